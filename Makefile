@@ -1,0 +1,66 @@
+# Quick start: `make run` runs the program's main job, `make test` runs every test.
+# Both install what is missing (Debian packages) and build first.
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libicu-dev libsqlite3-dev
+BENCH_PACKAGES := ripgrep
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
+DATA_DIR := $(DEVICE_ROOT)/Storage Card/KestrelCallerBox/DB
+KESTRELDIR := build/default/tools/kestreldir/kestreldir
+
+.PHONY: all deps bench-deps build build-asan test test-default test-asan run bench clean
+
+all: build
+
+deps:
+	@missing=(); for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing+=($$p); done; \
+	if [ $${#missing[@]} -gt 0 ]; then \
+	  echo "Installing $${missing[*]}"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq "$${missing[@]}"; \
+	fi
+
+bench-deps: deps
+	@missing=(); for p in $(BENCH_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing+=($$p); done; \
+	if [ $${#missing[@]} -gt 0 ]; then \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq "$${missing[@]}"; \
+	fi
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+test-default: build
+	ctest --preset default -j $(JOBS)
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
+
+test: test-default test-asan
+
+run: build
+	@if [ ! -f "$(DATA_DIR)/A04.idx" ]; then \
+	  echo "Laying the sample directory in $(DATA_DIR)"; \
+	  $(KESTRELDIR) --data "$(DATA_DIR)" sample; \
+	fi
+	@echo; echo "$$ kestreldir lookup 0438251234"
+	@$(KESTRELDIR) --data "$(DATA_DIR)" lookup 0438251234 || true
+	@echo; echo "$$ kestreldir search --area 4 --name Nguyễn"
+	@$(KESTRELDIR) --data "$(DATA_DIR)" search --area 4 --name --page-size 5 Nguyễn || true
+	@echo; echo "Try next:"
+	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" areas"
+	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" search --area 8 --address --all \"Lê Lợi\""
+	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" private list"
+	@echo "  $(KESTRELDIR) --help"
+
+bench: bench-deps build
+	build/default/bench/kcb_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,29 @@
+#pragma once
+// Extension points of the device's script and dump, so that each subsystem adds its own
+// commands ("ring NUMBER", "start-second", ...) and its own part of the dump ("phone") without
+// the script runner knowing it.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Runs one script command; the argument is the rest of the line after the command word
+// (leading blanks removed). Returns an empty text on success, else the error line to print.
+using ScriptCommand = std::function<std::string(std::string_view arguments)>;
+
+void registerScriptCommand(std::string name, ScriptCommand command);
+void unregisterScriptCommand(const std::string& name);
+// The command of that name, or null.
+const ScriptCommand* findScriptCommand(std::string_view name);
+
+// Produces a JSON value (object, array, string, number or null) for the dump under its key.
+using DumpSection = std::function<std::string()>;
+
+void registerDumpSection(std::string key, DumpSection section);
+void unregisterDumpSection(const std::string& key);
+// Calls f(key, json) for each registered section in the order of registration.
+void forEachDumpSection(const std::function<void(const std::string&, const std::string&)>& f);
+
+}  // namespace platform

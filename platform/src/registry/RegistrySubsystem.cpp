@@ -1,0 +1,9 @@
+#include "Subsystems.h"
+
+namespace platform::subsystems {
+
+bool bootRegistry(const DeviceOptions&) { return true; }
+
+void shutdownRegistry() {}
+
+}  // namespace platform::subsystems

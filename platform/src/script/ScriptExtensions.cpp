@@ -1,0 +1,62 @@
+#include "platform/Script.h"
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::vector<std::pair<std::string, ScriptCommand>>& commands() {
+  static std::vector<std::pair<std::string, ScriptCommand>> table;
+  return table;
+}
+
+std::vector<std::pair<std::string, DumpSection>>& sections() {
+  static std::vector<std::pair<std::string, DumpSection>> table;
+  return table;
+}
+
+template <typename T>
+void put(std::vector<std::pair<std::string, T>>& table, std::string key, T value) {
+  for (auto& entry : table) {
+    if (entry.first == key) {
+      entry.second = std::move(value);
+      return;
+    }
+  }
+  table.emplace_back(std::move(key), std::move(value));
+}
+
+template <typename T>
+void drop(std::vector<std::pair<std::string, T>>& table, const std::string& key) {
+  std::erase_if(table, [&](const auto& entry) { return entry.first == key; });
+}
+
+}  // namespace
+
+void registerScriptCommand(std::string name, ScriptCommand command) {
+  put(commands(), std::move(name), std::move(command));
+}
+
+void unregisterScriptCommand(const std::string& name) { drop(commands(), name); }
+
+const ScriptCommand* findScriptCommand(std::string_view name) {
+  for (const auto& entry : commands()) {
+    if (entry.first == name) return &entry.second;
+  }
+  return nullptr;
+}
+
+void registerDumpSection(std::string key, DumpSection section) {
+  put(sections(), std::move(key), std::move(section));
+}
+
+void unregisterDumpSection(const std::string& key) { drop(sections(), key); }
+
+void forEachDumpSection(const std::function<void(const std::string&, const std::string&)>& f) {
+  // A section may register another while it runs; walk a copy of the keys.
+  auto copy = sections();
+  for (const auto& entry : copy) f(entry.first, entry.second());
+}
+
+}  // namespace platform
