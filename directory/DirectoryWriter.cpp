@@ -1,0 +1,238 @@
+#include "directory/DirectoryWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "directory/DataFiles.h"
+#include "directory/DirectoryRecord.h"
+#include "directory/RecordKey.h"
+#include "directory/Tcvn3Encoder.h"
+#include "platform/FileOps.h"
+#include "platform/FileSystem.h"
+#include "platform/Utf.h"
+
+namespace {
+
+constexpr char kSeparator = static_cast<char>(0xA0);
+constexpr std::size_t kIndexEntrySize = 12;
+constexpr std::size_t kChunk = 1 << 20;
+constexpr char16_t kNewSuffix[] = u".new";
+constexpr char16_t kOldSuffix[] = u".old";
+
+void putLittleEndian(std::string& out, std::uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+std::string codePointText(char32_t c) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+  std::u16string unit;
+  if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF) {
+    if (c >= 0x10000) {
+      unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      unit.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      unit.push_back(static_cast<char16_t>(c));
+    }
+    return "'" + platform::toUtf8(unit) + "' (" + hex + ")";
+  }
+  return hex;
+}
+
+}  // namespace
+
+std::string DirectoryWriterError::message() const {
+  std::string at = "line " + std::to_string(line) + ": ";
+  switch (kind) {
+    case Kind::none:
+      return {};
+    case Kind::duplicateNumber:
+      return at + "number " + std::to_string(localNumber) + " is already on line " + std::to_string(firstLine);
+    case Kind::recordTooLong:
+      return at + "name and address take " + std::to_string(length) + " bytes, more than " +
+             std::to_string(maxRecordLength);
+    case Kind::unencodable:
+      return at + "character " + codePointText(character) + " has no TCVN3 byte";
+    case Kind::tooLarge:
+      return at + "the record file would exceed 4 GiB";
+    case Kind::pathTooLong:
+      return file + ": folder name too long for the data files";
+    case Kind::file:
+      return file + ": cannot be written";
+  }
+  return {};
+}
+
+DirectoryWriter::DirectoryWriter(std::u16string folder, std::int32_t areaCode)
+    : folder_(std::move(folder)), areaCode_(areaCode), key_(RecordKey::load(folder_.c_str())) {
+  indexPath_ = indexFilePath(folder_.c_str(), areaCode_);
+  recordPath_ = recordFilePath(folder_.c_str(), areaCode_);
+  newIndexPath_ = indexPath_ + kNewSuffix;
+  newRecordPath_ = recordPath_ + kNewSuffix;
+}
+
+DirectoryWriter::~DirectoryWriter() {
+  if (!committed_) discard();
+}
+
+int DirectoryWriter::fail(DirectoryWriterError error) {
+  if (error_.kind == DirectoryWriterError::Kind::none) error_ = std::move(error);
+  return 0;
+}
+
+int DirectoryWriter::failFile(const std::u16string& path) {
+  DirectoryWriterError e;
+  e.kind = DirectoryWriterError::Kind::file;
+  e.file = platform::toUtf8(path);
+  return fail(std::move(e));
+}
+
+int DirectoryWriter::openRecords() {
+  if (records_) return 1;
+  records_ = device::openFile(newRecordPath_.c_str(), u"wb");
+  return records_ ? 1 : failFile(newRecordPath_);
+}
+
+int DirectoryWriter::flushRecords() {
+  if (pending_.empty()) return 1;
+  if (!openRecords()) return 0;
+  if (!platform::writeAll(records_.get(), pending_.data(), pending_.size())) return failFile(newRecordPath_);
+  pending_.clear();
+  return 1;
+}
+
+int DirectoryWriter::add(std::int32_t localNumber, std::u16string_view name, std::u16string_view address,
+                         std::uint64_t line) {
+  if (error_.kind != DirectoryWriterError::Kind::none || committed_) return 0;
+  if (line == 0) line = entries_.size() + 1;
+  if (indexPath_.empty() || recordPath_.empty()) {
+    DirectoryWriterError e;
+    e.kind = DirectoryWriterError::Kind::pathTooLong;
+    e.file = platform::toUtf8(folder_);
+    return fail(std::move(e));
+  }
+
+  DirectoryWriterError e;
+  e.line = line;
+  e.localNumber = localNumber;
+  encoded_.clear();
+  if (!Tcvn3Encoder::encode(name, encoded_, e.character)) {
+    e.kind = DirectoryWriterError::Kind::unencodable;
+    return fail(std::move(e));
+  }
+  encoded_.push_back(kSeparator);
+  if (!Tcvn3Encoder::encode(address, encoded_, e.character)) {
+    e.kind = DirectoryWriterError::Kind::unencodable;
+    return fail(std::move(e));
+  }
+  if (encoded_.size() > static_cast<std::size_t>(maxRecordLength)) {
+    e.kind = DirectoryWriterError::Kind::recordTooLong;
+    e.length = encoded_.size();
+    return fail(std::move(e));
+  }
+  if (recordBytes_ + encoded_.size() > UINT32_MAX) {
+    e.kind = DirectoryWriterError::Kind::tooLarge;
+    return fail(std::move(e));
+  }
+
+  // The cipher is its own inverse: deciphering plain text enciphers it.
+  BYTE buffer[recordBufferSize] = {};
+  std::copy(encoded_.begin(), encoded_.end(), buffer);
+  key_.decipher(buffer, static_cast<int>(encoded_.size()));
+
+  entries_.push_back({localNumber, static_cast<std::uint32_t>(recordBytes_),
+                      static_cast<std::uint32_t>(encoded_.size()), line});
+  pending_.append(reinterpret_cast<const char*>(buffer), encoded_.size());
+  recordBytes_ += encoded_.size();
+  if (pending_.size() >= kChunk && !flushRecords()) return 0;
+  return 1;
+}
+
+int DirectoryWriter::writeIndex() {
+  // Stable, so that a duplicate names the line that came first.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const PendingEntry& a, const PendingEntry& b) { return a.localNumber < b.localNumber; });
+  for (std::size_t i = 1; i < entries_.size(); ++i) {
+    if (entries_[i].localNumber != entries_[i - 1].localNumber) continue;
+    DirectoryWriterError e;
+    e.kind = DirectoryWriterError::Kind::duplicateNumber;
+    e.localNumber = entries_[i].localNumber;
+    e.line = entries_[i].line;
+    e.firstLine = entries_[i - 1].line;
+    return fail(std::move(e));
+  }
+
+  device::FileStream index = device::openFile(newIndexPath_.c_str(), u"wb");
+  if (!index) return failFile(newIndexPath_);
+  std::string chunk;
+  chunk.reserve(kChunk + kIndexEntrySize);
+  for (std::size_t i = 0; i <= entries_.size(); ++i) {
+    if (i < entries_.size()) {
+      putLittleEndian(chunk, static_cast<std::uint32_t>(entries_[i].localNumber));
+      putLittleEndian(chunk, entries_[i].offset);
+      putLittleEndian(chunk, entries_[i].length);
+    }
+    if (chunk.size() >= kChunk || (i == entries_.size() && !chunk.empty())) {
+      if (!platform::writeAll(index.get(), chunk.data(), chunk.size())) return failFile(newIndexPath_);
+      chunk.clear();
+    }
+  }
+  return finishFile(index, newIndexPath_);
+}
+
+int DirectoryWriter::finishFile(device::FileStream& file, const std::u16string& path) {
+  if (!platform::flushAndSync(file.get())) return failFile(path);
+  std::FILE* raw = file.release();
+  if (std::fclose(raw) != 0) return failFile(path);
+  return 1;
+}
+
+int DirectoryWriter::putInPlace() {
+  std::u16string oldRecordPath = recordPath_ + kOldSuffix;
+  auto records = platform::resolvePath(recordPath_);
+  auto oldRecords = platform::resolvePath(oldRecordPath);
+  if (!records || !oldRecords) return failFile(recordPath_);
+
+  // The pair must change together: the old record file keeps a second name until the new
+  // index is in place, so that a failed second step can put it back.
+  std::error_code ec;
+  std::filesystem::remove(*oldRecords, ec);
+  bool kept = false;
+  if (std::filesystem::exists(*records, ec)) {
+    std::filesystem::create_hard_link(*records, *oldRecords, ec);
+    kept = !ec;
+  }
+  if (!platform::replaceFile(newRecordPath_.c_str(), recordPath_.c_str())) {
+    if (kept) platform::removeFile(oldRecordPath.c_str());
+    return failFile(recordPath_);
+  }
+  if (!platform::replaceFile(newIndexPath_.c_str(), indexPath_.c_str())) {
+    if (kept) {
+      platform::replaceFile(oldRecordPath.c_str(), recordPath_.c_str());
+    } else {
+      platform::removeFile(recordPath_.c_str());
+    }
+    return failFile(indexPath_);
+  }
+  if (kept) platform::removeFile(oldRecordPath.c_str());
+  return 1;
+}
+
+int DirectoryWriter::commit() {
+  if (committed_ || error_.kind != DirectoryWriterError::Kind::none) return 0;
+  if (indexPath_.empty() || recordPath_.empty()) return add(0, u"", u"");
+  if (!openRecords() || !flushRecords() || !finishFile(records_, newRecordPath_)) return 0;
+  if (!writeIndex() || !putInPlace()) return 0;
+  committed_ = true;
+  return 1;
+}
+
+void DirectoryWriter::discard() {
+  records_.reset();
+  for (const std::u16string* path : {&newIndexPath_, &newRecordPath_}) {
+    if (!path->empty()) platform::removeFile(path->c_str());
+  }
+}
