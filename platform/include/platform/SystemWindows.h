@@ -1,0 +1,27 @@
+#pragma once
+// Windows the device itself makes besides dialogs (the shell's menu bar, the tray, ...):
+// a top-level window with a class name, a title, an owner and a handler. They take part in
+// z-order, enumeration, showing, messages and the model like any other window.
+
+#include <functional>
+#include <string>
+
+#include "device/types.h"
+
+namespace platform {
+
+using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+struct SystemWindowSpec {
+  std::string className;
+  std::u16string title;
+  HWND owner = nullptr;
+  bool visible = true;
+  RECT rect{};
+  WindowHandler handler;  // may be empty: every message then returns 0
+};
+
+// Created in front of the other windows; DestroyWindow ends it.
+HWND createSystemWindow(SystemWindowSpec spec);
+
+}  // namespace platform
