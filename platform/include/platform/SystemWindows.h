@@ -24,4 +24,9 @@ struct SystemWindowSpec {
 // Created in front of the other windows; DestroyWindow ends it.
 HWND createSystemWindow(SystemWindowSpec spec);
 
+// Runs when the screen changes size (after the metrics change, before every dialog gets its
+// WM_SIZE), so that the shell can resize its full-screen windows first. One hook; empty for none.
+using ScreenChangeHook = std::function<void(int width, int height)>;
+void setScreenChangeHook(ScreenChangeHook hook);
+
 }  // namespace platform
