@@ -19,6 +19,9 @@ inline constexpr int recordBufferSize = maxRecordLength + 1;
 int decodeDirectoryRecord(BYTE* bytes, int length, SubscriberRecord& record);
 int decodeDirectoryRecord(BYTE* bytes, int length, SubscriberRecord& record, const RecordKey& key);
 
+// The same from length bytes already deciphered (left unchanged).
+int decodePlainRecord(const BYTE* plain, int length, SubscriberRecord& record);
+
 // Reads entry's record from the open record file into buffer (recordBufferSize bytes,
 // zero after the record). 1, or 0 when the length exceeds 199, the record runs past the end
 // of the file or the read comes up short.

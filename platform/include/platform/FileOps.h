@@ -3,6 +3,7 @@
 // whole: write, flush with sync, and replacing one file by another.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "device/types.h"
@@ -17,5 +18,13 @@ bool flushAndSync(FILE* file);
 bool replaceFile(LPCWSTR from, LPCWSTR to);
 // Removes a file; one counted step. True also when it did not exist.
 bool removeFile(LPCWSTR path);
+// Cuts the stream's file to size bytes (after flushing what the stream holds).
+bool truncateFile(FILE* file, std::int64_t size);
+
+// Reads up to size bytes at offset without moving the stream or using its buffer; the
+// bytes read (fewer at the end of the file, 0 on error).
+std::size_t readAt(FILE* file, std::int64_t offset, void* data, std::size_t size);
+// The size of the stream's file in bytes, or -1.
+std::int64_t fileSize(FILE* file);
 
 }  // namespace platform

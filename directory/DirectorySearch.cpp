@@ -1,0 +1,99 @@
+// The paged extended search of DirectoryStore.
+#include "directory/DirectoryStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "device/files.h"
+#include "directory/DataFiles.h"
+#include "directory/DirectoryRecord.h"
+#include "directory/EntryBatch.h"
+#include "directory/IndexFile.h"
+#include "directory/PrivateEntryReader.h"
+#include "directory/RecordKey.h"
+#include "directory/SearchMatcher.h"
+#include "directory/SearchRequest.h"
+#include "directory/SubscriberRecord.h"
+#include "directory/TickCount.h"
+
+namespace {
+
+constexpr INT firstBatch = 32;
+
+// Elapsed time is compared rather than a deadline, so that a tick count wrapping during
+// the call changes nothing.
+DWORD budgetMilliseconds(INT seconds) {
+  if (seconds <= 0) return 0;
+  std::int64_t ms = std::int64_t{seconds} * 1000;
+  return ms > UINT32_MAX ? UINT32_MAX : static_cast<DWORD>(ms);
+}
+
+}  // namespace
+
+int DirectoryStore::searchPrivate(const SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity],
+                                  INT& count) {
+  count = 0;
+  WCHAR path[pathCapacity];
+  if (!formatPrivatePath(folder_, path)) return 0;
+  device::FileStream file = device::openFile(path, u"rb");
+  if (!file) return 0;
+  SearchMatcher matcher(request);
+  PrivateEntryReader reader(file.get());
+  PrivateEntryData entry;
+  SubscriberRecord work;
+  while (count < SearchResults::capacity && reader.next(entry)) {
+    PrivateEntryReader::toRecord(entry, work);
+    if (matcher.matches(work.name, work.address)) records[count++] = work;
+  }
+  return count > 0 ? 1 : 0;
+}
+
+int DirectoryStore::search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count) {
+  searchPrivate(request, records, count);
+
+  WCHAR indexPath[pathCapacity];
+  WCHAR recordPath[pathCapacity];
+  if (!formatIndexPath(folder_, request.areaCode, indexPath) ||
+      !formatRecordPath(folder_, request.areaCode, recordPath))
+    return 0;
+  device::FileStream indexFile = device::openFile(indexPath, u"r+b");
+  if (!indexFile) return 0;
+  device::FileStream recordFile = device::openFile(recordPath, u"r+b");
+  if (!recordFile) return 0;
+
+  INT n = IndexFile::entryCount(indexFile.get());
+  DWORD started = tickCount();
+  DWORD budget = budgetMilliseconds(request.timeBudget);
+  INT pageLimit = std::min<INT>(request.pageSize, SearchResults::capacity);
+  RecordKey key = RecordKey::load(folder_);
+  SearchMatcher matcher(request);
+  auto batch = std::make_unique<EntryBatch>();
+  INT batchSize = firstBatch;
+
+  for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
+    if (!batch->holds(i)) {
+      batch->load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSize, n - i));
+      batchSize = std::min<INT>(batchSize * 2, EntryBatch::maxEntries);
+    }
+    if (batch->readable(i)) {
+      const IndexEntry& entry = batch->entry(i);
+      int length = static_cast<int>(entry.length);
+      BYTE* plain = batch->bytes(i);
+      key.decipher(plain, length);
+      if (matcher.matchesPlain(plain, length) && count < SearchResults::capacity) {
+        SubscriberRecord& found = records[count++];
+        found.clearTexts();
+        decodePlainRecord(plain, length, found);
+        found.localNumber = entry.localNumber;
+        found.areaCode = request.areaCode;
+      }
+    }
+    if (count >= pageLimit || tickCount() - started >= budget) {
+      request.resumeIndex = i == n - 1 ? -1 : i + 1;
+      return 1;
+    }
+  }
+  request.resumeIndex = -1;
+  return count > 0 ? 1 : 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The keyword test of the extended search, with the keyword upper-cased once per page. The
+// result is findNoCase's on the name and then on the address.
+
+#include "device/types.h"
+#include "directory/SearchRequest.h"
+
+class SearchMatcher {
+ public:
+  explicit SearchMatcher(const SearchRequest& request);
+
+  // Zero-terminated name and address (at most 199 units each are looked at).
+  bool matches(const WCHAR* name, const WCHAR* address) const;
+  // A deciphered directory record of length bytes (at most 199), tested without converting
+  // it: the same answer as matches() on its decoded name and address.
+  bool matchesPlain(const BYTE* plain, int length) const;
+
+ private:
+  bool containsUnits(const WCHAR* text, int length) const;
+  bool containsBytes(const BYTE* text, int length) const;
+
+  WCHAR keyword_[SearchRequest::keywordCapacity];
+  int keywordLength_ = 0;
+  bool byName_;
+  bool byAddress_;
+  // False when some keyword unit is the upper case of no record byte.
+  bool bytesCanMatch_ = true;
+  bool firstByte_[256] = {};
+};

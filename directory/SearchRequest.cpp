@@ -1,0 +1,6 @@
+#include "directory/SearchRequest.h"
+
+SearchRequest& SearchRequest::instance() {
+  static SearchRequest request{};
+  return request;
+}

@@ -1,0 +1,6 @@
+#include "directory/SearchResults.h"
+
+SearchResults& SearchResults::instance() {
+  static SearchResults results{};
+  return results;
+}
