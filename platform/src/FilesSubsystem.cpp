@@ -2,18 +2,26 @@
 
 #include <system_error>
 
+#include "files/FindTable.h"
+#include "kernel/FirstStart.h"
 #include "platform/FileSystem.h"
 
 namespace platform::subsystems {
 
 bool bootFiles(const DeviceOptions& options) {
   std::error_code ec;
+  const bool isNew = !std::filesystem::exists(options.root, ec) || std::filesystem::is_empty(options.root, ec);
   std::filesystem::create_directories(options.root, ec);
   if (ec || !std::filesystem::is_directory(options.root)) return false;
+  files::closeAllSearches();
   setDeviceRoot(options.root);
+  kernel::noteNewRoot(isNew);
   return true;
 }
 
-void shutdownFiles() { clearDeviceRoot(); }
+void shutdownFiles() {
+  files::closeAllSearches();
+  clearDeviceRoot();
+}
 
 }  // namespace platform::subsystems

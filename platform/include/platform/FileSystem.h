@@ -16,6 +16,12 @@ const std::filesystem::path* deviceRoot();
 
 // The host path of a device path (or of a host path while no root is set); nullopt when the
 // path would leave the device root or cannot be represented.
+// Under the root, names match without regard to case when the exact name is absent (also
+// the last name of a file to be created); ".", "..", a '/' inside a name and links are refused.
 std::optional<std::filesystem::path> resolvePath(std::u16string_view path);
+
+// The host folder for the device's run-time files (named-mutex locks, sockets of running
+// device processes): <root>/.run, made when the device boots; null while no root is set.
+std::optional<std::filesystem::path> runFolder();
 
 }  // namespace platform

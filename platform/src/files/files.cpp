@@ -1,33 +1,71 @@
 #include "device/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 
+#include "files/DevicePath.h"
+#include "files/NameFolding.h"
 #include "platform/FileFaults.h"
 #include "platform/FileSystem.h"
 
 namespace {
 
-std::u16string_view viewOf(LPCWSTR text) {
-  if (text == nullptr) return {};
-  std::size_t n = 0;
-  while (text[n] != 0) ++n;
-  return {text, n};
+
+struct OpenMode {
+  std::string text;
+  int flags = 0;
+  bool creates = false;
+};
+
+// "r", "w" or "a", then at most one each of '+', 'b' and 't'.
+std::optional<OpenMode> parseMode(std::u16string_view mode) {
+  if (mode.empty() || mode.size() > 3) return std::nullopt;
+  OpenMode out;
+  bool plus = false, binary = false, textMode = false;
+  for (std::size_t i = 1; i < mode.size(); ++i) {
+    bool* seen = mode[i] == u'+' ? &plus : mode[i] == u'b' ? &binary : mode[i] == u't' ? &textMode : nullptr;
+    if (seen == nullptr || *seen) return std::nullopt;
+    *seen = true;
+  }
+  switch (mode[0]) {
+    case u'r': out.flags = plus ? O_RDWR : O_RDONLY; break;
+    case u'w': out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; out.creates = true; break;
+    case u'a': out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; out.creates = true; break;
+    default: return std::nullopt;
+  }
+  for (char16_t c : mode) out.text.push_back(static_cast<char>(c));
+  return out;
 }
 
 }  // namespace
 
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
-  std::u16string_view modeText = viewOf(mode);
-  if (path == nullptr || modeText.empty() || modeText.size() > 8) return nullptr;
-  std::string narrowMode;
-  for (char16_t c : modeText) {
-    if (c > 0x7F) return nullptr;
-    narrowMode.push_back(static_cast<char>(c));
-  }
+  if (path == nullptr) return nullptr;
+  std::optional<OpenMode> parsed = parseMode(platform::files::wideView(mode));
+  if (!parsed) return nullptr;
   if (platform::FileFaults::shouldFail(platform::FileOperation::open)) return nullptr;
-  auto hostPath = platform::resolvePath(viewOf(path));
-  if (!hostPath) return nullptr;
-  return std::fopen(hostPath->c_str(), narrowMode.c_str());
+  platform::files::ResolvedPath resolved = platform::files::resolveDevicePath(platform::files::wideView(path));
+  using platform::files::PathState;
+  if (resolved.state == PathState::refused || resolved.state == PathState::parentMissing) return nullptr;
+  if (resolved.state == PathState::missing && !parsed->creates) return nullptr;
+
+  // The last name is opened without following a link, so that no link placed after the
+  // path was resolved leads outside the device.
+  const int noFollow = platform::deviceRoot() != nullptr ? O_NOFOLLOW : 0;
+  int fd = open(resolved.host.c_str(), parsed->flags | noFollow | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, parsed->text.c_str());
+  if (stream == nullptr) close(fd);
+  return stream;
 }
 
 namespace device {

@@ -1,9 +1,15 @@
 #include "Subsystems.h"
 
+#include "registry/Hive.h"
+#include "registry/Registry.h"
+
 namespace platform::subsystems {
 
-bool bootRegistry(const DeviceOptions&) { return true; }
+bool bootRegistry(const DeviceOptions& options) {
+  registry::attachHive(registry::Hive::open(options.root / "registry.sqlite3"));
+  return true;
+}
 
-void shutdownRegistry() {}
+void shutdownRegistry() { registry::detachHive(); }
 
 }  // namespace platform::subsystems
