@@ -86,7 +86,8 @@ int DirectoryWriter::fail(DirectoryWriterError error) {
 int DirectoryWriter::failFile(const std::u16string& path) {
   DirectoryWriterError e;
   e.kind = DirectoryWriterError::Kind::file;
-  e.file = platform::toUtf8(path);
+  auto host = platform::resolvePath(path);
+  e.file = host ? host->string() : platform::toUtf8(path);
   return fail(std::move(e));
 }
 

@@ -32,7 +32,7 @@ constexpr std::u16string_view kBusinesses[] = {
     u"Khách sạn", u"Nhà hàng", u"Đại lý vé xe", u"Phòng khám"};
 constexpr std::u16string_view kBusinessNames[] = {
     u"Hoà Bình", u"Thăng Long", u"Phú Cường", u"An Khang", u"Hồng Hà", u"Sông Hồng",
-    u"Bình Minh", u"Trường Sơn", u"Đông Á", u"Tân Tiến", u"Hưng Thịnh", u"Ngọc Lan"};
+    u"Bình Minh", u"Trường Sơn", u"Đông Dương", u"Tân Tiến", u"Hưng Thịnh", u"Ngọc Lan"};
 
 struct AreaWords {
   std::int32_t areaCode;
@@ -91,7 +91,7 @@ constexpr std::u16string_view kHaiPhongDistricts[] = {
     u"Q. Ngô Quyền", u"Q. Lê Chân", u"Q. Hồng Bàng", u"Q. Hải An"};
 
 constexpr std::u16string_view kDaNangStreets[] = {
-    u"Bạch Đằng", u"Trần Phú", u"Lê Duẩn", u"Nguyễn Văn Linh", u"Hùng Vương", u"Ông Ích Khiêm",
+    u"Bạch Đằng", u"Trần Phú", u"Lê Duẩn", u"Nguyễn Văn Linh", u"Hùng Vương", u"Phan Châu Trinh",
     u"Hoàng Diệu", u"Võ Nguyên Giáp"};
 constexpr std::u16string_view kDaNangWards[] = {
     u"P. Hải Châu 1", u"P. Thạch Thang", u"P. Phước Ninh", u"P. Thạc Gián", u"P. An Hải Bắc"};

@@ -1,0 +1,54 @@
+#include "BenchDirectory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "directory/SampleDirectory.h"
+#include "platform/FileSystem.h"
+#include "platform/Utf.h"
+
+namespace {
+
+BenchDirectory lay() {
+  BenchDirectory d;
+  std::string pattern = (std::filesystem::temp_directory_path() / "kcb-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  d.root = pattern;
+  platform::setDeviceRoot(d.root);
+  std::string error;
+  for (auto [area, count] : {std::pair{BenchDirectory::largeArea, BenchDirectory::largeCount},
+                             std::pair{BenchDirectory::smallArea, BenchDirectory::smallCount}}) {
+    if (!SampleDirectory::writeArea(BenchDirectory::folder, area, count, error)) {
+      std::fprintf(stderr, "bench: %s\n", error.c_str());
+      std::abort();
+    }
+  }
+  d.textFile = d.root / "large.txt";
+  std::FILE* text = std::fopen(d.textFile.c_str(), "wb");
+  std::size_t k = 0;
+  SampleDirectory::forEachSubscriber(BenchDirectory::largeArea, BenchDirectory::largeCount,
+                                     [&](const SampleSubscriber& s) {
+                                       std::string line = std::to_string(s.localNumber) + "\t" +
+                                                          platform::toUtf8(s.name) + "\t" +
+                                                          platform::toUtf8(s.address) + "\n";
+                                       std::fwrite(line.data(), 1, line.size(), text);
+                                       if (k++ % 997 == 0) d.numbers.push_back(s.localNumber);
+                                     });
+  std::fclose(text);
+  return d;
+}
+
+}  // namespace
+
+const BenchDirectory& BenchDirectory::get() {
+  static const BenchDirectory directory = lay();
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(directory.root, ec);
+    }
+  } cleanup;
+  return directory;
+}

@@ -1,0 +1,148 @@
+// Lookup and search over a province of a million subscribers, beside the plain pass and a
+// text search tool over the same subscribers.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "BenchDirectory.h"
+#include "LiteralSearch.h"
+#include "device/files.h"
+#include "directory/DataFiles.h"
+#include "directory/DirectoryStore.h"
+#include "directory/RecordKey.h"
+#include "directory/SearchRequest.h"
+#include "directory/SearchResults.h"
+#include "directory/SubscriberRecord.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr char kPeakOption[] = "--search-peak";
+
+SearchRequest missingRequest(INT areaCode) {
+  SearchRequest request{};
+  request.areaCode = areaCode;
+  std::u16string_view(benchMissingKeyword).copy(request.keyword, SearchRequest::keywordCapacity - 1);
+  request.byName = 1;
+  request.byAddress = 1;
+  request.pageSize = SearchResults::capacity;
+  request.timeBudget = 100000;
+  return request;
+}
+
+void BM_Lookup(benchmark::State& state) {
+  const BenchDirectory& d = BenchDirectory::get();
+  std::size_t k = 0;
+  SubscriberRecord record;
+  for (auto _ : state) {
+    DirectoryStore store(BenchDirectory::folder, 0);
+    int found = store.lookup(BenchDirectory::largeArea, d.numbers[k++ % d.numbers.size()], record);
+    if (!found) state.SkipWithError("a sample number was not found");
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(BM_Lookup)->Unit(benchmark::kMicrosecond);
+
+void BM_SearchPass(benchmark::State& state) {
+  BenchDirectory::get();
+  auto results = std::make_unique<SearchResults>();
+  for (auto _ : state) {
+    SearchRequest request = missingRequest(BenchDirectory::largeArea);
+    DirectoryStore store(BenchDirectory::folder, 0);
+    store.search(request, results->records, results->count);
+    if (results->count != 0 || request.resumeIndex != -1) state.SkipWithError("the pass did not run to the end");
+  }
+  state.SetItemsProcessed(state.iterations() * BenchDirectory::largeCount);
+}
+BENCHMARK(BM_SearchPass)->Unit(benchmark::kMillisecond);
+
+void BM_LiteralSearchPass(benchmark::State& state) {
+  BenchDirectory::get();
+  const RecordKey& key = RecordKey::standard();
+  for (auto _ : state) {
+    device::FileStream index =
+        device::openFile(indexFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"r+b");
+    device::FileStream records =
+        device::openFile(recordFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"r+b");
+    int matches = literalSearchPass(index.get(), records.get(), key.text(), key.length(), benchMissingKeyword);
+    if (matches != 0) state.SkipWithError("the keyword matched");
+  }
+  state.SetItemsProcessed(state.iterations() * BenchDirectory::largeCount);
+}
+BENCHMARK(BM_LiteralSearchPass)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RipgrepCount(benchmark::State& state) {
+  const BenchDirectory& d = BenchDirectory::get();
+  std::string command = std::string("rg -i -c '") + benchMissingKeywordUtf8 + "' '" + d.textFile.string() + "' >/dev/null";
+  if (std::system("command -v rg >/dev/null") != 0) {
+    state.SkipWithError("rg is not installed (make bench installs it)");
+    return;
+  }
+  for (auto _ : state) {
+    int status = std::system(command.c_str());
+    // rg -c exits 1 when nothing matches, which is what the keyword is for.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("rg failed or matched");
+  }
+  state.SetItemsProcessed(state.iterations() * BenchDirectory::largeCount);
+}
+BENCHMARK(BM_RipgrepCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory of a process that runs one full search pass, minus that of one that
+// only gets ready for it: what the search itself holds at its peak.
+long searchPeakKiB(INT areaCode, bool search) {
+  const BenchDirectory& d = BenchDirectory::get();
+  std::string self = "/proc/self/exe";
+  std::string area = std::to_string(areaCode);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(self.c_str(), self.c_str(), kPeakOption, d.root.c_str(), area.c_str(), search ? "1" : "0", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+void BM_SearchPeakMemory(benchmark::State& state) {
+  INT area = static_cast<INT>(state.range(0));
+  long grown = 0;
+  for (auto _ : state) grown = searchPeakKiB(area, true) - searchPeakKiB(area, false);
+  state.counters["entries"] = static_cast<double>(area == BenchDirectory::largeArea ? BenchDirectory::largeCount
+                                                                                      : BenchDirectory::smallCount);
+  state.counters["peak_growth_KiB"] = static_cast<double>(grown);
+}
+BENCHMARK(BM_SearchPeakMemory)
+    ->Arg(BenchDirectory::smallArea)
+    ->Arg(BenchDirectory::largeArea)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int runPeakChild(const char* root, const char* area, const char* search) {
+  platform::setDeviceRoot(root);
+  auto results = std::make_unique<SearchResults>();
+  SearchRequest request = missingRequest(std::atoi(area));
+  if (search[0] == '1') {
+    DirectoryStore store(BenchDirectory::folder, 0);
+    store.search(request, results->records, results->count);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == kPeakOption) return runPeakChild(argv[2], argv[3], argv[4]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

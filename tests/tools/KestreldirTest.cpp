@@ -1,0 +1,228 @@
+// The tool as its users run it: a subprocess, its exit status, its output.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "TestFolder.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Kestreldir : public ::testing::Test {
+ protected:
+  ToolRun run(const std::vector<std::string>& args, const std::string& input = "", bool withData = true) {
+    std::string command = quoted(KESTRELDIR_PATH);
+    if (withData) command += " --data " + quoted(folder_.path().string());
+    for (const std::string& a : args) command += " " + quoted(a);
+    folder_.write(".in", input);
+    command += " < " + quoted((folder_.path() / ".in").string()) + " > " + quoted((folder_.path() / ".out").string()) +
+               " 2> " + quoted((folder_.path() / ".err").string());
+    int raw = std::system(command.c_str());
+    ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, folder_.read(".out"), folder_.read(".err")};
+    return r;
+  }
+
+  TestFolder folder_;
+};
+
+const char kTsv[] =
+    "38251234\tNguyễn Văn An\t25 Hàng Bài, Q. Hoàn Kiếm\n"
+    "30000001\tĐặng Thị Ngọc\t12 Lê Lợi\n"
+    "39999999\tTrần Nguyễn Bình\t\n";
+const char kSortedTsv[] =
+    "30000001\tĐặng Thị Ngọc\t12 Lê Lợi\n"
+    "38251234\tNguyễn Văn An\t25 Hàng Bài, Q. Hoàn Kiếm\n"
+    "39999999\tTrần Nguyễn Bình\t\n";
+
+TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"lookup"},
+      {"lookup", "1", "2"},
+      {"search", "--area", "4"},
+      {"search", "x"},
+      {"search", "--area", "4", "--row", "0", "x"},
+      {"search", "--area", "4", "--page-size", "101", "x"},
+      {"search", "--area", "4", "--page-size", "0", "x"},
+      {"search", "--area", "4", "--time-budget", "-1", "x"},
+      {"search", "--area", "99", "x"},
+      {"search", "--area", "4", std::string(100, 'a')},
+      {"private"},
+      {"private", "add", "--area", "4", "123456", "name"},
+      {"private", "delete", "123456"},
+      {"dump"},
+      {"dump", "--area", "4", "--name"},
+      {"sample", "--scale", "0"},
+      {"--page-size"},
+  };
+  for (const auto& args : cases) {
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(r.err.rfind("kestreldir: ", 0), 0u) << r.err;
+  }
+}
+
+TEST_F(Kestreldir, HelpForTheToolAndEveryCommand) {
+  for (std::string command : {"", "lookup", "search", "areas", "private", "build", "dump", "sample"}) {
+    std::vector<std::string> args;
+    if (!command.empty()) args.push_back(command);
+    args.push_back("--help");
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: kestreldir", 0), 0u) << command;
+    if (!command.empty()) {
+      EXPECT_NE(r.out.find(command), std::string::npos);
+    }
+  }
+}
+
+TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
+  ToolRun built = run({"build", "--area", "04"}, kTsv);
+  ASSERT_EQ(built.status, 0) << built.err;
+
+  ToolRun dump = run({"dump", "--area", "4"});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.out, kSortedTsv);
+  // The dump builds back to a directory with the same dump.
+  ASSERT_EQ(run({"build", "--area", "4"}, dump.out).status, 0);
+  EXPECT_EQ(run({"dump", "--area", "4"}).out, kSortedTsv);
+
+  ToolRun found = run({"--json", "lookup", "+84438251234"});
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(found.out,
+            "{\"number\": \"+84438251234\", \"row\": 0, \"areaCode\": 4, \"localNumber\": 38251234, "
+            "\"province\": \"Thành phố Hà Nội\", \"found\": true, \"private\": false, \"name\": \"Nguyễn Văn An\", "
+            "\"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}\n");
+
+  ToolRun page = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
+  EXPECT_EQ(page.status, 0);
+  EXPECT_EQ(page.out,
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": 2, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}]}\n"
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "39999999, \"name\": \"Trần Nguyễn Bình\", \"address\": \"\"}]}\n");
+  ToolRun byRow = run({"--json", "search", "--row", "0", "--address", "LÊ LỢI"});
+  EXPECT_NE(byRow.out.find("\"count\": 1, \"resumeIndex\": -1"), std::string::npos) << byRow.out;
+
+  ToolRun areas = run({"--json", "areas"});
+  EXPECT_NE(areas.out.find("{\"row\": 0, \"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true, "
+                           "\"entries\": 3}"),
+            std::string::npos);
+  EXPECT_NE(areas.out.find("{\"row\": 62, \"code\": \"0781\", \"name\": \"Bạc Liêu\", \"data\": false, "
+                           "\"entries\": 0}\n]"),
+            std::string::npos);
+}
+
+TEST_F(Kestreldir, LookupStatusTellsFoundNotFoundAndMissingData) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  struct Case {
+    std::string number;
+    int status;
+    std::string json;
+  } cases[] = {
+      {"0438251234", 0, "\"found\": true"},
+      {"0438251235", 1, "\"localNumber\": 38251235, \"province\": \"Thành phố Hà Nội\", \"found\": false, "
+                        "\"private\": false}"},
+      {"0912345678", 1, "{\"number\": \"0912345678\", \"row\": -1}\n"},
+      {"0838225678", 2, "\"found\": false"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run({"--json", "lookup", c.number});
+    EXPECT_EQ(r.status, c.status) << c.number;
+    EXPECT_NE(r.out.find(c.json), std::string::npos) << r.out;
+  }
+  EXPECT_NE(run({"lookup", "0838225678"}).err.find("A08.idx"), std::string::npos);
+  EXPECT_EQ(run({"search", "--area", "8", "x"}).status, 2);
+}
+
+TEST_F(Kestreldir, BuildRefusesBadLinesNamingThemAndWritesNothing) {
+  struct Case {
+    std::string input;
+    std::string error;
+  } cases[] = {
+      {"1\tA\tx\nabc\tB\ty\n", "line 2: 'abc' is not a local number"},
+      {"1\tA\tx\n2\tB\n", "line 2: expected three fields"},
+      {"1\tA\tx\n\n3\tB\ty\n1\tC\tz\n", "line 4: number 1 is already on line 1"},
+      {"1\tA\tx\n2\tZoë\ty\n", "line 2: character 'ë' (U+00EB) has no TCVN3 byte"},
+      {"1\t" + std::string(150, 'a') + "\t" + std::string(49, 'b') + "\n", "line 1: name and address take 200 bytes"},
+      {"1\tA\t\xC3\n", "line 1: not valid UTF-8"},
+      {"99999999999\tA\tx\n", "line 1: '99999999999' is not a local number"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run({"build", "--area", "8"}, c.input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_FALSE(folder_.exists("A08.idx"));
+    EXPECT_FALSE(folder_.exists("A08.vns"));
+  }
+}
+
+TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"add", "--area", "4", "12345", "A", "B"}, 2, "", "Số máy không hợp lệ"},
+      {{"add", "--area", "4", "000000", "A", "B"}, 2, "", "Số máy không hợp lệ"},
+      {{"add", "--area", "4", "12345a", "A", "B"}, 2, "", "Số máy không hợp lệ"},
+      {{"add", "--area", "4", "099999", "Chị Hà", "Phố Huế"}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "4", "99999", "A", "B"}, 2, "", "Số máy không hợp lệ"},
+      {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "Số máy đã có phải xóa trước"},
+      {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "4", "100000", std::string(150, 'a'), std::string(49, 'b')}, 2, "", "more than 198"},
+      {{"add", "--area", "4", "100000", "a\tb", ""}, 2, "", "tabs"},
+      {{"delete", "--area", "8", "12345678"}, 0, "removed 1 entry", ""},
+      {{"delete", "--area", "8", "12345678"}, 1, "no private subscriber", ""},
+  };
+  // The two rows of code 23 are one area: the first add goes under code 23 too.
+  ASSERT_EQ(run({"private", "add", "--area", "23", "99999", "Điện Biên", ""}).status, 2);
+  ASSERT_EQ(run({"private", "add", "--area", "23", "099999", "Điện Biên", ""}).status, 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"private"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+
+  ToolRun list = run({"--json", "private", "list"});
+  EXPECT_EQ(list.out,
+            "[\n  {\"areaCode\": 23, \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 4, \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
+            "  {\"areaCode\": 4, \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"}\n]\n");
+  ToolRun privateLookup = run({"--json", "lookup", "04099999"});
+  EXPECT_EQ(privateLookup.status, 0);
+  EXPECT_NE(privateLookup.out.find("\"found\": true, \"private\": true, \"name\": \"Chị Hà\""), std::string::npos);
+}
+
+TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {
+  ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
+  ToolRun r = run({"sample"}, "", false);
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(folder_.exists("kestrelcallerbox/device/Storage Card/KestrelCallerBox/DB/A04.idx"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "directory/SampleDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "directory/DirectoryStore.h"
+#include "directory/PrivateStore.h"
+#include "directory/SearchRequest.h"
+#include "directory/SubscriberRecord.h"
+
+namespace {
+
+int searchCount(INT areaCode, std::u16string_view keyword, bool byName) {
+  SearchRequest request{};
+  request.areaCode = areaCode;
+  keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
+  request.byName = byName;
+  request.byAddress = !byName;
+  request.pageSize = 100;
+  request.timeBudget = 1000;
+  SearchResults results{};
+  DirectoryStore(TestFolder::engine, 0).search(request, results.records, results.count);
+  return results.count;
+}
+
+TEST(SampleDirectory, HoldsTheNumbersTheQuickStartShows) {
+  TestFolder folder;
+  std::string error;
+  ASSERT_EQ(SampleDirectory::write(TestFolder::engine, 1, error), 1) << error;
+  for (INT code : {4, 8, 23, 210}) EXPECT_TRUE(folder.exists("A0" + std::to_string(code) + ".idx")) << code;
+
+  SubscriberRecord r;
+  ASSERT_EQ(DirectoryStore(TestFolder::engine, 0).lookup(4, 38251234, r), 1);
+  EXPECT_NE(std::u16string(r.name).find(u"Nguyễn"), std::u16string::npos);
+  // Private subscribers of other areas open every page, so more than them must match.
+  auto privates = SampleDirectory::privateSubscribers().size();
+  EXPECT_GT(searchCount(4, u"Nguyễn", true), static_cast<int>(privates));
+  EXPECT_GT(searchCount(8, u"Lê Lợi", false), static_cast<int>(privates));
+  EXPECT_EQ(privateEntryCount(TestFolder::engine), static_cast<INT>(privates));
+
+  // A second run lays the same bytes and does not add the private subscribers again.
+  std::string index = folder.read("A08.idx"), records = folder.read("A08.vns");
+  ASSERT_EQ(SampleDirectory::write(TestFolder::engine, 1, error), 1) << error;
+  EXPECT_EQ(folder.read("A08.idx"), index);
+  EXPECT_EQ(folder.read("A08.vns"), records);
+  EXPECT_EQ(privateEntryCount(TestFolder::engine), static_cast<INT>(privates));
+}
+
+TEST(SampleDirectory, EveryGeneratedSubscriberReadsBackAsWritten) {
+  TestFolder folder;
+  for (const SampleArea& area : SampleDirectory::areas()) {
+    std::string error;
+    ASSERT_EQ(SampleDirectory::writeArea(TestFolder::engine, area.areaCode, area.baseCount, error), 1) << error;
+    std::size_t seen = 0;
+    SampleDirectory::forEachSubscriber(area.areaCode, area.baseCount, [&](const SampleSubscriber& s) {
+      SubscriberRecord r;
+      ++seen;
+      ASSERT_EQ(DirectoryStore(TestFolder::engine, 0).lookup(area.areaCode, s.localNumber, r), 1);
+      EXPECT_EQ(std::u16string(r.name), s.name);
+      EXPECT_EQ(std::u16string(r.address), s.address);
+    });
+    EXPECT_EQ(seen, area.baseCount);
+  }
+}
+
+TEST(SampleDirectory, RefusesScalesOutsideItsRange) {
+  TestFolder folder;
+  std::string error;
+  EXPECT_EQ(SampleDirectory::write(TestFolder::engine, 0, error), 0);
+  EXPECT_EQ(SampleDirectory::write(TestFolder::engine, SampleDirectory::maxScale + 1, error), 0);
+  EXPECT_EQ(folder.listing(), "");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "BuildCommand.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "CommandLine.h"
+#include "DataFolder.h"
+#include "Output.h"
+#include "directory/AreaCodeTable.h"
+#include "directory/DataFiles.h"
+#include "directory/DirectoryWriter.h"
+#include "platform/Utf.h"
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr std::uint64_t kProgressEvery = 1 << 16;
+
+class Progress {
+ public:
+  Progress(std::uint64_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
+  ~Progress() {
+    if (shown_ && drawn_) std::fputs("\r\033[K", stderr);
+  }
+
+  void update(std::uint64_t bytes, std::uint64_t lines) {
+    if (!shown_ || lines % kProgressEvery != 0) return;
+    drawn_ = true;
+    if (total_ == 0) {
+      std::fprintf(stderr, "\r%llu lines", static_cast<unsigned long long>(lines));
+    } else {
+      constexpr int width = 30;
+      int filled = static_cast<int>(bytes * width / total_);
+      if (filled > width) filled = width;
+      std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %llu lines", filled, "##############################", width - filled,
+                   "", static_cast<int>(bytes * 100 / total_), static_cast<unsigned long long>(lines));
+    }
+    std::fflush(stderr);
+  }
+
+ private:
+  std::uint64_t total_;
+  bool shown_;
+  bool drawn_ = false;
+};
+
+bool validUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  // Overlong forms and surrogates do not survive the round trip.
+  return platform::toUtf8(platform::toUtf16(text)) == text;
+}
+
+}  // namespace
+
+int parseTsvLine(std::string_view line, TsvEntry& entry, std::string& error) {
+  std::size_t first = line.find(kTab);
+  std::size_t second = first == std::string_view::npos ? first : line.find(kTab, first + 1);
+  if (second == std::string_view::npos || line.find(kTab, second + 1) != std::string_view::npos) {
+    error = "expected three fields separated by tabs: local number, name, address";
+    return 0;
+  }
+  std::string_view number = line.substr(0, first);
+  const char* end = number.data() + number.size();
+  auto [p, ec] = std::from_chars(number.data(), end, entry.localNumber);
+  if (number.empty() || ec != std::errc() || p != end) {
+    error = "'" + std::string(number) + "' is not a local number (a 32-bit integer)";
+    return 0;
+  }
+  if (!validUtf8(line)) {
+    error = "not valid UTF-8";
+    return 0;
+  }
+  entry.name = platform::toUtf16(line.substr(first + 1, second - first - 1));
+  entry.address = platform::toUtf16(line.substr(second + 1));
+  return 1;
+}
+
+int runBuild(const CommandLine& line, const DataFolder& folder) {
+  INT areaCode = *line.area;
+  if (AreaCodeTable::rowOf(areaCode) < 0)
+    return reportError("build: --area " + std::to_string(areaCode) + " is no known area code");
+
+  std::FILE* input = stdin;
+  std::string inputName = "standard input";
+  device::FileStream opened;
+  std::uint64_t total = 0;
+  if (!line.arguments.empty() && line.arguments[0] != "-") {
+    inputName = line.arguments[0];
+    opened.reset(std::fopen(inputName.c_str(), "rb"));
+    if (!opened) return reportError(inputName + ": cannot be opened");
+    input = opened.get();
+    std::error_code ec;
+    total = std::filesystem::file_size(inputName, ec);
+    if (ec) total = 0;
+  }
+
+  DirectoryWriter writer(folder.engineFolder(), areaCode);
+  Progress progress(total);
+  std::string text;
+  TsvEntry entry;
+  std::string error;
+  std::uint64_t lineNumber = 0, bytes = 0;
+  for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
+    text.clear();
+    for (; c != EOF && c != '\n'; c = std::getc(input)) text.push_back(static_cast<char>(c));
+    ++lineNumber;
+    bytes += text.size() + 1;
+    progress.update(bytes, lineNumber);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) continue;
+    if (!parseTsvLine(text, entry, error)) return reportError(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
+    if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
+      return reportError(inputName + ": " + writer.error().message());
+    if (c == EOF) break;
+  }
+  if (std::ferror(input)) return reportError(inputName + ": read error");
+  if (!writer.commit()) {
+    const DirectoryWriterError& e = writer.error();
+    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong;
+    return reportError(aboutInput ? inputName + ": " + e.message() : e.message());
+  }
+  writeOut("area " + areaCodeText(areaCode) + ": " + std::to_string(writer.count()) + " subscribers written to " +
+           folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns\n");
+  return exitSuccess;
+}

@@ -1,0 +1,319 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+struct CommandName {
+  std::string_view first;
+  std::string_view second;  // empty for a one-word command
+  Command command;
+};
+
+constexpr CommandName kCommands[] = {
+    {"lookup", "", Command::lookup},        {"search", "", Command::search},
+    {"areas", "", Command::areas},          {"private", "list", Command::privateList},
+    {"private", "add", Command::privateAdd}, {"private", "delete", Command::privateDelete},
+    {"build", "", Command::build},          {"dump", "", Command::dump},
+    {"sample", "", Command::sample},
+};
+
+constexpr std::string_view kToolUsage =
+    "Usage: kestreldir [--data DIR] [--json] COMMAND ...\n"
+    "\n"
+    "Looks numbers up in, searches, lists and writes the subscriber directory.\n"
+    "\n"
+    "Commands:\n"
+    "  lookup NUMBER            who has this number (private subscribers first)\n"
+    "  search (--area CODE | --row ROW) [--name] [--address] [--page-size N]\n"
+    "         [--time-budget SECONDS] [--resume INDEX] [--all] KEYWORD\n"
+    "                           subscribers of one area whose name or address holds KEYWORD\n"
+    "  areas                    the 63 area codes with their data state and subscriber totals\n"
+    "  private list             the private subscribers\n"
+    "  private add --area CODE NUMBER NAME ADDRESS\n"
+    "  private delete --area CODE NUMBER\n"
+    "  build --area CODE [FILE] writes an area's directory from TSV lines (number, name, address)\n"
+    "  dump --area CODE         an area's directory as TSV lines (or JSON lines)\n"
+    "  sample [--scale N]       lays the sample directory\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
+    "  --json       machine-readable output\n"
+    "  --help       this text, or a command's own with COMMAND --help\n"
+    "\n"
+    "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n";
+
+constexpr std::string_view kLookupUsage =
+    "Usage: kestreldir [--data DIR] [--json] lookup NUMBER\n"
+    "\n"
+    "Parses NUMBER (such as 0438251234 or +84438251234) into area code and local number and\n"
+    "prints the subscriber: a private subscriber first, else the area's directory entry.\n"
+    "Exit status 0 when found, 1 when not found or when NUMBER has no known area code.\n";
+
+constexpr std::string_view kSearchUsage =
+    "Usage: kestreldir [--data DIR] [--json] search (--area CODE | --row ROW) [--name] [--address]\n"
+    "                  [--page-size N] [--time-budget SECONDS] [--resume INDEX] [--all] KEYWORD\n"
+    "\n"
+    "One page of subscribers of an area whose name (--name, the default) or address (--address)\n"
+    "contains KEYWORD, ignoring case; private subscribers of every area come first on each page.\n"
+    "  --area CODE          area code, such as 4 or 04 (Hà Nội), 8, 210\n"
+    "  --row ROW            row 0 to 62 of the area-code table instead of a code\n"
+    "  --page-size N        results per page, 1 to 100 (default 10)\n"
+    "  --time-budget S      seconds one page may take (default 30)\n"
+    "  --resume INDEX       directory entry at which the page starts (default 0)\n"
+    "  --all                every page until the directory is exhausted\n"
+    "Each page ends with the entry at which the next one starts (-1: none).\n";
+
+constexpr std::string_view kAreasUsage =
+    "Usage: kestreldir [--data DIR] [--json] areas\n"
+    "\n"
+    "The 63 rows of the area-code table: row, code, province, whether both data files open,\n"
+    "and the number of directory entries.\n";
+
+constexpr std::string_view kPrivateUsage =
+    "Usage: kestreldir [--data DIR] [--json] private list\n"
+    "       kestreldir [--data DIR] private add --area CODE NUMBER NAME ADDRESS\n"
+    "       kestreldir [--data DIR] private delete --area CODE NUMBER\n"
+    "\n"
+    "Lists, adds or deletes private subscribers (UserData.dat). A number needs 6 or more\n"
+    "characters and a value of 99999 or more; a number already stored under the area code must\n"
+    "be deleted first. Name and address together hold at most 198 characters.\n";
+
+constexpr std::string_view kBuildUsage =
+    "Usage: kestreldir [--data DIR] build --area CODE [FILE]\n"
+    "\n"
+    "Writes the area's index and record files from UTF-8 lines\n"
+    "  LOCAL-NUMBER <TAB> NAME <TAB> ADDRESS\n"
+    "read from FILE or standard input. A line that does not parse, a number given twice, a record\n"
+    "over 199 bytes or a character without a TCVN3 byte is an error naming the line, and then\n"
+    "nothing is written. The old files are replaced only when the new pair is complete.\n";
+
+constexpr std::string_view kDumpUsage =
+    "Usage: kestreldir [--data DIR] [--json] dump --area CODE\n"
+    "\n"
+    "Every directory entry of the area in index order, as TSV lines that build reads back, or as\n"
+    "JSON lines with --json.\n";
+
+constexpr std::string_view kSampleUsage =
+    "Usage: kestreldir [--data DIR] sample [--scale N]\n"
+    "\n"
+    "Lays a synthetic directory (several provinces, among them 04, 08, 023 and 0210) and a few\n"
+    "private subscribers into the data folder. --scale multiplies the provinces' sizes\n"
+    "(1 to 1000, default 1). The same scale always gives the same files.\n";
+
+bool parseInt(std::string_view text, std::int32_t& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+class Parser {
+ public:
+  Parser(int argc, const char* const* argv, CommandLine& line, std::string& error)
+      : argc_(argc), argv_(argv), line_(line), error_(error) {}
+
+  int run() {
+    bool optionsEnded = false;
+    std::vector<std::string> words;
+    for (i_ = 1; i_ < argc_; ++i_) {
+      std::string_view arg = argv_[i_];
+      if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+        if (!takeWord(arg)) return 0;
+        continue;
+      }
+      if (arg == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (!takeOption(arg)) return 0;
+    }
+    if (line_.help) {
+      if (line_.command == Command::none && pendingPrivate_) line_.command = Command::privateList;
+      return 1;
+    }
+    if (line_.command == Command::none) {
+      error_ = pendingPrivate_ ? "private: name a subcommand (list, add or delete)" : "no command given";
+      return 0;
+    }
+    return checkCommand();
+  }
+
+ private:
+  bool takeWord(std::string_view arg) {
+    if (line_.command != Command::none) {
+      line_.arguments.emplace_back(arg);
+      return true;
+    }
+    for (const CommandName& c : kCommands) {
+      if (pendingPrivate_ ? (c.first == "private" && c.second == arg) : (c.first == arg)) {
+        if (!pendingPrivate_ && !c.second.empty()) {
+          pendingPrivate_ = true;
+          line_.commandName = std::string(arg);
+          return true;
+        }
+        line_.command = c.command;
+        line_.commandName = pendingPrivate_ ? line_.commandName + " " + std::string(arg) : std::string(arg);
+        return true;
+      }
+    }
+    error_ = pendingPrivate_ ? "private: unknown subcommand '" + std::string(arg) + "'"
+                             : "unknown command '" + std::string(arg) + "'";
+    return false;
+  }
+
+  bool value(std::string_view option, std::string_view& out) {
+    std::size_t eq = option.find('=');
+    if (eq != std::string_view::npos) {
+      out = option.substr(eq + 1);
+      return true;
+    }
+    if (i_ + 1 >= argc_) {
+      error_ = std::string(option) + " needs a value";
+      return false;
+    }
+    out = argv_[++i_];
+    return true;
+  }
+
+  bool intValue(std::string_view option, std::int32_t& out, std::int32_t low, std::int32_t high,
+                std::string_view what) {
+    std::string_view text;
+    if (!value(option, text)) return false;
+    std::int32_t v = 0;
+    if (!parseInt(text, v) || v < low || v > high) {
+      error_ = std::string(option.substr(0, option.find('='))) + ": '" + std::string(text) + "' is not " +
+               std::string(what);
+      return false;
+    }
+    out = v;
+    return true;
+  }
+
+  bool takeOption(std::string_view arg) {
+    std::string_view name = arg.substr(0, arg.find('='));
+    bool hasValue = name.size() != arg.size();
+    std::int32_t v = 0;
+    if (name == "--help" && !hasValue) return line_.help = true;
+    if (name == "--json" && !hasValue) return line_.json = true;
+    if (name == "--name" && !hasValue) return line_.byName = true;
+    if (name == "--address" && !hasValue) return line_.byAddress = true;
+    if (name == "--all" && !hasValue) return line_.all = true;
+    if (name == "--data") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      if (text.empty()) {
+        error_ = "--data: empty folder name";
+        return false;
+      }
+      line_.dataFolder = std::string(text);
+      return true;
+    }
+    if (name == "--area") {
+      if (!intValue(arg, v, 0, 999, "an area code")) return false;
+      line_.area = v;
+      return true;
+    }
+    if (name == "--row") {
+      if (!intValue(arg, v, 0, 62, "a row from 0 to 62")) return false;
+      line_.row = v;
+      return true;
+    }
+    if (name == "--page-size") return intValue(arg, line_.pageSize, 1, 100, "a page size from 1 to 100");
+    if (name == "--time-budget")
+      return intValue(arg, line_.timeBudget, 0, INT32_MAX, "a number of seconds (0 or more)");
+    if (name == "--resume") return intValue(arg, line_.resume, 0, INT32_MAX, "an entry index (0 or more)");
+    if (name == "--scale") return intValue(arg, line_.scale, 1, 1000, "a scale from 1 to 1000");
+    error_ = "unknown option '" + std::string(arg) + "'";
+    return false;
+  }
+
+  bool allowed(std::string_view option, std::initializer_list<Command> commands) {
+    for (Command c : commands) {
+      if (c == line_.command) return true;
+    }
+    error_ = line_.commandName + ": " + std::string(option) + " does not apply";
+    return false;
+  }
+
+  int arguments(std::size_t count, std::string_view names) {
+    if (line_.arguments.size() == count) return 1;
+    error_ = line_.commandName + ": expected " + std::string(names);
+    if (line_.arguments.size() > count) error_ += ", got an extra '" + line_.arguments[count] + "'";
+    return 0;
+  }
+
+  int checkCommand() {
+    Command c = line_.command;
+    if (line_.area && !allowed("--area", {Command::search, Command::privateAdd, Command::privateDelete,
+                                          Command::build, Command::dump}))
+      return 0;
+    if (line_.row && !allowed("--row", {Command::search})) return 0;
+    if ((line_.byName || line_.byAddress || line_.all) && !allowed("--name/--address/--all", {Command::search}))
+      return 0;
+    bool needsArea = c == Command::privateAdd || c == Command::privateDelete || c == Command::build ||
+                     c == Command::dump;
+    if (needsArea && !line_.area) {
+      error_ = line_.commandName + ": --area CODE is required";
+      return 0;
+    }
+    if (c == Command::search && line_.area.has_value() == line_.row.has_value()) {
+      error_ = "search: give either --area CODE or --row ROW";
+      return 0;
+    }
+    if (c == Command::search && !line_.byName && !line_.byAddress) line_.byName = true;
+    switch (c) {
+      case Command::lookup:
+        return arguments(1, "one NUMBER");
+      case Command::search:
+        return arguments(1, "one KEYWORD");
+      case Command::privateAdd:
+        return arguments(3, "NUMBER NAME ADDRESS");
+      case Command::privateDelete:
+        return arguments(1, "one NUMBER");
+      case Command::build:
+        if (line_.arguments.size() <= 1) return 1;
+        return arguments(1, "at most one FILE");
+      default:
+        return arguments(0, "no arguments");
+    }
+  }
+
+  int argc_;
+  const char* const* argv_;
+  int i_ = 1;
+  bool pendingPrivate_ = false;
+  CommandLine& line_;
+  std::string& error_;
+};
+
+}  // namespace
+
+int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+  return Parser(argc, argv, line, error).run();
+}
+
+std::string usageText(Command command) {
+  switch (command) {
+    case Command::lookup:
+      return std::string(kLookupUsage);
+    case Command::search:
+      return std::string(kSearchUsage);
+    case Command::areas:
+      return std::string(kAreasUsage);
+    case Command::privateList:
+    case Command::privateAdd:
+    case Command::privateDelete:
+      return std::string(kPrivateUsage);
+    case Command::build:
+      return std::string(kBuildUsage);
+    case Command::dump:
+      return std::string(kDumpUsage);
+    case Command::sample:
+      return std::string(kSampleUsage);
+    case Command::none:
+      break;
+  }
+  return std::string(kToolUsage);
+}

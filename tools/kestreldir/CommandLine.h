@@ -1,0 +1,34 @@
+#pragma once
+// The tool's command line: global options, the command and its own options.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Command { none, lookup, search, areas, privateList, privateAdd, privateDelete, build, dump, sample };
+
+struct CommandLine {
+  std::optional<std::string> dataFolder;  // UTF-8 host path
+  bool json = false;
+  bool help = false;
+  Command command = Command::none;
+  std::string commandName;  // as typed, for help and errors ("private add")
+
+  std::optional<std::int32_t> area;  // an area code as given (leading zeros dropped)
+  std::optional<std::int32_t> row;
+  bool byName = false;
+  bool byAddress = false;
+  std::int32_t pageSize = 10;
+  std::int32_t timeBudget = 30;
+  std::int32_t resume = 0;
+  bool all = false;
+  std::int32_t scale = 1;
+  std::vector<std::string> arguments;  // positional, UTF-8
+};
+
+// Parses argv. Returns 1, or 0 with one line in error naming the argument.
+int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// The usage text of the whole tool, or of one command.
+std::string usageText(Command command);

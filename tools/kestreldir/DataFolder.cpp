@@ -1,0 +1,81 @@
+#include "DataFolder.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "device/files.h"
+#include "directory/DataFiles.h"
+#include "directory/IndexFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Utf.h"
+
+namespace {
+
+// The device root itself, as a device path.
+constexpr WCHAR kRootFolder[] = u"\\";
+
+std::optional<std::filesystem::path> environmentPath(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == 0) return std::nullopt;
+  std::filesystem::path p(value);
+  if (!p.is_absolute()) return std::nullopt;
+  return p;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DataFolder::defaultPath() {
+  std::optional<std::filesystem::path> base = environmentPath("XDG_DATA_HOME");
+  if (!base) {
+    std::optional<std::filesystem::path> home = environmentPath("HOME");
+    if (!home) return std::nullopt;
+    base = *home / ".local" / "share";
+  }
+  return *base / "kestrelcallerbox" / "device" / "Storage Card" / "KestrelCallerBox" / "DB";
+}
+
+int DataFolder::open(const std::optional<std::string>& given, bool create, std::string& error) {
+  if (given) {
+    host_ = std::filesystem::path(*given);
+  } else if (auto p = defaultPath()) {
+    host_ = *p;
+  } else {
+    error = "no data folder: give --data DIR (neither XDG_DATA_HOME nor HOME is set)";
+    return 0;
+  }
+  std::error_code ec;
+  host_ = std::filesystem::absolute(host_, ec);
+  if (ec) {
+    error = "data folder " + host_.string() + ": " + ec.message();
+    return 0;
+  }
+  if (create) std::filesystem::create_directories(host_, ec);
+  if (!std::filesystem::is_directory(host_, ec)) {
+    error = "data folder " + host_.string() + (create ? ": cannot be created" : ": no such folder");
+    return 0;
+  }
+  platform::setDeviceRoot(host_);
+  return 1;
+}
+
+LPCWSTR DataFolder::engineFolder() const { return kRootFolder; }
+
+std::string DataFolder::displayName(const std::u16string& enginePath) const {
+  if (auto host = platform::resolvePath(enginePath)) return host->string();
+  return platform::toUtf8(enginePath);
+}
+
+bool DataFolder::areaData(INT areaCode, INT& entries) const {
+  entries = 0;
+  device::FileStream index = device::openFile(indexFilePath(engineFolder(), areaCode).c_str(), u"rb");
+  device::FileStream records = device::openFile(recordFilePath(engineFolder(), areaCode).c_str(), u"rb");
+  if (index) entries = IndexFile::entryCount(index.get());
+  return index && records;
+}
+
+std::string DataFolder::missingAreaFile(INT areaCode) const {
+  for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
+    if (!device::openFile(path.c_str(), u"rb")) return displayName(path);
+  }
+  return {};
+}

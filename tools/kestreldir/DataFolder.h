@@ -1,0 +1,35 @@
+#pragma once
+// The data folder on the host, and the form in which the engine is handed it. The engine
+// builds its file names in buffers of a few dozen units, which a host folder such as the
+// device's own data folder would overflow; so the tool roots the device at the data folder
+// and hands the engine that root.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "device/types.h"
+
+class DataFolder {
+ public:
+  // <device root>/Storage Card/KestrelCallerBox/DB, the device root being
+  // $XDG_DATA_HOME/kestrelcallerbox/device or ~/.local/share/kestrelcallerbox/device.
+  static std::optional<std::filesystem::path> defaultPath();
+
+  // The folder given (UTF-8) or the default. With create the folder is made when missing;
+  // without it a missing folder is an error. 1, or 0 with error.
+  int open(const std::optional<std::string>& given, bool create, std::string& error);
+
+  const std::filesystem::path& hostPath() const { return host_; }
+  // The folder as the engine takes it.
+  LPCWSTR engineFolder() const;
+  std::string displayName(const std::u16string& enginePath) const;
+
+  // Whether both data files of areaCode open, with the index's entry count.
+  bool areaData(INT areaCode, INT& entries) const;
+  // The first file of areaCode's pair that does not open, as a host path; empty when both do.
+  std::string missingAreaFile(INT areaCode) const;
+
+ private:
+  std::filesystem::path host_;
+};

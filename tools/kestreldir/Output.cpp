@@ -1,0 +1,45 @@
+#include "Output.h"
+
+#include <cstdio>
+
+#include "directory/SubscriberRecord.h"
+#include "platform/Json.h"
+#include "platform/Utf.h"
+
+std::u16string_view fieldText(const WCHAR* field, int capacity) {
+  int n = 0;
+  while (n < capacity && field[n] != 0) ++n;
+  return {field, static_cast<std::size_t>(n)};
+}
+
+std::u16string_view nameOf(const SubscriberRecord& record) {
+  return fieldText(record.name, SubscriberRecord::textCapacity);
+}
+
+std::u16string_view addressOf(const SubscriberRecord& record) {
+  return fieldText(record.address, SubscriberRecord::textCapacity);
+}
+
+std::string areaCodeText(INT areaCode) { return "0" + std::to_string(areaCode); }
+
+std::string recordJson(const SubscriberRecord& record) {
+  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) +
+                    ", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
+  platform::appendJsonString(out, nameOf(record));
+  out += ", \"address\": ";
+  platform::appendJsonString(out, addressOf(record));
+  out += "}";
+  return out;
+}
+
+std::string recordLine(const SubscriberRecord& record) {
+  return areaCodeText(record.areaCode) + " " + std::to_string(record.localNumber) + "  " +
+         platform::toUtf8(nameOf(record)) + "  |  " + platform::toUtf8(addressOf(record));
+}
+
+int reportError(std::string_view text, int status) {
+  std::fprintf(stderr, "kestreldir: %.*s\n", static_cast<int>(text.size()), text.data());
+  return status;
+}
+
+void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

@@ -1,0 +1,30 @@
+#pragma once
+// How the tool writes results: exit codes, record texts, JSON objects and error lines.
+
+#include <string>
+#include <string_view>
+
+#include "device/types.h"
+
+struct SubscriberRecord;
+
+inline constexpr int exitSuccess = 0;
+inline constexpr int exitNotFound = 1;
+inline constexpr int exitError = 2;
+
+// A zero-terminated text field of capacity units, up to its terminator (or capacity).
+std::u16string_view fieldText(const WCHAR* field, int capacity);
+std::u16string_view nameOf(const SubscriberRecord& record);
+std::u16string_view addressOf(const SubscriberRecord& record);
+
+// An area code as written with its trunk prefix: 4 gives "04".
+std::string areaCodeText(INT areaCode);
+
+// {"areaCode", "localNumber", "name", "address"}
+std::string recordJson(const SubscriberRecord& record);
+// "04 38251234  name  address" for a human.
+std::string recordLine(const SubscriberRecord& record);
+
+// One line on stderr: "kestreldir: " and the text.
+int reportError(std::string_view text, int status = exitError);
+void writeOut(std::string_view text);

@@ -1,0 +1,65 @@
+// kestreldir: the subscriber directory from the command line, over the same engine as the
+// program.
+
+#include <cstdio>
+
+#include "AreasCommand.h"
+#include "BuildCommand.h"
+#include "CommandLine.h"
+#include "DataFolder.h"
+#include "DumpCommand.h"
+#include "LookupCommand.h"
+#include "Output.h"
+#include "PrivateCommands.h"
+#include "SampleCommand.h"
+#include "SearchCommand.h"
+
+namespace {
+
+int dispatch(const CommandLine& line, const DataFolder& folder) {
+  switch (line.command) {
+    case Command::lookup:
+      return runLookup(line, folder);
+    case Command::search:
+      return runSearch(line, folder);
+    case Command::areas:
+      return runAreas(line, folder);
+    case Command::privateList:
+      return runPrivateList(line, folder);
+    case Command::privateAdd:
+      return runPrivateAdd(line, folder);
+    case Command::privateDelete:
+      return runPrivateDelete(line, folder);
+    case Command::build:
+      return runBuild(line, folder);
+    case Command::dump:
+      return runDump(line, folder);
+    case Command::sample:
+      return runSample(line, folder);
+    case Command::none:
+      break;
+  }
+  return exitError;
+}
+
+// Commands that make the data folder when it is missing.
+bool createsFolder(Command c) { return c == Command::sample || c == Command::build || c == Command::privateAdd; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  std::string error;
+  if (!parseCommandLine(argc, argv, line, error)) {
+    reportError(error);
+    std::fputs("Try 'kestreldir --help'.\n", stderr);
+    return exitError;
+  }
+  if (line.help) {
+    writeOut(usageText(line.command));
+    return exitSuccess;
+  }
+  DataFolder folder;
+  if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
+  return dispatch(line, folder);
+}
