@@ -18,15 +18,25 @@ constexpr std::u16string_view kFamilies[] = {
     u"Lê", u"Lê", u"Phạm", u"Phạm", u"Hoàng", u"Huỳnh", u"Phan", u"Vũ", u"Võ", u"Đặng", u"Bùi",
     u"Đỗ", u"Hồ", u"Ngô", u"Dương", u"Lý", u"Trương", u"Đinh", u"Lâm", u"Tô", u"Trịnh", u"Đoàn",
     u"Cao", u"Lương", u"Hà", u"Tạ", u"Mai", u"Chu", u"Kiều"};
-constexpr std::u16string_view kMiddles[] = {
-    u"Văn", u"Văn", u"Thị", u"Thị", u"Đức", u"Minh", u"Ngọc", u"Thanh", u"Quang", u"Hữu", u"Xuân",
-    u"Thu", u"Hồng", u"Kim", u"Công", u"Mạnh", u"Thuỳ", u"Bảo", u"Gia", u"Phương", u"Trọng", u"Bích"};
-constexpr std::u16string_view kGivens[] = {
-    u"An", u"Bình", u"Cường", u"Dũng", u"Duy", u"Giang", u"Hà", u"Hải", u"Hạnh", u"Hiếu", u"Hoa",
-    u"Hùng", u"Hương", u"Huy", u"Khánh", u"Lan", u"Linh", u"Long", u"Mai", u"Minh", u"Nam",
-    u"Nga", u"Ngọc", u"Nhung", u"Phong", u"Phúc", u"Phương", u"Quân", u"Quyên", u"Sơn", u"Tâm",
-    u"Thảo", u"Thắng", u"Thủy", u"Trang", u"Trung", u"Tuấn", u"Tú", u"Việt", u"Vinh", u"Yến",
-    u"Hằng", u"Đạt", u"Hiền", u"Khoa", u"Lộc", u"Nhân", u"Oanh", u"Quỳnh", u"Thành"};
+struct NameWords {
+  Words middles;
+  Words givens;
+};
+constexpr std::u16string_view kMaleMiddles[] = {
+    u"Văn", u"Văn", u"Văn", u"Đức", u"Minh", u"Quang", u"Hữu", u"Công", u"Mạnh", u"Trọng", u"Gia", u"Bảo",
+    u"Thanh", u"Xuân"};
+constexpr std::u16string_view kMaleGivens[] = {
+    u"An", u"Bình", u"Cường", u"Dũng", u"Duy", u"Hải", u"Hiếu", u"Hùng", u"Huy", u"Khánh", u"Long", u"Minh",
+    u"Nam", u"Phong", u"Phúc", u"Quân", u"Sơn", u"Thắng", u"Trung", u"Tuấn", u"Tú", u"Việt", u"Vinh", u"Đạt",
+    u"Khoa", u"Lộc", u"Nhân", u"Thành", u"Hoàng", u"Kiên"};
+constexpr std::u16string_view kFemaleMiddles[] = {
+    u"Thị", u"Thị", u"Thị", u"Ngọc", u"Thu", u"Hồng", u"Kim", u"Thuỳ", u"Bích", u"Phương", u"Thanh",
+    u"Minh", u"Xuân"};
+constexpr std::u16string_view kFemaleGivens[] = {
+    u"Giang", u"Hà", u"Hạnh", u"Hoa", u"Hương", u"Lan", u"Linh", u"Mai", u"Nga", u"Ngọc", u"Nhung",
+    u"Phương", u"Quyên", u"Tâm", u"Thảo", u"Thủy", u"Trang", u"Yến", u"Hằng", u"Hiền", u"Oanh", u"Quỳnh",
+    u"Huyền", u"Loan", u"Vân"};
+const NameWords kNameWords[] = {{kMaleMiddles, kMaleGivens}, {kFemaleMiddles, kFemaleGivens}};
 constexpr std::u16string_view kBusinesses[] = {
     u"Công ty TNHH", u"Cửa hàng", u"Nhà thuốc", u"Trường THCS", u"Hiệu sách", u"Xưởng may",
     u"Khách sạn", u"Nhà hàng", u"Đại lý vé xe", u"Phòng khám"};
@@ -170,9 +180,9 @@ void makeName(Draw& draw, std::u16string& name) {
     name.append(draw.pick(kBusinesses)).append(u" ").append(draw.pick(kBusinessNames));
     return;
   }
-  name.append(draw.pick(kFamilies)).append(u" ").append(draw.pick(kMiddles));
-  if (draw.next(4) == 0) name.append(u" ").append(draw.pick(kMiddles));
-  name.append(u" ").append(draw.pick(kGivens));
+  const NameWords& words = kNameWords[draw.next(2)];
+  name.append(draw.pick(kFamilies)).append(u" ").append(draw.pick(words.middles));
+  name.append(u" ").append(draw.pick(words.givens));
 }
 
 void makeAddress(Draw& draw, const AreaWords& area, std::u16string& address) {

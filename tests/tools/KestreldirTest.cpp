@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -215,6 +216,27 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
   ToolRun privateLookup = run({"--json", "lookup", "04099999"});
   EXPECT_EQ(privateLookup.status, 0);
   EXPECT_NE(privateLookup.out.find("\"found\": true, \"private\": true, \"name\": \"Chị Hà\""), std::string::npos);
+}
+
+TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
+  std::string entryPastEnd("\x01\0\0\0\xF0\0\0\0\x05\0\0\0", 12);
+  std::string entryTooLong("\x02\0\0\0\0\0\0\0\xFF\0\0\0", 12);
+  folder_.write("A04.idx", entryPastEnd + entryTooLong + "\x07\x07");
+  folder_.write("A04.vns", "short");
+  folder_.write("UserData.dat", std::string(412 + 14, '\x41'));
+
+  ToolRun dump = run({"dump", "--area", "4"});
+  EXPECT_EQ(dump.status, 2);
+  EXPECT_NE(dump.err.find("entry 0 does not lead to a readable record"), std::string::npos) << dump.err;
+  EXPECT_NE(dump.err.find("entry 1 does not lead to a readable record"), std::string::npos) << dump.err;
+  EXPECT_EQ(run({"lookup", "0401"}).status, 1);
+  EXPECT_EQ(run({"lookup", "0402"}).status, 1);
+  EXPECT_EQ(run({"search", "--area", "4", "--all", "a"}).status, 1);
+  ToolRun list = run({"--json", "private", "list"});
+  EXPECT_EQ(list.status, 0);
+  // A whole entry and a remnant of one head and one text unit, taken as the store takes it.
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '{'), 2) << list.out;
+  EXPECT_NE(run({"--json", "areas"}).out.find("\"entries\": 2}"), std::string::npos);
 }
 
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {

@@ -22,10 +22,10 @@ int runAreas(const CommandLine& line, const DataFolder& folder) {
              ", \"entries\": " + std::to_string(entries) + "}" + (row + 1 < AreaCodeTable::rowCount ? "," : "") + "\n";
       continue;
     }
-    char head[32];
-    std::snprintf(head, sizeof head, "%2d  %-5s ", row, areaCodeText(code).c_str());
-    out += head + (data ? std::to_string(entries) + " entries" : std::string("no data")) + "  " +
-           platform::toUtf8(name) + "\n";
+    char head[48];
+    std::snprintf(head, sizeof head, "%2d  %-5s %10s  ", row, areaCodeText(code).c_str(),
+                  data ? std::to_string(entries).c_str() : "no data");
+    out += head + platform::toUtf8(name) + "\n";
   }
   if (line.json) out += "]\n";
   writeOut(out);
