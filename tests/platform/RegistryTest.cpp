@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KernelTestDevice.h"
+#include "RegistryTestHive.h"
+#include "device/winreg.h"
+#include "platform/Device.h"
+#include "platform/DeviceObjects.h"
+#include "platform/FileFaults.h"
+
+namespace {
+
+constexpr const char16_t* subkey = u"Software\\KestrelCallerBox";
+const std::string storedKey = "HKEY_LOCAL_MACHINE\\Software\\KestrelCallerBox";
+
+class Registry : public KernelTestDevice {
+ protected:
+  void TearDown() override {
+    platform::FileFaults::disarm();
+    KernelTestDevice::TearDown();
+  }
+
+  HKEY create(const char16_t* path = subkey, DWORD* disposition = nullptr) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                             &key, disposition),
+              ERROR_SUCCESS);
+    return key;
+  }
+
+  LONG open(const char16_t* path, HKEY& key) { return RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key); }
+
+  static LONG setText(HKEY key, const char16_t* name, const std::u16string& text) {
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  }
+  static LONG setNumber(HKEY key, const char16_t* name, DWORD value) {
+    return RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  }
+  static DWORD number(HKEY key, const char16_t* name) {
+    DWORD value = 0, size = sizeof value;
+    EXPECT_EQ(RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    return value;
+  }
+
+  std::filesystem::path hiveFile() const { return root / "registry.sqlite3"; }
+};
+
+TEST_F(Registry, KeysExistOnceCreatedAndCompareWithoutCase) {
+  HKEY key = nullptr;
+  EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, nullptr);
+
+  DWORD disposition = 0;
+  HKEY created = create(subkey, &disposition);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  create(u"SOFTWARE\\kestrelcallerbox", &disposition);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  EXPECT_EQ(platform::openRegistryKeys(), 2);
+
+  reboot();  // an empty key survives a restart, and so does the key above it
+  EXPECT_EQ(platform::openRegistryKeys(), 0);
+  EXPECT_EQ(RegCloseKey(created), ERROR_INVALID_HANDLE);
+  for (const char16_t* path : {u"Software\\KestrelCallerBox", u"software\\KESTRELCALLERBOX", u"\\Software\\\\KestrelCallerBox\\", u"Software"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string_view(path)));
+    HKEY opened = nullptr;
+    ASSERT_EQ(open(path, opened), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(opened), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(open(u"Software\\Other", key), ERROR_FILE_NOT_FOUND);
+
+  // Values set through one spelling are rows of the key as it was created.
+  HKEY upper = nullptr;
+  ASSERT_EQ(open(u"SOFTWARE\\KESTRELCALLERBOX", upper), ERROR_SUCCESS);
+  ASSERT_EQ(setNumber(upper, u"HotKey", 3), ERROR_SUCCESS);
+  EXPECT_TRUE(hiveRow(hiveFile(), storedKey, "HotKey").has_value());
+  EXPECT_EQ(number(upper, u"HOTKEY"), 3u);
+  ASSERT_EQ(setNumber(upper, u"hotkey", 4), ERROR_SUCCESS);
+  EXPECT_FALSE(hiveRow(hiveFile(), storedKey, "hotkey").has_value());
+  EXPECT_EQ(number(upper, u"HotKey"), 4u);
+  RegCloseKey(upper);
+  EXPECT_EQ(platform::openRegistryKeys(), 0);
+}
+
+TEST_F(Registry, ValuesAreStoredAsTheirBytes) {
+  HKEY key = create();
+  const std::u16string path = u"Storage Card\\KestrelCallerBox\\DB";
+  ASSERT_EQ(setText(key, u"Path", path), ERROR_SUCCESS);
+  ASSERT_EQ(setNumber(key, u"Version", 0x01020304), ERROR_SUCCESS);
+
+  auto text = hiveRow(hiveFile(), storedKey, "Path");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->type, 1);
+  ASSERT_EQ(text->data.size(), (path.size() + 1) * 2);
+  EXPECT_EQ(text->data[0], 'S');
+  EXPECT_EQ(text->data[1], 0);
+  EXPECT_EQ(text->data[text->data.size() - 2], 0);
+  EXPECT_EQ(text->data[text->data.size() - 1], 0);
+  auto numberRow = hiveRow(hiveFile(), storedKey, "Version");
+  ASSERT_TRUE(numberRow.has_value());
+  EXPECT_EQ(numberRow->type, 4);
+  EXPECT_EQ(numberRow->data, (std::vector<std::uint8_t>{4, 3, 2, 1}));
+
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueEx(key, u"Path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, (path.size() + 1) * 2);
+  WCHAR buffer[50];
+  size = sizeof buffer;
+  ASSERT_EQ(RegQueryValueEx(key, u"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(buffer), path);
+  ASSERT_EQ(RegQueryValueEx(key, u"Version", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(size, 4u);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, QueriesThatCannotAnswerLeaveTheBufferAlone) {
+  HKEY key = create();
+  ASSERT_EQ(setText(key, u"Caption", u"Phone - Incoming..."), ERROR_SUCCESS);
+
+  BYTE buffer[64];
+  std::memset(buffer, 0xAA, sizeof buffer);
+  DWORD size = 39, type = 0;
+  EXPECT_EQ(RegQueryValueEx(key, u"Caption", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 40u);
+  for (BYTE b : buffer) ASSERT_EQ(b, 0xAA);
+
+  size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueEx(key, u"Missing", nullptr, &type, buffer, &size), ERROR_FILE_NOT_FOUND);
+  for (BYTE b : buffer) ASSERT_EQ(b, 0xAA);
+
+  size = 40;
+  EXPECT_EQ(RegQueryValueEx(key, u"caption", nullptr, &type, buffer, &size), ERROR_SUCCESS);
+  EXPECT_EQ(buffer[40], 0xAA);
+
+  EXPECT_EQ(RegDeleteValue(key, u"CAPTION"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(key, u"Caption", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValue(key, u"Caption"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+
+  EXPECT_EQ(RegQueryValueEx(key, u"Caption", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(setNumber(key, u"Caption", 1), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, ValuesSurviveARestartAndAFailedSetChangesNothing) {
+  HKEY key = create();
+  ASSERT_EQ(setNumber(key, u"SkinID", 5), ERROR_SUCCESS);
+  platform::FileFaults::failAt(1);
+  EXPECT_EQ(setNumber(key, u"SkinID", 6), ERROR_WRITE_FAULT);
+  platform::FileFaults::disarm();
+  reboot();
+  ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
+  EXPECT_EQ(number(key, u"SkinID"), 5u);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, KeysNamedOnlyByValueRowsExist) {
+  platform::shutdownDevice();
+  std::filesystem::remove(hiveFile());
+  ASSERT_TRUE(hiveExecute(hiveFile(),
+                          "CREATE TABLE registry(key TEXT, name TEXT, type INTEGER, data BLOB, PRIMARY KEY(key, name));"
+                          "INSERT INTO registry VALUES('HKEY_LOCAL_MACHINE\\Software\\KestrelCallerBox', 'HideDlg', 4, "
+                          "x'01000000');"));
+  boot();
+  HKEY key = nullptr;
+  ASSERT_EQ(open(u"software\\kestrelcallerbox", key), ERROR_SUCCESS);
+  EXPECT_EQ(number(key, u"HideDlg"), 1u);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, DamagedHiveIsKeptAsideAndTheDeviceStartsEmpty) {
+  HKEY key = create();
+  ASSERT_EQ(setNumber(key, u"HotKey", 2), ERROR_SUCCESS);
+  platform::shutdownDevice();
+  const std::string damaged = "this is no registry, only bytes that once were one";
+  writeHostFile("registry.sqlite3", damaged);
+
+  testing::internal::CaptureStderr();
+  boot();
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("registry.sqlite3.damaged"), std::string::npos) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), damaged);
+  EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
+
+  // The new hive works and a second damaged one does not replace the first.
+  key = create();
+  ASSERT_EQ(setNumber(key, u"HotKey", 3), ERROR_SUCCESS);
+  platform::shutdownDevice();
+  writeHostFile("registry.sqlite3", "again");
+  testing::internal::CaptureStderr();
+  boot();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), damaged);
+  EXPECT_EQ(readHostFile("registry.sqlite3.damaged-2"), "again");
+  key = create();
+  ASSERT_EQ(setNumber(key, u"HotKey", 4), ERROR_SUCCESS);
+  reboot();
+  ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
+  EXPECT_EQ(number(key, u"HotKey"), 4u);
+  RegCloseKey(key);
+}
+
+}  // namespace
