@@ -113,11 +113,16 @@ long searchPeakKiB(INT areaCode, bool search) {
 
 void BM_SearchPeakMemory(benchmark::State& state) {
   INT area = static_cast<INT>(state.range(0));
-  long grown = 0;
-  for (auto _ : state) grown = searchPeakKiB(area, true) - searchPeakKiB(area, false);
+  long searched = 0, ready = 0;
+  for (auto _ : state) {
+    searched = searchPeakKiB(area, true);
+    ready = searchPeakKiB(area, false);
+  }
+  if (searched < 0 || ready < 0) state.SkipWithError("the measuring process failed");
   state.counters["entries"] = static_cast<double>(area == BenchDirectory::largeArea ? BenchDirectory::largeCount
                                                                                       : BenchDirectory::smallCount);
-  state.counters["peak_growth_KiB"] = static_cast<double>(grown);
+  state.counters["peak_KiB"] = static_cast<double>(searched);
+  state.counters["peak_growth_KiB"] = static_cast<double>(searched - ready);
 }
 BENCHMARK(BM_SearchPeakMemory)
     ->Arg(BenchDirectory::smallArea)
