@@ -1,0 +1,58 @@
+#include "core/DialogWindow.h"
+
+#include "core/ButtonControl.h"
+#include "core/WindowManager.h"
+
+namespace platform::core {
+namespace {
+
+bool isColourMessage(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
+
+}  // namespace
+
+HWND DialogWindow::defaultButton() const {
+  for (HWND h : children) {
+    auto b = findWindowAs<ButtonControl>(h);
+    if (b && b->isDefaultPush()) return h;
+  }
+  return nullptr;
+}
+
+HWND DialogWindow::firstTabStop() const {
+  for (HWND h : children) {
+    auto c = findWindow(h);
+    if (c && c->visible && c->enabled && (c->style & WS_TABSTOP)) return h;
+  }
+  return nullptr;
+}
+
+LRESULT DialogWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return dialogDefault(msg, wParam, lParam);
+  const INT_PTR answer = proc(handle, msg, wParam, lParam);
+  // The colour messages and WM_INITDIALOG take the procedure's return value itself (a brush;
+  // whether to set the focus); for the others it says whether the message was handled.
+  if (isColourMessage(msg) || msg == WM_INITDIALOG || answer) return answer;
+  return dialogDefault(msg, wParam, lParam);
+}
+
+LRESULT DialogWindow::dialogDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CLOSE: {
+      HWND cancel = nullptr;
+      for (HWND h : children) {
+        auto c = findWindow(h);
+        if (c && c->id == IDCANCEL) cancel = h;
+      }
+      SendMessage(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+      return 0;
+    }
+    case DM_GETDEFID: {
+      auto b = findWindow(defaultButton());
+      return b ? MAKELONG(static_cast<WORD>(b->id), DC_HASDEFID) : 0;
+    }
+    default:
+      return defaultHandling(msg, wParam, lParam);
+  }
+}
+
+}  // namespace platform::core

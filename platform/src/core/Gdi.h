@@ -1,0 +1,21 @@
+#pragma once
+// The device's drawing objects: brushes, icons, bitmaps and device contexts, each counted
+// while alive so that leaks show.
+
+#include <optional>
+
+#include "device/types.h"
+#include "platform/Model.h"
+
+namespace platform::core {
+
+HICON createIcon(int width, int height);
+HBITMAP createBitmap(int width, int height);
+bool isIcon(std::uintptr_t handle);
+bool isBitmap(std::uintptr_t handle);
+HDC createDeviceContext();
+void destroyDeviceContext(HDC dc);
+void countObjects(ObjectCounts& counts);
+void resetGdi();
+
+}  // namespace platform::core

@@ -1,0 +1,44 @@
+#include "platform/SystemWindows.h"
+
+#include "core/ChangeNotifier.h"
+#include "core/Window.h"
+#include "core/WindowManager.h"
+
+namespace platform::core {
+namespace {
+
+class SystemWindow : public Window {
+ public:
+  explicit SystemWindow(WindowHandler handler) : Window(WindowKind::system), handler_(std::move(handler)) {}
+
+  LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (!handler_) return defaultHandling(msg, wParam, lParam);
+    // The handler may destroy this window; keep the handler alive for the call.
+    WindowHandler handler = handler_;
+    return handler(handle, msg, wParam, lParam);
+  }
+
+ private:
+  WindowHandler handler_;
+};
+
+}  // namespace
+}  // namespace platform::core
+
+namespace platform {
+
+HWND createSystemWindow(SystemWindowSpec spec) {
+  if (spec.owner && !core::findWindow(spec.owner)) return nullptr;
+  auto w = std::make_shared<core::SystemWindow>(std::move(spec.handler));
+  w->className = std::move(spec.className);
+  w->text = std::move(spec.title);
+  w->owner = spec.owner ? core::topLevelOf(spec.owner) : nullptr;
+  w->visible = spec.visible;
+  w->rect = spec.rect;
+  HWND h = core::addWindow(w);
+  if (!h) return nullptr;
+  core::announce({ChangeKind::windowCreated, h, nullptr});
+  return h;
+}
+
+}  // namespace platform
