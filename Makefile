@@ -44,7 +44,10 @@ test-asan: build-asan
 
 test: test-default test-asan
 
-run: build
+# run and bench build only what they run, so that they work while other parts are in progress.
+run: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target kestreldir -j $(JOBS)
 	@if [ ! -f "$(DATA_DIR)/A04.idx" ]; then \
 	  echo "Laying the sample directory in $(DATA_DIR)"; \
 	  $(KESTRELDIR) --data "$(DATA_DIR)" sample; \
@@ -59,7 +62,9 @@ run: build
 	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" private list"
 	@echo "  $(KESTRELDIR) --help"
 
-bench: bench-deps build
+bench: bench-deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target kcb_bench -j $(JOBS)
 	build/default/bench/kcb_bench
 
 clean:

@@ -10,7 +10,6 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
-#include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryWriter.h"
 #include "platform/Utf.h"
@@ -89,8 +88,6 @@ int parseTsvLine(std::string_view line, TsvEntry& entry, std::string& error) {
 
 int runBuild(const CommandLine& line, const DataFolder& folder) {
   INT areaCode = *line.area;
-  if (AreaCodeTable::rowOf(areaCode) < 0)
-    return reportError("build: --area " + std::to_string(areaCode) + " is no known area code");
 
   std::FILE* input = stdin;
   std::string inputName = "standard input";

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "directory/AreaCodeTable.h"
+
 namespace {
 
 struct CommandName {
@@ -212,6 +214,10 @@ class Parser {
     }
     if (name == "--area") {
       if (!intValue(arg, v, 0, 999, "an area code")) return false;
+      if (AreaCodeTable::rowOf(v) < 0) {
+        error_ = "--area: " + std::to_string(v) + " is no known area code";
+        return false;
+      }
       line_.area = v;
       return true;
     }

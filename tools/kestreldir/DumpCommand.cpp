@@ -4,7 +4,6 @@
 #include "DataFolder.h"
 #include "Output.h"
 #include "device/files.h"
-#include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
@@ -27,8 +26,6 @@ std::string tsvField(std::u16string_view text) {
 
 int runDump(const CommandLine& line, const DataFolder& folder) {
   INT areaCode = *line.area;
-  if (AreaCodeTable::rowOf(areaCode) < 0)
-    return reportError("dump: --area " + std::to_string(areaCode) + " is no known area code");
   std::u16string indexPath = indexFilePath(folder.engineFolder(), areaCode);
   std::u16string recordPath = recordFilePath(folder.engineFolder(), areaCode);
   device::FileStream index = device::openFile(indexPath.c_str(), u"rb");

@@ -63,6 +63,6 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     if (!o.found) missing = folder.missingAreaFile(o.areaCode);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
-  if (!missing.empty()) return reportError("no directory for area " + areaCodeText(o.areaCode) + ": " + missing);
+  if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
   return o.found ? exitSuccess : exitNotFound;
 }

@@ -42,4 +42,8 @@ int reportError(std::string_view text, int status) {
   return status;
 }
 
+int reportMissingDirectory(INT areaCode, const std::string& file) {
+  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file);
+}
+
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

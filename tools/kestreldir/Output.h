@@ -27,4 +27,6 @@ std::string recordLine(const SubscriberRecord& record);
 
 // One line on stderr: "kestreldir: " and the text.
 int reportError(std::string_view text, int status = exitError);
+// The data files of an area do not open; file names the first that does not.
+int reportMissingDirectory(INT areaCode, const std::string& file);
 void writeOut(std::string_view text);

@@ -7,7 +7,6 @@
 #include "DataFolder.h"
 #include "Output.h"
 #include "device/files.h"
-#include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
 #include "directory/FieldSplitter.h"
 #include "directory/NumberParser.h"
@@ -73,11 +72,6 @@ bool parsePrivateNumber(const std::string& text, INT& value) {
   return true;
 }
 
-int areaCodeOf(const CommandLine& line) {
-  if (AreaCodeTable::rowOf(*line.area) < 0) return -1;
-  return *line.area;
-}
-
 bool plainText(std::u16string_view text) {
   for (char16_t c : text) {
     if (c < 0x20 || c == 0x7F) return false;
@@ -103,8 +97,7 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
 }
 
 int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
-  INT areaCode = areaCodeOf(line);
-  if (areaCode < 0) return reportError("private add: --area " + std::to_string(*line.area) + " is no known area code");
+  INT areaCode = *line.area;
   const std::string& numberText = line.arguments[0];
   INT localNumber = 0;
   if (numberText.size() < kShortestNumber || !parsePrivateNumber(numberText, localNumber) ||
@@ -131,9 +124,7 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
 }
 
 int runPrivateDelete(const CommandLine& line, const DataFolder& folder) {
-  INT areaCode = areaCodeOf(line);
-  if (areaCode < 0)
-    return reportError("private delete: --area " + std::to_string(*line.area) + " is no known area code");
+  INT areaCode = *line.area;
   INT localNumber = 0;
   if (!parsePrivateNumber(line.arguments[0], localNumber)) return reportError(kInvalidNumber);
   if (!privateExists(folder.engineFolder(), localNumber, areaCode)) {

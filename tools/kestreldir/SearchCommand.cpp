@@ -38,7 +38,6 @@ std::string pageText(const SearchResults& page, INT resumeIndex) {
 int fillRequest(const CommandLine& line, SearchRequest& request) {
   request = SearchRequest{};
   int row = line.row ? *line.row : AreaCodeTable::rowOf(*line.area);
-  if (row < 0) return reportError("search: --area " + std::to_string(*line.area) + " is no known area code");
   std::u16string keyword = platform::toUtf16(line.arguments[0]);
   if (keyword.size() >= static_cast<std::size_t>(SearchRequest::keywordCapacity))
     return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
@@ -63,7 +62,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   SearchRequest request;
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   std::string missing = folder.missingAreaFile(request.areaCode);
-  if (!missing.empty()) return reportError("no directory for area " + areaCodeText(request.areaCode) + ": " + missing);
+  if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
 
   auto page = std::make_unique<SearchResults>();
   bool anyFound = false;
