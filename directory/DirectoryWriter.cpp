@@ -8,6 +8,7 @@
 
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
+#include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/Tcvn3Encoder.h"
 #include "platform/FileOps.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr char kSeparator = static_cast<char>(0xA0);
-constexpr std::size_t kIndexEntrySize = 12;
 constexpr std::size_t kChunk = 1 << 20;
 constexpr char16_t kNewSuffix[] = u".new";
 constexpr char16_t kOldSuffix[] = u".old";
@@ -169,7 +169,7 @@ int DirectoryWriter::writeIndex() {
   device::FileStream index = device::openFile(newIndexPath_.c_str(), u"wb");
   if (!index) return failFile(newIndexPath_);
   std::string chunk;
-  chunk.reserve(kChunk + kIndexEntrySize);
+  chunk.reserve(kChunk + IndexFile::entrySize);
   for (std::size_t i = 0; i <= entries_.size(); ++i) {
     if (i < entries_.size()) {
       putLittleEndian(chunk, static_cast<std::uint32_t>(entries_[i].localNumber));

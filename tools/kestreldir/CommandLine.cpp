@@ -101,7 +101,8 @@ constexpr std::string_view kSampleUsage =
     "Usage: kestreldir [--data DIR] sample [--scale N]\n"
     "\n"
     "Lays a synthetic directory (several provinces, among them 04, 08, 023 and 0210) and a few\n"
-    "private subscribers into the data folder. --scale multiplies the provinces' sizes\n"
+    "private subscribers into the data folder, replacing the directory files of those areas;\n"
+    "private subscribers already stored stay. --scale multiplies the provinces' sizes\n"
     "(1 to 1000, default 1). The same scale always gives the same files.\n";
 
 bool parseInt(std::string_view text, std::int32_t& value) {
