@@ -18,6 +18,7 @@ constexpr Stage stages[] = {
     {"registry", subsystems::bootRegistry, subsystems::shutdownRegistry},
     {"kernel", subsystems::bootKernel, subsystems::shutdownKernel},
     {"windows", subsystems::bootWindows, subsystems::shutdownWindows},
+    {"ipc", subsystems::bootIpc, subsystems::shutdownIpc},
     {"telephony", subsystems::bootTelephony, subsystems::shutdownTelephony},
     {"phone", subsystems::bootPhone, subsystems::shutdownPhone},
 };

@@ -1,9 +1,68 @@
 #include "Subsystems.h"
 
+#include <cstdio>
+#include <string>
+
+#include "device/winuser.h"
+#include "phone/PhoneState.h"
+#include "platform/Json.h"
+#include "platform/PhoneSettings.h"
+#include "platform/Script.h"
+#include "platform/Telephony.h"
+#include "telephony/TelephonyState.h"
+
 namespace platform::subsystems {
+namespace {
 
-bool bootPhone(const DeviceOptions&) { return true; }
+constexpr const char* dumpKey = "phone";
 
-void shutdownPhone() {}
+phone::CallKind kindOf(const telephony::SimulatedCall& call) {
+  if (!call.incoming) return phone::CallKind::outgoing;
+  return call.everConnected ? phone::CallKind::incoming : phone::CallKind::missed;
+}
+
+void logEndedCall(const telephony::SimulatedCall& call) {
+  phone::CallRecord record;
+  record.startUtc = call.startUtc;
+  record.kind = static_cast<int>(kindOf(call));
+  if (!call.number.empty()) record.number = call.number;
+  if (!phone::appendCall(record)) std::fprintf(stderr, "device: cannot write the call log\n");
+}
+
+std::string dumpPhone() {
+  std::string out = "{\"state\":";
+  appendJsonString(out, std::string(telephony::callStateName(telephony::callState())));
+  out += ",\"number\":";
+  appendJsonString(out, telephony::currentNumber());
+  out += ",\"dialled\":[";
+  bool first = true;
+  for (const std::u16string& number : phone::dialledByProgram()) {
+    if (!first) out += ',';
+    first = false;
+    appendJsonString(out, number);
+  }
+  HWND window = telephony::callWindow();
+  out += "],\"callWindow\":{\"exists\":";
+  out += window ? "true" : "false";
+  out += ",\"visible\":";
+  out += window && IsWindowVisible(window) ? "true" : "false";
+  out += "}}";
+  return out;
+}
+
+}  // namespace
+
+bool bootPhone(const DeviceOptions&) {
+  phone::resetPhoneState();
+  telephony::setCallEndedListener(logEndedCall);
+  registerDumpSection(dumpKey, dumpPhone);
+  return true;
+}
+
+void shutdownPhone() {
+  unregisterDumpSection(dumpKey);
+  telephony::setCallEndedListener({});
+  phone::resetPhoneState();
+}
 
 }  // namespace platform::subsystems

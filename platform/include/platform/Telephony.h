@@ -1,0 +1,75 @@
+#pragma once
+// The simulated line devices and phone network behind device/tapi.h.
+//
+// A call rings, is dialled, answered and hung up through the network operations here (the
+// script's "ring", "dial", "answer" and "hangup"); each queues the line events a real line
+// reports, and every loop that pumps delivers them, in order, to the callbacks of the lines
+// opened with monitor (or owner) privilege on a device that carries interactive voice. The
+// configuration makes every failure of the line functions reachable; each boot restores the
+// default (one voice line, nothing failing).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/types.h"
+
+namespace platform::telephony {
+
+struct LineDeviceConfig {
+  bool interactiveVoice = true;
+  bool failNegotiation = false;   // lineNegotiateAPIVersion answers LINEERR_INCOMPATIBLEAPIVERSION
+  bool failCapabilities = false;  // lineGetDevCaps answers LINEERR_OPERATIONFAILED
+  DWORD extraCapabilityBytes = 0;  // device-specific data that makes the capabilities larger
+};
+
+struct TelephonyConfig {
+  std::vector<LineDeviceConfig> devices = {LineDeviceConfig{}};  // empty: no device at all
+  int reinitCalls = 0;       // lineInitialize answers LINEERR_REINIT this many times first
+  DWORD reinitForMs = 0;     // and while fewer ms than this have passed on the tick count
+  LONG initializeError = 0;  // any other result lineInitialize should give (after the above)
+  bool failOpen = false;
+  bool failStatusMessages = false;
+  bool failClose = false;
+  bool failShutdown = false;
+  DWORD extraCallInfoBytes = 0;  // device-specific data that makes every call's information larger
+};
+
+// Takes effect for the next line function call.
+void configure(const TelephonyConfig& config);
+const TelephonyConfig& configuration();
+
+enum class CallState { idle, offering, dialing, connected };
+
+// Each returns an empty text when done, else the reason it could not be (a call is already
+// up, there is no call, ...).
+std::string ring(std::u16string_view callerNumber);
+std::string dial(std::u16string_view calledNumber);
+std::string answer();  // the other party (or the device) answers: connected
+std::string hangup();  // disconnected, then idle; the call goes to the call log
+
+CallState callState();
+const char* callStateName(CallState state);  // "idle", "offering", "dialing", "connected"
+std::u16string currentNumber();  // of the call up, else of the last call
+
+// The handle of the call up, 0 when none.
+DWORD currentCallHandle();
+// The phone's own call window while a call rings or is up, else null.
+HWND callWindow();
+// Lines opened and not closed (by any application of this process).
+int openLineCount();
+
+// Any line event, for tests: delivered like the network's own, to every monitoring line,
+// after the events already queued.
+struct LineEvent {
+  DWORD device = 0;  // the call handle for call messages, else the line handle
+  DWORD message = 0;
+  std::uintptr_t param1 = 0;
+  std::uintptr_t param2 = 0;
+  std::uintptr_t param3 = 0;
+};
+void queueLineEvent(const LineEvent& event);
+// Events queued and not yet delivered.
+bool lineEventsPending();
+
+}  // namespace platform::telephony

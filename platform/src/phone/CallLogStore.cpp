@@ -1,0 +1,110 @@
+#include "phone/CallLogStore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/Utf.h"
+
+namespace platform::phone {
+namespace {
+
+constexpr const char* createTable =
+    "CREATE TABLE IF NOT EXISTS calls(id INTEGER PRIMARY KEY, start_utc INTEGER, kind INTEGER, number TEXT, "
+    "name TEXT)";
+constexpr const char* selectCalls = "SELECT start_utc, kind, number, name FROM calls ORDER BY id";
+constexpr const char* insertCall = "INSERT INTO calls(start_utc, kind, number, name) VALUES(?1, ?2, ?3, ?4)";
+constexpr int busyTimeoutMs = 2000;
+
+std::optional<std::filesystem::path> logPath() {
+  const std::filesystem::path* root = deviceRoot();
+  if (!root) return std::nullopt;
+  return *root / "phone.sqlite3";
+}
+
+struct Database {
+  sqlite3* db = nullptr;
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() { sqlite3_close(db); }
+  bool open(const std::filesystem::path& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return true;
+  }
+};
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+std::optional<std::u16string> textColumn(sqlite3_stmt* stmt, int column) {
+  if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  const int bytes = sqlite3_column_bytes(stmt, column);
+  if (!text) return std::u16string{};
+  return toUtf16(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)));
+}
+
+bool bindText(sqlite3_stmt* stmt, int index, const std::optional<std::u16string>& text) {
+  if (!text) return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+  const std::string utf8 = toUtf8(*text);
+  return sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool tableExists(sqlite3* db) {
+  Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'calls'");
+  return query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW;
+}
+
+}  // namespace
+
+std::optional<std::vector<CallRecord>> readCallLog() {
+  std::optional<std::filesystem::path> path = logPath();
+  if (!path) return std::nullopt;
+  std::error_code error;
+  if (!std::filesystem::exists(*path, error)) {
+    if (error) return std::nullopt;
+    return std::vector<CallRecord>{};
+  }
+  Database database;
+  if (!database.open(*path, SQLITE_OPEN_READONLY)) return std::nullopt;
+  if (!tableExists(database.db)) return std::vector<CallRecord>{};
+  Statement query(database.db, selectCalls);
+  if (!query.stmt) return std::nullopt;
+  std::vector<CallRecord> records;
+  int step;
+  while ((step = sqlite3_step(query.stmt)) == SQLITE_ROW) {
+    CallRecord record;
+    record.startUtc = sqlite3_column_int64(query.stmt, 0);
+    record.kind = sqlite3_column_int(query.stmt, 1);
+    record.number = textColumn(query.stmt, 2);
+    record.name = textColumn(query.stmt, 3);
+    records.push_back(std::move(record));
+  }
+  if (step != SQLITE_DONE) return std::nullopt;
+  return records;
+}
+
+bool appendCall(const CallRecord& record) {
+  std::optional<std::filesystem::path> path = logPath();
+  if (!path) return false;
+  Database database;
+  if (!database.open(*path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
+  if (sqlite3_exec(database.db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  Statement insert(database.db, insertCall);
+  if (!insert.stmt) return false;
+  if (sqlite3_bind_int64(insert.stmt, 1, record.startUtc) != SQLITE_OK) return false;
+  if (sqlite3_bind_int(insert.stmt, 2, record.kind) != SQLITE_OK) return false;
+  if (!bindText(insert.stmt, 3, record.number) || !bindText(insert.stmt, 4, record.name)) return false;
+  return sqlite3_step(insert.stmt) == SQLITE_DONE;
+}
+
+}  // namespace platform::phone

@@ -1,0 +1,157 @@
+// The simulated phone network: one call at a time, with the events a real line reports and
+// the phone's own call window while the call rings or is up.
+
+#include "platform/Telephony.h"
+
+#include <ctime>
+#include <utility>
+
+#include "device/tapi.h"
+#include "device/winbase.h"
+#include "device/winuser.h"
+#include "platform/Model.h"
+#include "platform/PhoneSettings.h"
+#include "platform/SystemWindows.h"
+#include "telephony/TelephonyState.h"
+
+namespace platform::telephony {
+namespace {
+
+HWND openCallWindow() {
+  SystemWindowSpec spec;
+  spec.className = "phone";
+  spec.title = phone::callWindowTitle();
+  spec.visible = true;
+  const ScreenSize screen = model::screen();
+  spec.rect = RECT{0, 0, screen.width, screen.height};
+  return createSystemWindow(std::move(spec));
+}
+
+void queueCallEvent(DWORD message, std::uintptr_t param1, std::uintptr_t param2 = 0) {
+  queueEvent({{state().current.handle, message, param1, param2, 0}, EventTarget::everyLine, {}});
+}
+
+// A device the network's calls use: the last one with interactive voice.
+DWORD voiceDevice() {
+  const auto& devices = state().config.devices;
+  for (std::size_t i = devices.size(); i-- > 0;) {
+    if (devices[i].interactiveVoice) return static_cast<DWORD>(i);
+  }
+  return 0;
+}
+
+std::string startCall(std::u16string_view number, bool incoming) {
+  TelephonyState& s = state();
+  if (s.current.state != CallState::idle) return "a call is already up";
+  const HCALL handle = newHandle();
+  s.current = SimulatedCall{handle, incoming, false, incoming ? CallState::offering : CallState::dialing,
+                            std::u16string(number), static_cast<std::int64_t>(std::time(nullptr))};
+  s.lastNumber = s.current.number;
+
+  CallInfoData info;
+  info.device = voiceDevice();
+  info.callId = handle;
+  info.origin = incoming ? LINECALLORIGIN_INBOUND : LINECALLORIGIN_OUTBOUND;
+  info.states = incoming ? LINECALLSTATE_OFFERING : LINECALLSTATE_DIALING;
+  (incoming ? info.callerId : info.calledId) = s.current.number;
+  info.window = openCallWindow();
+  s.calls[handle] = std::move(info);
+
+  queueEvent({{0, LINE_APPNEWCALL, 0, handle, LINECALLPRIVILEGE_MONITOR}, EventTarget::everyLineAsDevice, {}});
+  if (incoming) {
+    queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_OFFERING);
+    queueCallEvent(LINE_CALLINFO, LINECALLINFOSTATE_CALLERID);
+  } else {
+    queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_DIALING);
+    queueCallEvent(LINE_CALLINFO, LINECALLINFOSTATE_MEDIAMODE);
+  }
+  return {};
+}
+
+// The call information and the phone's window stay until the idle state has been reported.
+void forgetCall(HCALL handle) {
+  auto call = state().calls.find(handle);
+  if (call == state().calls.end()) return;
+  HWND window = call->second.window;
+  state().calls.erase(call);
+  if (window && IsWindow(window)) DestroyWindow(window);
+}
+
+}  // namespace
+
+void configure(const TelephonyConfig& config) {
+  state().config = config;
+  state().configuredAt = GetTickCount();
+  state().initializeCalls = 0;
+}
+
+const TelephonyConfig& configuration() { return state().config; }
+
+std::string ring(std::u16string_view callerNumber) { return startCall(callerNumber, true); }
+
+std::string dial(std::u16string_view calledNumber) { return startCall(calledNumber, false); }
+
+std::string answer() {
+  SimulatedCall& call = state().current;
+  if (call.state == CallState::idle) return "no call is up";
+  if (call.state == CallState::connected) return "the call is already connected";
+  call.state = CallState::connected;
+  call.everConnected = true;
+  if (auto info = state().calls.find(call.handle); info != state().calls.end()) {
+    info->second.states = LINECALLSTATE_CONNECTED;
+  }
+  queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_CONNECTED);
+  return {};
+}
+
+std::string hangup() {
+  TelephonyState& s = state();
+  if (s.current.state == CallState::idle) return "no call is up";
+  const SimulatedCall ended = s.current;
+  if (auto info = s.calls.find(ended.handle); info != s.calls.end()) {
+    info->second.states = LINECALLSTATE_DISCONNECTED;
+  }
+  queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL);
+  const HCALL handle = ended.handle;
+  queueEvent({{handle, LINE_CALLSTATE, LINECALLSTATE_IDLE, 0, 0}, EventTarget::everyLine,
+              [handle] { forgetCall(handle); }});
+  s.current = SimulatedCall{};
+  if (s.callEnded) s.callEnded(ended);
+  return {};
+}
+
+CallState callState() { return state().current.state; }
+
+const char* callStateName(CallState callState) {
+  switch (callState) {
+    case CallState::idle:
+      return "idle";
+    case CallState::offering:
+      return "offering";
+    case CallState::dialing:
+      return "dialing";
+    case CallState::connected:
+      return "connected";
+  }
+  return "idle";
+}
+
+std::u16string currentNumber() { return state().lastNumber; }
+
+DWORD currentCallHandle() { return state().current.handle; }
+
+HWND callWindow() {
+  const auto& calls = state().calls;
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    if (call->second.window && IsWindow(call->second.window)) return call->second.window;
+  }
+  return nullptr;
+}
+
+int openLineCount() { return static_cast<int>(state().lines.size()); }
+
+void queueLineEvent(const LineEvent& event) { queueEvent({event, EventTarget::everyLine, {}}); }
+
+bool lineEventsPending() { return !state().events.empty(); }
+
+}  // namespace platform::telephony
