@@ -33,9 +33,10 @@ void refreshImage(HINSTANCE instance, HWND control, const DialogItem& item, WORD
   }
 }
 
+// LB_ERR and CB_ERR are both -1: nothing selected.
 void reselect(HWND control, UINT getMessage, UINT setMessage) {
   const LRESULT selected = SendMessage(control, getMessage, 0, 0);
-  if (selected == -1) return;
+  if (selected == LB_ERR) return;
   SendMessage(control, setMessage, static_cast<WPARAM>(selected), 0);
 }
 
@@ -99,11 +100,9 @@ int applyDialogLayout(HINSTANCE instance, HWND dialog, WORD templateId) {
     }
     const HDWP next = DeferWindowPos(positions, control, nullptr, place.left, place.top, place.right - place.left,
                                      place.bottom - place.top, SWP_NOZORDER);
-    // A failed deferral keeps the batch made so far, so the moves already deferred still end.
-    if (next)
-      positions = next;
-    else
-      result = 0;
+    // A failed deferral ends the batch; the null handle it returns fails the rest in turn.
+    if (!next) result = 0;
+    positions = next;
     refreshItemContent(instance, dialog, item, item.itemClass, item.title);
   }
   if (!EndDeferWindowPos(positions)) result = 0;
