@@ -22,8 +22,12 @@ constexpr std::uint64_t kProgressEvery = 1 << 16;
 class Progress {
  public:
   Progress(std::uint64_t total) : total_(total), shown_(::isatty(STDERR_FILENO) == 1) {}
-  ~Progress() {
+  ~Progress() { clear(); }
+
+  // Before anything else is written to the terminal.
+  void clear() {
     if (shown_ && drawn_) std::fputs("\r\033[K", stderr);
+    drawn_ = false;
   }
 
   void update(std::uint64_t bytes, std::uint64_t lines) {
@@ -105,6 +109,10 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
 
   DirectoryWriter writer(folder.engineFolder(), areaCode);
   Progress progress(total);
+  auto fail = [&](const std::string& text) {
+    progress.clear();
+    return reportError(text);
+  };
   std::string text;
   TsvEntry entry;
   std::string error;
@@ -117,12 +125,13 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     progress.update(bytes, lineNumber);
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.empty()) continue;
-    if (!parseTsvLine(text, entry, error)) return reportError(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
+    if (!parseTsvLine(text, entry, error)) return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
     if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
-      return reportError(inputName + ": " + writer.error().message());
+      return fail(inputName + ": " + writer.error().message());
     if (c == EOF) break;
   }
-  if (std::ferror(input)) return reportError(inputName + ": read error");
+  if (std::ferror(input)) return fail(inputName + ": read error");
+  progress.clear();
   if (!writer.commit()) {
     const DirectoryWriterError& e = writer.error();
     bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong;
