@@ -77,6 +77,7 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
     ToolRun r = run(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(r.err.rfind("kestreldir: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
 }
 

@@ -51,9 +51,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
-    reportError(error);
-    std::fputs("Try 'kestreldir --help'.\n", stderr);
-    return exitError;
+    return reportError(error + " (see kestreldir --help)");
   }
   if (line.help) {
     writeOut(usageText(line.command));
