@@ -1,23 +1,18 @@
 #include "app/LayoutTemplates.h"
 
-#include <iterator>
-
 #include "app/DialogLayout.h"
 #include "device/winuser.h"
 
 namespace {
 
+using namespace LayoutTemplate;
+
 constexpr LayoutTemplatePair layoutTemplatePairs[] = {
-    {129, 132},  // main window
-    {130, 131},  // incoming-call popup
-    {105, 106},  // About
-    {136, 137},  // options
-    {142, 141},  // folder picker
-    {146, 143},  // call history
-    {144, 145},  // extended search
-    {140, 147},  // search results
-    {148, 149},  // area-code directory
-    {150, 151},  // private subscriber editor
+    {mainWindow, mainWindowLandscape},         {callPopup, callPopupLandscape},
+    {about, aboutLandscape},                   {options, optionsLandscape},
+    {folderPicker, folderPickerLandscape},     {callHistory, callHistoryLandscape},
+    {extendedSearch, extendedSearchLandscape}, {searchResults, searchResultsLandscape},
+    {areaCodes, areaCodesLandscape},           {privateEditor, privateEditorLandscape},
 };
 
 }  // namespace

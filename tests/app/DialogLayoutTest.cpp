@@ -12,8 +12,8 @@ namespace {
 using platform::ControlClass;
 using platform::TemplateName;
 
-constexpr WORD portraitId = 136;
-constexpr WORD landscapeId = 137;
+constexpr WORD portraitId = LayoutTemplate::options;
+constexpr WORD landscapeId = LayoutTemplate::optionsLandscape;
 constexpr int buttonId = 1;
 constexpr int editId = 1015;
 
