@@ -1,0 +1,102 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <optional>
+
+namespace platform::launcher {
+namespace {
+
+std::optional<int> parseDimension(std::string_view text) {
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value <= 0 || value > 4096) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool parseScreen(std::string_view text, DeviceOptions& options) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto w = parseDimension(text.substr(0, x));
+  auto h = parseDimension(text.substr(x + 1));
+  if (!w || !h) return false;
+  options.screenWidth = *w;
+  options.screenHeight = *h;
+  return true;
+}
+
+std::filesystem::path defaultRoot(const std::string& xdgDataHome, const std::string& home) {
+  std::filesystem::path base;
+  if (!xdgDataHome.empty()) {
+    base = xdgDataHome;
+  } else {
+    base = std::filesystem::path(home.empty() ? "." : home) / ".local" / "share";
+  }
+  return base / "kestrelcallerbox" / "device";
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& xdgDataHome,
+                             const std::string& home) {
+  CommandLine line;
+  DeviceOptions& d = line.device;
+  bool rootGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takesValue = arg == "--device" || arg == "--view" || arg == "--script" || arg == "--screen";
+    if (arg == "--help") {
+      line.help = true;
+      continue;
+    }
+    if (!takesValue) {
+      d.programArgs.push_back(arg);
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      line.error = arg + " needs a value";
+      return line;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--device") {
+      if (value.empty()) {
+        line.error = "--device needs a folder";
+        return line;
+      }
+      d.root = value;
+      rootGiven = true;
+    } else if (arg == "--view") {
+      if (value != "console" && value != "none") {
+        line.error = "--view is console or none, not " + value;
+        return line;
+      }
+      d.view = value;
+    } else if (arg == "--script") {
+      if (value.empty()) {
+        line.error = "--script needs a file or -";
+        return line;
+      }
+      d.script = value;
+    } else if (!parseScreen(value, d)) {
+      line.error = "--screen is WIDTHxHEIGHT, not " + value;
+      return line;
+    }
+  }
+  if (!rootGiven) d.root = defaultRoot(xdgDataHome, home);
+  return line;
+}
+
+std::string usageText(const std::string& programName) {
+  return "usage: " + programName +
+         " [--device DIR] [--view console|none] [--script FILE|-] [--screen WxH] [--help] [PROGRAM ARGS]\n"
+         "  --device DIR     host folder playing the device's file system\n"
+         "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
+         "  --view VIEW      console: show the window in front and read commands from the terminal\n"
+         "  --script FILE    run the commands of FILE (- for standard input), then close the program\n"
+         "  --screen WxH     screen size in pixels (default 240x320)\n"
+         "  --help           this text\n"
+         "Other arguments go to the program.\n";
+}
+
+}  // namespace platform::launcher

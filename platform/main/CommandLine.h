@@ -1,0 +1,22 @@
+#pragma once
+// The device's own command-line options; everything else is left to the program.
+
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+namespace platform::launcher {
+
+struct CommandLine {
+  DeviceOptions device;
+  bool help = false;
+  std::string error;  // empty when the options are sound
+};
+
+// args without the program name. env is asked for XDG_DATA_HOME and HOME.
+CommandLine parseCommandLine(const std::vector<std::string>& args,
+                             const std::string& xdgDataHome, const std::string& home);
+std::string usageText(const std::string& programName);
+
+}  // namespace platform::launcher

@@ -1,0 +1,123 @@
+#include "DeviceRun.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "CommandLine.h"
+#include "device/winuser.h"
+#include "platform/Resources.h"
+#include "platform/Utf.h"
+#include "script/LineInput.h"
+#include "script/ScriptRunner.h"
+#include "views/console/ConsoleView.h"
+
+namespace platform::launcher {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::filesystem::path ownExecutable(const char* argv0) {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(argv0) : path;
+}
+
+std::u16string programCommandLine(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const auto& arg : args) {
+    if (!joined.empty()) joined += ' ';
+    joined += arg;
+  }
+  return toUtf16(joined);
+}
+
+// The script's lines: a file read whole, or standard input as it comes.
+std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::string& error) {
+  if (script == "-") return std::make_unique<script::DescriptorLines>(STDIN_FILENO);
+  std::ifstream file(script, std::ios::binary);
+  if (!file) {
+    error = "cannot read the script " + script;
+    return nullptr;
+  }
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return std::make_unique<script::TextLines>(text);
+}
+
+int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::unique_ptr<script::LineInput> script) {
+  HINSTANCE instance = entry.resources ? registerModule(entry.resources()) : nullptr;
+
+  std::unique_ptr<views::console::ConsoleView> console;
+  std::vector<std::unique_ptr<script::LineInput>> inputs;
+  script::ScriptRunner::Hooks hooks;
+  const bool scriptOnStdin = options.script == "-";
+  if (script) inputs.push_back(std::move(script));
+  if (options.view == "console") {
+    console = std::make_unique<views::console::ConsoleView>();
+    console->start();
+    if (!scriptOnStdin) inputs.push_back(views::console::ConsoleView::terminalInput());
+    hooks.beforeRead = [view = console.get()] { view->beforeRead(); };
+    hooks.beforeCommand = [view = console.get()] { view->beforeCommand(); };
+  }
+  std::unique_ptr<script::ScriptRunner> runner;
+  if (!inputs.empty()) {
+    runner = std::make_unique<script::ScriptRunner>(std::move(inputs), std::move(hooks));
+    runner->start();
+  }
+
+  std::u16string commandLine = programCommandLine(options.programArgs);
+  const int result = entry.winMain(instance, nullptr, commandLine.data(), SW_SHOW);
+
+  if (runner) runner->stop();
+  if (console) console->stop();
+  return result;
+}
+
+}  // namespace
+
+int runDevice(int argc, char** argv, const ProgramEntry& entry) {
+  const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));
+  if (line.help) {
+    std::fputs(usageText(name).c_str(), stdout);
+    return 0;
+  }
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usageText(name).c_str());
+    return 2;
+  }
+  if (!entry.winMain) return 1;
+
+  std::string error;
+  std::unique_ptr<script::LineInput> script;
+  if (!line.device.script.empty()) {
+    script = scriptInput(line.device.script, error);
+    if (!script) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return 2;
+    }
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(line.device.root, ec);
+  if (ec) {
+    std::fprintf(stderr, "%s: cannot make the device folder %s\n", name.c_str(), line.device.root.c_str());
+    return 1;
+  }
+  line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
+  if (!bootDevice(line.device)) return 1;
+  const int result = runBooted(line.device, entry, std::move(script));
+  shutdownDevice();
+  return result;
+}
+
+}  // namespace platform::launcher

@@ -1,0 +1,47 @@
+#pragma once
+// Where script lines come from: a text known in advance, or a descriptor (standard input, a
+// terminal) read without blocking the GUI thread.
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace platform::script {
+
+class LineInput {
+ public:
+  virtual ~LineInput() = default;
+  // The next whole line, if one is ready now.
+  virtual std::optional<std::string> nextLine() = 0;
+  // No line will ever come again.
+  virtual bool ended() const = 0;
+  // A descriptor to wait on while no line is ready, or -1.
+  virtual int descriptor() const { return -1; }
+};
+
+class TextLines : public LineInput {
+ public:
+  explicit TextLines(std::string_view text);
+  std::optional<std::string> nextLine() override;
+  bool ended() const override { return lines_.empty(); }
+
+ private:
+  std::deque<std::string> lines_;
+};
+
+// Reads what the descriptor has whenever it is readable; not owned.
+class DescriptorLines : public LineInput {
+ public:
+  explicit DescriptorLines(int fd) : fd_(fd) {}
+  std::optional<std::string> nextLine() override;
+  bool ended() const override { return eof_ && buffer_.empty(); }
+  int descriptor() const override { return eof_ ? -1 : fd_; }
+
+ private:
+  void readAvailable();
+  int fd_;
+  bool eof_ = false;
+  std::string buffer_;
+};
+
+}  // namespace platform::script

@@ -1,0 +1,247 @@
+#include "script/ScriptCommands.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/MessageBoxes.h"
+#include "core/WindowManager.h"
+#include "device/winuser.h"
+#include "platform/Input.h"
+#include "platform/Script.h"
+#include "platform/Utf.h"
+#include "script/Dump.h"
+#include "shell/MenuBar.h"
+#include "shell/ShellDialogs.h"
+#include "shell/TrayIcons.h"
+
+namespace platform::script {
+namespace {
+
+constexpr std::string_view blanks = " \t";
+
+std::string_view trimLeft(std::string_view s) {
+  const auto at = s.find_first_not_of(blanks);
+  return at == std::string_view::npos ? std::string_view() : s.substr(at);
+}
+
+std::string_view trim(std::string_view s) {
+  s = trimLeft(s);
+  const auto end = s.find_last_not_of(blanks);
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+
+// Splits off the first word; the rest keeps everything after the one blank that ends it.
+std::string_view firstWord(std::string_view s, std::string_view& rest) {
+  s = trimLeft(s);
+  const auto end = s.find_first_of(blanks);
+  if (end == std::string_view::npos) {
+    rest = {};
+    return s;
+  }
+  rest = s.substr(end + 1);
+  return s.substr(0, end);
+}
+
+std::optional<int> parseInt(std::string_view text) {
+  text = trim(text);
+  int value = 0;
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+using Handler = CommandResult (*)(std::string_view arguments);
+
+struct Builtin {
+  const char* name;
+  const char* usage;
+  Handler handler;
+};
+
+CommandResult fail(std::string text) { return {std::move(text), std::nullopt}; }
+CommandResult done(std::string error) { return {std::move(error), std::nullopt}; }
+
+// The window that a person's input reaches, unless a message box covers it.
+HWND frontTarget(std::string& error) {
+  if (core::messageBoxUp()) {
+    error = "a message box is in front";
+    return nullptr;
+  }
+  HWND front = core::frontWindow();
+  if (!front) error = "no window is in front";
+  return front;
+}
+
+CommandResult needsId(std::string_view arguments, const char* usage,
+                      std::string (*action)(int)) {
+  auto id = parseInt(arguments);
+  if (!id) return fail(std::string("usage: ") + usage);
+  return done(action(*id));
+}
+
+CommandResult tapCommand(std::string_view a) { return needsId(a, "tap ID", input::tap); }
+
+CommandResult typeCommand(std::string_view a) {
+  std::string_view text;
+  auto id = parseInt(firstWord(a, text));
+  if (!id) return fail("usage: type ID TEXT");
+  return done(input::type(*id, unescapeTypedText(text)));
+}
+
+CommandResult selectCommand(std::string_view a) {
+  std::string_view rest;
+  auto id = parseInt(firstWord(a, rest));
+  auto index = parseInt(rest);
+  if (!id || !index) return fail("usage: select ID INDEX");
+  return done(input::select(*id, *index));
+}
+
+CommandResult keyCommand(std::string_view a) {
+  auto key = input::parseKey(trim(a));
+  if (!key) return fail("usage: key RETURN|LEFT|UP|RIGHT|DOWN");
+  return done(input::key(*key));
+}
+
+CommandResult okCommand(std::string_view) {
+  std::string error;
+  HWND front = frontTarget(error);
+  if (!front) return fail(error);
+  return done(shell::tapDoneButton(front));
+}
+
+std::string chooseInFront(int id) {
+  std::string error;
+  HWND front = frontTarget(error);
+  if (!front) return error;
+  return shell::chooseMenu(front, id);
+}
+
+CommandResult menuCommand(std::string_view a) { return needsId(a, "menu ID", chooseInFront); }
+
+CommandResult trayCommand(std::string_view a) { return needsId(a, "tray ID", shell::tapTrayIcon); }
+
+CommandResult rotateCommand(std::string_view) {
+  rotateScreen();
+  return {};
+}
+
+CommandResult answerCommand(std::string_view a) {
+  const std::string_view word = trim(a);
+  if (word == "OK") return done(input::answer(IDOK));
+  if (word == "CANCEL") return done(input::answer(IDCANCEL));
+  return fail("usage: answer OK|CANCEL");
+}
+
+CommandResult closeCommand(std::string_view) { return done(input::close()); }
+
+CommandResult sleepCommand(std::string_view a) {
+  auto ms = parseInt(a);
+  if (!ms || *ms < 0) return fail("usage: sleep MS");
+  return {{}, *ms};
+}
+
+CommandResult dumpCommand(std::string_view) {
+  writeOut(dumpDevice());
+  return {};
+}
+
+CommandResult helpCommand(std::string_view) {
+  std::string_view text = commandHelp();
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    writeOut(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+constexpr Builtin builtins[] = {
+    {"tap", "tap ID                 press and release a control of the window in front", tapCommand},
+    {"type", "type ID TEXT           replace an edit's text (\\n line break, \\\\ backslash)", typeCommand},
+    {"select", "select ID INDEX        select a line of a list or combo box", selectCommand},
+    {"key", "key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key", keyCommand},
+    {"ok", "ok                     tap the OK in the title bar", okCommand},
+    {"menu", "menu ID                tap a menu-bar button or a menu item", menuCommand},
+    {"tray", "tray ID                tap a tray icon", trayCommand},
+    {"rotate", "rotate                 turn the screen", rotateCommand},
+    {"answer", "answer OK|CANCEL       answer the message box in front", answerCommand},
+    {"close", "close                  ask the window in front to close", closeCommand},
+    {"sleep", "sleep MS               wait, the device running meanwhile", sleepCommand},
+    {"dump", "dump                   print the device state as one JSON line", dumpCommand},
+    {"help", "help                   list the commands", helpCommand},
+};
+
+ScriptOutput& output() {
+  static ScriptOutput current;
+  return current;
+}
+
+void writeLine(std::FILE* stream, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+void setScriptOutput(ScriptOutput o) { output() = std::move(o); }
+
+void writeOut(std::string_view line) {
+  if (output().out) {
+    output().out(line);
+  } else {
+    writeLine(stdout, line);
+  }
+}
+
+void writeError(std::string_view line) {
+  if (output().err) {
+    output().err(line);
+  } else {
+    writeLine(stderr, line);
+  }
+}
+
+std::u16string unescapeTypedText(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+      plain += text[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+      continue;
+    }
+    plain += text[i];
+  }
+  return toUtf16(plain);
+}
+
+CommandResult runCommand(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view arguments;
+  const std::string_view word = firstWord(line, arguments);
+  if (word.empty() || word.front() == '#') return {};
+  for (const Builtin& b : builtins) {
+    if (word == b.name) return b.handler(arguments);
+  }
+  if (const ScriptCommand* command = findScriptCommand(word)) {
+    // The command may unregister itself while it runs.
+    const ScriptCommand keep = *command;
+    return done(keep(trimLeft(arguments)));
+  }
+  return fail("unknown command: " + std::string(word));
+}
+
+std::string commandHelp() {
+  std::string text = "commands:\n";
+  for (const Builtin& b : builtins) {
+    text += "  ";
+    text += b.usage;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace platform::script

@@ -1,0 +1,36 @@
+#pragma once
+// The device's command language, one command a line: the built-in inputs and queries, then
+// whatever a subsystem registered (Script.h).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::script {
+
+struct CommandResult {
+  std::string error;            // empty when the command applied
+  std::optional<int> sleepMs;   // `sleep`: how long the script waits, pumping
+};
+
+// Where the script's output goes: dumps and help to out, error lines to err (each a whole
+// line without its line break). Standard output and standard error unless set.
+struct ScriptOutput {
+  std::function<void(std::string_view)> out;
+  std::function<void(std::string_view)> err;
+};
+void setScriptOutput(ScriptOutput output);
+void writeOut(std::string_view line);
+void writeError(std::string_view line);
+
+// Runs one line; a blank line or a `#` comment does nothing.
+CommandResult runCommand(std::string_view line);
+
+// The usage lines of the built-in commands.
+std::string commandHelp();
+
+// `type` text: `\n` is a line break and `\\` a backslash; any other backslash stays.
+std::u16string unescapeTypedText(std::string_view text);
+
+}  // namespace platform::script

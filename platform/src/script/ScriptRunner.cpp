@@ -1,0 +1,131 @@
+#include "script/ScriptRunner.h"
+
+#include "core/MessageBoxes.h"
+#include "core/WindowManager.h"
+#include "device/winuser.h"
+#include "platform/Input.h"
+#include "script/ScriptCommands.h"
+
+namespace platform::script {
+namespace {
+
+void printError(const std::string& error) { writeError("script: " + error); }
+
+// The program's window to ask at the end: the front dialog, else the frontmost one even when
+// hidden (a program sitting in the tray has none shown).
+HWND closingTarget() {
+  HWND hidden = nullptr;
+  for (HWND h : core::topLevelWindows()) {
+    auto w = core::findWindow(h);
+    if (!w || w->destroying || w->kind != core::WindowKind::dialog) continue;
+    if (w->visible) return h;
+    if (!hidden) hidden = h;
+  }
+  return hidden;
+}
+
+// Rounds of closing after which the runner gives up on windows and asks the loops to end.
+constexpr int closeRoundsBeforeQuit = 64;
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::vector<std::unique_ptr<LineInput>> inputs, Hooks hooks)
+    : inputs_(std::move(inputs)), hooks_(std::move(hooks)) {}
+
+ScriptRunner::~ScriptRunner() { stop(); }
+
+void ScriptRunner::start() {
+  if (started_) return;
+  started_ = true;
+  addEventSource(this);
+}
+
+void ScriptRunner::stop() {
+  if (!started_) return;
+  started_ = false;
+  removeEventSource(this);
+}
+
+LineInput* ScriptRunner::currentInput() const {
+  for (const auto& input : inputs_) {
+    if (!input->ended()) return input.get();
+  }
+  return nullptr;
+}
+
+bool ScriptRunner::inputEnded() const { return currentInput() == nullptr; }
+
+int ScriptRunner::descriptor() const {
+  if (sleepUntil_) return -1;
+  LineInput* input = currentInput();
+  return input ? input->descriptor() : -1;
+}
+
+int ScriptRunner::timeoutMs() const {
+  if (!sleepUntil_) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*sleepUntil_ - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool ScriptRunner::dispatchReady() {
+  if (sleepUntil_) {
+    if (Clock::now() < *sleepUntil_) return false;
+    sleepUntil_.reset();
+  }
+  if (!inputEnded()) return runNextLine();
+  return closeFront();
+}
+
+bool ScriptRunner::runNextLine() {
+  LineInput* input = currentInput();
+  if (readPending_) {
+    readPending_ = false;
+    if (hooks_.beforeRead) hooks_.beforeRead();
+  }
+  std::optional<std::string> line = input->nextLine();
+  if (!line) return input->ended();
+  readPending_ = true;
+  if (hooks_.beforeCommand) hooks_.beforeCommand();
+  // The command may run nested loops that come back here for the following lines.
+  CommandResult result = runCommand(*line);
+  if (!result.error.empty()) printError(result.error);
+  if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
+  return true;
+}
+
+bool ScriptRunner::closeFront() {
+  if (quitPosted_) return false;
+  if (++closeRounds_ > closeRoundsBeforeQuit) {
+    printError("the program does not end; asking it to quit");
+    quitPosted_ = true;
+    PostQuitMessage(1);
+    return true;
+  }
+  if (core::messageBoxUp()) {
+    const std::string error = input::close();
+    if (!error.empty()) printError(error);
+    return true;
+  }
+  HWND target = closingTarget();
+  if (!target) {
+    quitPosted_ = true;
+    PostQuitMessage(0);
+    return true;
+  }
+  if (target == closeTarget_) {
+    ++closeAttempts_;
+  } else {
+    closeTarget_ = target;
+    closeAttempts_ = 1;
+  }
+  if (closeAttempts_ > closeAttemptsPerWindow) {
+    printError("window " + std::to_string(reinterpret_cast<std::uintptr_t>(target)) +
+               " does not close; destroying it");
+    DestroyWindow(target);
+    return true;
+  }
+  SendMessage(target, WM_CLOSE, 0, 0);
+  return true;
+}
+
+}  // namespace platform::script

@@ -1,0 +1,65 @@
+#pragma once
+// Runs scripts as an idle event source: the next command runs whenever the GUI thread has
+// nothing else to dispatch, inside whichever loop is running, so that a command opening a
+// modal dialog lets the following commands act on it. When every input has ended, the
+// runner asks the window in front to close, again and again, until the program ends.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device/types.h"
+#include "platform/EventSource.h"
+#include "script/LineInput.h"
+
+namespace platform::script {
+
+class ScriptRunner : public EventSource {
+ public:
+  struct Hooks {
+    // Each time the runner is about to wait for the next line after a command ran (and once
+    // at the start): the console view draws the window in front and its prompt here.
+    std::function<void()> beforeRead;
+    // Right before a line runs.
+    std::function<void()> beforeCommand;
+  };
+
+  explicit ScriptRunner(std::vector<std::unique_ptr<LineInput>> inputs, Hooks hooks = {});
+  ~ScriptRunner() override;
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // Joins and leaves the GUI thread's pump.
+  void start();
+  void stop();
+
+  SourcePriority priority() const override { return SourcePriority::idle; }
+  int descriptor() const override;
+  int timeoutMs() const override;
+  bool dispatchReady() override;
+
+  bool inputEnded() const;
+
+  // The same window asked this many times without closing is destroyed.
+  static constexpr int closeAttemptsPerWindow = 8;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  LineInput* currentInput() const;
+  bool runNextLine();
+  bool closeFront();
+
+  std::vector<std::unique_ptr<LineInput>> inputs_;
+  Hooks hooks_;
+  bool started_ = false;
+  bool readPending_ = true;  // a command ran since the last BeforeRead
+  std::optional<Clock::time_point> sleepUntil_;
+  HWND closeTarget_ = nullptr;
+  int closeAttempts_ = 0;
+  int closeRounds_ = 0;
+  bool quitPosted_ = false;
+};
+
+}  // namespace platform::script

@@ -1,0 +1,24 @@
+#pragma once
+// What the shell keeps of the dialogs it initialised: their title-bar OK and their sizing.
+
+#include <string>
+
+#include "device/types.h"
+
+namespace platform::shell {
+
+// True when SHInitDialog gave the dialog its title-bar OK.
+bool hasDoneButton(HWND dialog);
+// A tap on the title-bar OK of the dialog: WM_COMMAND IDOK. Empty text when it applied.
+std::string tapDoneButton(HWND dialog);
+
+// Makes the shell follow screen changes (full-screen dialogs, menu bars); the device drops
+// the hook at every boot, so each shell window that depends on it installs it again.
+void followScreenChanges();
+
+// The rectangle a full-screen dialog takes on the current screen.
+RECT fullScreenRect(bool withMenuBar);
+inline constexpr int navigationBarHeight = 26;  // standard pixels
+inline constexpr int menuBarHeight = 26;
+
+}  // namespace platform::shell
