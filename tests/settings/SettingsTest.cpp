@@ -11,6 +11,7 @@
 #include "device/winreg.h"
 #include "device/winuser.h"
 #include "platform/DeviceObjects.h"
+#include "platform/FileFaults.h"
 #include "platform/Shortcut.h"
 #include "settings/StartupShortcut.h"
 #include "settings/Theme.h"
@@ -91,6 +92,15 @@ TEST_F(SettingsTest, FirstStartWritesExactlyTheSevenDefaults) {
   EXPECT_EQ(platform::openRegistryKeys(), 0);
 }
 
+TEST_F(SettingsTest, UnwritableFirstStartKeepsTheDefaultsInMemory) {
+  platform::FileFaults::failAt(1);
+  EXPECT_EQ(loadSettingsAtStart(), 1);
+  platform::FileFaults::disarm();
+  expectDefaults(settings);
+  EXPECT_TRUE(storedValues().empty());
+  EXPECT_EQ(platform::openRegistryKeys(), 0);
+}
+
 TEST_F(SettingsTest, OneMissingValueRewritesAllSeven) {
   storeSampleWithout("HotKey");
   loadSettingsAtStart();
@@ -122,6 +132,29 @@ TEST_F(SettingsTest, WrittenRecordReadsBackWhole) {
   EXPECT_EQ(read.HideDlg, written.HideDlg);
   EXPECT_EQ(read.SkinID, written.SkinID);
   EXPECT_EQ(read.HotKey, written.HotKey);
+}
+
+// Each write in turn fails: the values before it are written, the one failing and those
+// after it keep what was stored, and the record in memory holds the defaults.
+TEST_F(SettingsTest, FailingWriteStopsAtThatValue) {
+  const char* order[] = {"Version", "Autorun", "Path", "Caption", "HideDlg", "SkinID", "HotKey"};
+  storeSampleWithout("");
+  const auto stored = storedValues();
+  for (int failing = 1; failing <= 7; ++failing) {
+    SCOPED_TRACE(order[failing - 1]);
+    storeSampleWithout("");
+    platform::FileFaults::failAt(failing);
+    Settings s{};
+    EXPECT_EQ(writeDefaultSettings(s), 0);
+    platform::FileFaults::disarm();
+    expectDefaults(s);
+    const auto now = storedValues();
+    for (int i = 0; i < 7; ++i) {
+      const auto& expected = i < failing - 1 ? defaultValues.at(order[i]) : stored.at(order[i]);
+      EXPECT_EQ(now.at(order[i]), expected) << order[i];
+    }
+    EXPECT_EQ(platform::openRegistryKeys(), 0);
+  }
 }
 
 TEST_F(SettingsTest, IndexesOutsideTheirListsAreKeptAsStored) {
