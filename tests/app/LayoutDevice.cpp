@@ -1,10 +1,7 @@
 #include "LayoutDevice.h"
 
-#include <random>
-
 #include "app/LayoutTemplates.h"
 #include "device/winuser.h"
-#include "platform/Device.h"
 
 namespace {
 
@@ -21,20 +18,9 @@ INT_PTR testDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 }  // namespace
 
-void LayoutDevice::SetUp() {
-  std::random_device random;
-  root = std::filesystem::temp_directory_path() / ("kcb-layout-" + std::to_string(random()));
-  std::filesystem::create_directories(root);
-  platform::DeviceOptions options;
-  options.root = root;
-  ASSERT_TRUE(platform::bootDevice(options));
-}
-
 void LayoutDevice::TearDown() {
-  platform::shutdownDevice();
+  CoreTest::TearDown();
   dialogModule = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
 }
 
 HINSTANCE LayoutDevice::module() {

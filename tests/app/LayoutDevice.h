@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "device/types.h"
+#include "platform/CoreFixture.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Model.h"
 #include "platform/Resources.h"
 
-class LayoutDevice : public ::testing::Test {
+class LayoutDevice : public coretest::CoreTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
   // Registers the module with the templates and images added so far; once per test.
@@ -28,7 +28,6 @@ class LayoutDevice : public ::testing::Test {
   RECT pixels(HWND dialog, short x, short y, short cx, short cy) const;
 
   std::shared_ptr<platform::ResourceTable> resources = std::make_shared<platform::ResourceTable>();
-  std::filesystem::path root;
 
  private:
   HINSTANCE instance_ = nullptr;

@@ -2,11 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-#include <random>
-
 #include "device/winreg.h"
-#include "platform/Device.h"
 #include "platform/Module.h"
 
 namespace {
@@ -14,25 +10,14 @@ constexpr LPCWSTR settingsKey = u"Software\\KestrelCallerBox";
 }
 
 void SettingsDevice::SetUp() {
-  std::random_device random;
-  root = std::filesystem::temp_directory_path() / ("kcb-settings-" + std::to_string(random()));
-  std::filesystem::create_directories(root);
-  platform::DeviceOptions options;
-  options.root = root;
-  ASSERT_TRUE(platform::bootDevice(options));
+  CoreTest::SetUp();
   platform::setModuleFileName(testModulePath);
-}
-
-void SettingsDevice::TearDown() {
-  platform::shutdownDevice();
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
 }
 
 std::map<std::string, StoredValue> SettingsDevice::storedValues() const {
   std::map<std::string, StoredValue> values;
   sqlite3* db = nullptr;
-  const std::string file = (root / "registry.sqlite3").string();
+  const std::string file = (root_ / "registry.sqlite3").string();
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return values;

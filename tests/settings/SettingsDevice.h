@@ -1,6 +1,6 @@
 #pragma once
-// A fresh device per test in a temporary folder, with what the settings tests look at: the
-// registry rows of the settings key and the files under the device root.
+// A fresh device per test, with the program's module path set, and what the settings tests
+// look at: the registry rows of the settings key.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/types.h"
+#include "platform/CoreFixture.h"
 
 struct StoredValue {
   int type = 0;
@@ -23,18 +24,15 @@ void PrintTo(const StoredValue& value, std::ostream* out);
 // The program's own path on the test device.
 inline constexpr char16_t testModulePath[] = u"\\Program Files\\KestrelCallerBox\\KestrelCallerBox.exe";
 
-class SettingsDevice : public ::testing::Test {
+class SettingsDevice : public coretest::CoreTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // The values stored under HKEY_LOCAL_MACHINE\Software\KestrelCallerBox, by name.
   std::map<std::string, StoredValue> storedValues() const;
   // Stores one value of the settings key through the device's registry.
   void storeNumber(LPCWSTR name, DWORD value);
   void storeBytes(LPCWSTR name, DWORD type, const void* data, DWORD size);
-
-  std::filesystem::path root;
 };
 
 std::vector<std::uint8_t> numberBytes(DWORD value);
