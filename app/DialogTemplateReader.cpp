@@ -1,10 +1,12 @@
 #include "app/DialogTemplateReader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "device/winuser.h"
 
 namespace {
 
-constexpr DWORD DS_SETFONT_BIT = 0x40;
 constexpr WORD ordinalMarker = 0xFFFF;
 
 // A read position over the template bytes; every read checks the end first.
@@ -66,7 +68,7 @@ bool readHeader(Cursor& in, WORD& count) {
   if (!in.skip(4 * sizeof(short))) return false;
   if (!in.readNameOrOrdinal(skipped) || !in.readNameOrOrdinal(skipped) || !in.readNameOrOrdinal(skipped))
     return false;
-  if (style & DS_SETFONT_BIT) {
+  if (style & DS_SETFONT) {
     WORD pointSize = 0;
     if (!in.readWord(pointSize) || !in.readNameOrOrdinal(skipped)) return false;
   }
@@ -95,7 +97,8 @@ bool readDialogTemplate(const void* bytes, std::size_t size, DialogTemplateItems
   if (!bytes) return false;
   Cursor in(static_cast<const BYTE*>(bytes), size);
   if (!readHeader(in, out.declaredCount)) return false;
-  out.items.reserve(out.declaredCount);
+  // No more items can follow than the bytes left could hold.
+  out.items.reserve(std::min<std::size_t>(out.declaredCount, size / sizeof(DLGITEMTEMPLATE)));
   for (WORD i = 0; i < out.declaredCount; ++i) {
     DialogItem item;
     if (!readItem(in, item)) return false;
