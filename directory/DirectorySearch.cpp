@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
@@ -27,6 +26,19 @@ DWORD budgetMilliseconds(INT seconds) {
   if (seconds <= 0) return 0;
   std::int64_t ms = std::int64_t{seconds} * 1000;
   return ms > UINT32_MAX ? UINT32_MAX : static_cast<DWORD>(ms);
+}
+
+// A matching entry read again into a result, the same as a lookup would give it.
+bool storeRecord(FILE* indexFile, FILE* recordFile, INT i, const RecordKey& key, INT areaCode,
+                 SubscriberRecord& record) {
+  IndexEntry entry{};
+  BYTE bytes[recordBufferSize];
+  if (!IndexFile::readEntry(indexFile, i, entry) || !readDirectoryRecord(recordFile, entry, bytes)) return false;
+  record.clearTexts();
+  decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, key);
+  record.localNumber = entry.localNumber;
+  record.areaCode = areaCode;
+  return true;
 }
 
 }  // namespace
@@ -66,28 +78,18 @@ int DirectoryStore::search(SearchRequest& request, SubscriberRecord (&records)[S
   DWORD started = tickCount();
   DWORD budget = budgetMilliseconds(request.timeBudget);
   INT pageLimit = std::min<INT>(request.pageSize, SearchResults::capacity);
-  RecordKey key = RecordKey::load(folder_);
+  RecordKey key = RecordKey::forFolder(folder_);
   SearchMatcher matcher(request);
-  auto batch = std::make_unique<EntryBatch>();
+  EntryBatch batch(key, matcher);
   INT batchSize = firstBatch;
 
   for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
-    if (!batch->holds(i)) {
-      batch->load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSize, n - i));
-      batchSize = std::min<INT>(batchSize * 2, EntryBatch::maxEntries);
+    if (!batch.holds(i)) {
+      batch.load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSize, n - i));
+      batchSize = std::min<INT>(batchSize * 8, EntryBatch::maxEntries);
     }
-    if (batch->readable(i)) {
-      const IndexEntry& entry = batch->entry(i);
-      int length = static_cast<int>(entry.length);
-      BYTE* plain = batch->bytes(i);
-      key.decipher(plain, length);
-      if (matcher.matchesPlain(plain, length) && count < SearchResults::capacity) {
-        SubscriberRecord& found = records[count++];
-        found.clearTexts();
-        decodePlainRecord(plain, length, found);
-        found.localNumber = entry.localNumber;
-        found.areaCode = request.areaCode;
-      }
+    if (batch.outcome(i) == EntryBatch::Outcome::matching && count < SearchResults::capacity) {
+      if (storeRecord(indexFile.get(), recordFile.get(), i, key, request.areaCode, records[count])) ++count;
     }
     if (count >= pageLimit || tickCount() - started >= budget) {
       request.resumeIndex = i == n - 1 ? -1 : i + 1;

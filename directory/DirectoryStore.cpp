@@ -1,23 +1,68 @@
 #include "directory/DirectoryStore.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
+#include "directory/LittleEndian.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/RecordKey.h"
 #include "directory/SubscriberRecord.h"
+#include "platform/FileOps.h"
 
 namespace {
 
-// Whether entry i holds number; an entry outside the index or unreadable holds nothing.
-bool holds(FILE* indexFile, std::int64_t i, INT n, INT number) {
-  if (i < 0 || i >= n) return false;
-  INT found = 0;
-  return IndexFile::readNumber(indexFile, static_cast<INT>(i), found) && found == number;
-}
+// The numbers that the range search probes, read through a few blocks of the index kept
+// for one search: the probes and their order are the search's own, but neighbouring probes
+// cost one read.
+class IndexProbes {
+ public:
+  IndexProbes(FILE* file, INT n) : file_(file), n_(n) {}
+
+  // The number of entry i; false outside the index or when it cannot be read.
+  bool number(std::int64_t i, INT& out) {
+    if (i < 0 || i >= n_) return false;
+    std::int64_t first = i / blockEntries * blockEntries;
+    Block* block = nullptr;
+    for (Block& b : blocks_) {
+      if (b.first == first) block = &b;
+    }
+    if (block == nullptr) {
+      block = &blocks_[next_];
+      next_ = (next_ + 1) % slotCount;
+      std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(blockEntries, n_ - first)) * IndexFile::entrySize;
+      std::size_t got = platform::readAt(file_, first * IndexFile::entrySize, block->bytes, want);
+      block->first = first;
+      block->count = static_cast<INT>(got / IndexFile::entrySize);
+    }
+    std::int64_t k = i - first;
+    if (k >= block->count) return false;
+    out = static_cast<INT>(readLittleEndian(&block->bytes[k * IndexFile::entrySize]));
+    return true;
+  }
+
+  bool holds(std::int64_t i, INT number) {
+    INT found = 0;
+    return this->number(i, found) && found == number;
+  }
+
+ private:
+  static constexpr std::int64_t blockEntries = 4096 / IndexFile::entrySize;
+  static constexpr int slotCount = 8;
+  struct Block {
+    std::int64_t first = -1;
+    INT count = 0;
+    BYTE bytes[blockEntries * IndexFile::entrySize];
+  };
+
+  FILE* file_;
+  INT n_;
+  Block blocks_[slotCount];
+  int next_ = 0;
+};
 
 }  // namespace
 
@@ -25,16 +70,17 @@ DirectoryStore::DirectoryStore(LPCWSTR folder, INT reserved) : folder_(folder), 
 
 INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
   INT n = IndexFile::entryCount(indexFile);
+  IndexProbes probes(indexFile, n);
   std::int64_t lo = 0;
   std::int64_t hi = std::int64_t{n} - 1;
   if (n == 0) return -1;
   for (;;) {
-    if (holds(indexFile, lo, n, number)) return static_cast<INT>(lo);
-    if (holds(indexFile, hi, n, number)) return static_cast<INT>(hi);
+    if (probes.holds(lo, number)) return static_cast<INT>(lo);
+    if (probes.holds(hi, number)) return static_cast<INT>(hi);
     if (lo >= hi) return -1;
     std::int64_t mid = (lo + hi) / 2;
     INT midNumber = 0;
-    if (!IndexFile::readNumber(indexFile, static_cast<INT>(mid), midNumber)) return -1;
+    if (!probes.number(mid, midNumber)) return -1;
     if (midNumber == number) return static_cast<INT>(mid);
     if (number < midNumber) {
       lo = lo + 1;
@@ -64,7 +110,7 @@ int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& reco
   BYTE bytes[recordBufferSize];
   if (!IndexFile::readEntry(indexFile.get(), i, entry) || !readDirectoryRecord(recordFile.get(), entry, bytes)) return 0;
 
-  decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, RecordKey::load(folder_));
+  decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, RecordKey::forFolder(folder_));
   record.localNumber = localNumber;
   record.areaCode = areaCode;
   return 1;

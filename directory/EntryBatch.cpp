@@ -4,73 +4,146 @@
 #include <cstdint>
 #include <cstring>
 
+#include "directory/DirectoryRecord.h"
+#include "directory/IndexFile.h"
+#include "directory/RecordKey.h"
+#include "directory/SearchMatcher.h"
 #include "platform/FileOps.h"
 
 namespace {
 
-// One read covers records within this span when the gaps between them stay small; farther
-// records get a read of their own.
-constexpr std::int64_t maxSpan = 256 * 1024;
-constexpr std::int64_t maxGap = 4096;
+// Records are grouped by the region of the record file where they start. A region is read
+// with the longest record that may start at its end, so every record lies in one read.
+constexpr std::int64_t regionSize = 64 * 1024;
+constexpr std::size_t windowSize = regionSize + maxRecordLength;
+// Records are deciphered in whole blocks of 16 bytes, so every buffer that holds one has room
+// for the last block.
+constexpr int paddedRecord = RecordKey::paddedStreamLength;
+static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
+// Fewer records than this in a region are read one by one.
+constexpr INT wholeRegionFrom = 6;
+// Index entries are read in chunks of this many.
+constexpr INT chunkEntries = 4096;
+// Regions of the largest record file the offsets can reach.
+constexpr std::int64_t maxRegions = (std::int64_t{UINT32_MAX} + maxRecordLength) / regionSize + 2;
 
 }  // namespace
 
-EntryBatch::EntryBatch()
-    : slots_(maxEntries),
-      indexBytes_(static_cast<std::size_t>(maxEntries) * IndexFile::entrySize),
-      records_(static_cast<std::size_t>(maxEntries) * recordBufferSize),
-      window_(maxSpan),
-      order_() {
-  order_.reserve(maxEntries);
-}
+EntryBatch::EntryBatch(const RecordKey& key, const SearchMatcher& matcher)
+    : key_(key),
+      matcher_(matcher),
+      offsets_(new DWORD[maxEntries]),
+      lengths_(new BYTE[maxEntries]),
+      outcomes_(new Outcome[maxEntries]),
+      order_(new Placed[maxEntries]),
+      chunk_(new BYTE[static_cast<std::size_t>(chunkEntries) * IndexFile::entrySize]),
+      window_(new BYTE[windowSize + paddedRecord]()) {}
+
+EntryBatch::~EntryBatch() = default;
 
 void EntryBatch::load(FILE* indexFile, FILE* recordFile, INT first, INT count) {
   first_ = first;
   count_ = std::clamp(count, INT{0}, maxEntries);
-  std::size_t want = static_cast<std::size_t>(count_) * IndexFile::entrySize;
-  std::size_t got = platform::readAt(indexFile, std::int64_t{first} * IndexFile::entrySize, indexBytes_.data(), want);
-  INT whole = static_cast<INT>(got / IndexFile::entrySize);
-  std::fill(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(count_) * recordBufferSize, BYTE{0});
-  order_.clear();
-  for (INT k = 0; k < count_; ++k) {
-    Slot& slot = slots_[k];
-    slot.readable = false;
-    slot.entry = {};
-    if (k >= whole) continue;
-    slot.entry = IndexFile::decodeEntry(&indexBytes_[static_cast<std::size_t>(k) * IndexFile::entrySize]);
-    if (slot.entry.length > static_cast<DWORD>(maxRecordLength)) continue;
-    if (slot.entry.length == 0) {
-      slot.readable = true;
-      continue;
-    }
-    order_.push_back(k);
-  }
-  readRecords(recordFile);
+  std::int64_t recordFileSize = std::max<std::int64_t>(platform::fileSize(recordFile), 0);
+  readEntries(indexFile, recordFileSize);
+  testRecords(recordFile, recordFileSize);
 }
 
-void EntryBatch::readRecords(FILE* recordFile) {
-  std::sort(order_.begin(), order_.end(),
-            [&](INT a, INT b) { return slots_[a].entry.offset < slots_[b].entry.offset; });
-  std::size_t g = 0;
-  while (g < order_.size()) {
-    std::int64_t start = slots_[order_[g]].entry.offset;
-    std::int64_t end = start + slots_[order_[g]].entry.length;
-    std::size_t last = g + 1;
-    for (; last < order_.size(); ++last) {
-      const IndexEntry& e = slots_[order_[last]].entry;
-      std::int64_t nextEnd = std::max<std::int64_t>(end, std::int64_t{e.offset} + e.length);
-      if (std::int64_t{e.offset} > end + maxGap || nextEnd - start > maxSpan) break;
-      end = nextEnd;
+void EntryBatch::readEntries(FILE* indexFile, std::int64_t recordFileSize) {
+  for (INT done = 0; done < count_; done += chunkEntries) {
+    INT want = std::min(chunkEntries, count_ - done);
+    std::size_t got = platform::readAt(indexFile, (std::int64_t{first_} + done) * IndexFile::entrySize, chunk_.get(),
+                                       static_cast<std::size_t>(want) * IndexFile::entrySize);
+    INT whole = static_cast<INT>(got / IndexFile::entrySize);
+    for (INT c = 0; c < want; ++c) {
+      INT k = done + c;
+      outcomes_[k] = Outcome::unreadable;
+      lengths_[k] = 0;
+      offsets_[k] = 0;
+      if (c >= whole) continue;
+      IndexEntry e = IndexFile::decodeEntry(&chunk_[static_cast<std::size_t>(c) * IndexFile::entrySize]);
+      // Too long, or not wholly inside the record file: no subscriber.
+      if (e.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{e.offset} + e.length > recordFileSize) continue;
+      offsets_[k] = e.offset;
+      lengths_[k] = static_cast<BYTE>(e.length);
+      outcomes_[k] = Outcome::other;
     }
-    std::int64_t got =
-        static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.data(), static_cast<std::size_t>(end - start)));
-    for (std::size_t m = g; m < last; ++m) {
-      Slot& slot = slots_[order_[m]];
-      std::int64_t from = std::int64_t{slot.entry.offset} - start;
-      if (from + slot.entry.length > got) continue;
-      std::memcpy(bytes(first_ + order_[m]), &window_[static_cast<std::size_t>(from)], slot.entry.length);
-      slot.readable = true;
+  }
+}
+
+void EntryBatch::test(INT k, const BYTE* stored, int length) {
+  using Block = std::uint64_t;
+  BYTE plain[paddedRecord];
+  int blocked = (length + 15) / 16 * 16;
+  const BYTE* stream = key_.stream();
+  for (int p = 0; p < blocked; p += static_cast<int>(sizeof(Block))) {
+    Block text;
+    Block key;
+    std::memcpy(&text, stored + p, sizeof text);
+    std::memcpy(&key, stream + p, sizeof key);
+    text ^= key;
+    std::memcpy(plain + p, &text, sizeof text);
+  }
+  bool matching = matcher_.mayMatch(plain, blocked) && matcher_.matchesPlain(plain, length);
+  outcomes_[k] = matching ? Outcome::matching : Outcome::other;
+}
+
+void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
+  // Counting sort of the readable entries by region.
+  std::int64_t regions = std::min(recordFileSize / regionSize + 1, maxRegions);
+  if (regionCapacity_ < regions) {
+    regionPlaces_.reset(new DWORD[static_cast<std::size_t>(2 * regions + 1)]);
+    regionCapacity_ = regions;
+  }
+  DWORD* starts = regionPlaces_.get();
+  DWORD* next = starts + regions + 1;
+  std::fill(starts, starts + regions + 1, DWORD{0});
+  for (INT k = 0; k < count_; ++k) {
+    if (outcomes_[k] == Outcome::unreadable) continue;
+    if (lengths_[k] == 0) {
+      BYTE empty[paddedRecord] = {};
+      test(k, empty, 0);
+      continue;
     }
-    g = last;
+    ++starts[offsets_[k] / regionSize + 1];
+  }
+  for (std::int64_t r = 0; r < regions; ++r) starts[r + 1] += starts[r];
+  std::copy(starts, starts + regions, next);
+  for (INT k = 0; k < count_; ++k) {
+    if (outcomes_[k] == Outcome::unreadable || lengths_[k] == 0) continue;
+    order_[next[offsets_[k] / regionSize]++] = {offsets_[k], static_cast<DWORD>(k) << 8 | lengths_[k]};
+  }
+
+  for (std::int64_t r = 0; r < regions; ++r) {
+    DWORD from = starts[r];
+    DWORD to = starts[r + 1];
+    if (from == to) continue;
+    if (to - from < static_cast<DWORD>(wholeRegionFrom)) {
+      for (DWORD m = from; m < to; ++m) {
+        INT k = order_[m].entry();
+        int length = order_[m].length();
+        BYTE stored[paddedRecord] = {};
+        if (platform::readAt(recordFile, order_[m].offset, stored, static_cast<std::size_t>(length)) !=
+            static_cast<std::size_t>(length)) {
+          outcomes_[k] = Outcome::unreadable;
+          continue;
+        }
+        test(k, stored, length);
+      }
+      continue;
+    }
+    std::int64_t start = r * regionSize;
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(windowSize, recordFileSize - start));
+    std::int64_t got = static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.get(), want));
+    for (DWORD m = from; m < to; ++m) {
+      INT k = order_[m].entry();
+      int length = order_[m].length();
+      std::int64_t at = std::int64_t{order_[m].offset} - start;
+      if (at + length > got) {
+        outcomes_[k] = Outcome::unreadable;
+        continue;
+      }
+      test(k, &window_[static_cast<std::size_t>(at)], length);
+    }
   }
 }

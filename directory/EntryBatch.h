@@ -1,44 +1,64 @@
 #pragma once
-// Index entries and their records read ahead in one bounded batch, so that a pass over the
-// index costs a few large reads instead of a seek and small reads per entry. Records are
-// read in offset order, nearby ones together, and handed out in index order.
+// Index entries read ahead in one bounded batch and their records tested against the
+// keyword, so that a pass over the index costs a few large reads instead of a seek and small
+// reads per entry. Records are read by region of the record file, whatever order the index
+// puts them in: a region holding many of the batch's records is read whole, a record alone
+// in its region by itself. Only the outcome of each entry is kept; the caller reads again the
+// few records that it stores.
 
+#include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "device/types.h"
-#include "directory/DirectoryRecord.h"
-#include "directory/IndexFile.h"
+
+class RecordKey;
+class SearchMatcher;
 
 class EntryBatch {
  public:
-  static constexpr INT maxEntries = 4096;
+  static constexpr INT maxEntries = 1 << 20;
 
-  EntryBatch();
+  enum class Outcome : BYTE { unreadable, other, matching };
 
-  // Reads entries first .. first + count - 1 (count at most maxEntries) and their records.
+  EntryBatch(const RecordKey& key, const SearchMatcher& matcher);
+  ~EntryBatch();
+  EntryBatch(const EntryBatch&) = delete;
+  EntryBatch& operator=(const EntryBatch&) = delete;
+
+  // Reads entries first .. first + count - 1 (count at most maxEntries) and tests their
+  // records.
   void load(FILE* indexFile, FILE* recordFile, INT first, INT count);
   bool holds(INT i) const { return i >= first_ && i < first_ + count_; }
-
-  // Entry i (held): whether its entry and record were read whole, the entry, and the
-  // record's bytes as stored (recordBufferSize bytes, zero after the record).
-  bool readable(INT i) const { return slots_[i - first_].readable; }
-  const IndexEntry& entry(INT i) const { return slots_[i - first_].entry; }
-  BYTE* bytes(INT i) { return &records_[static_cast<std::size_t>(i - first_) * recordBufferSize]; }
+  Outcome outcome(INT i) const { return outcomes_[i - first_]; }
 
  private:
-  struct Slot {
-    IndexEntry entry;
-    bool readable;
-  };
+  void readEntries(FILE* indexFile, std::int64_t recordFileSize);
+  void testRecords(FILE* recordFile, std::int64_t recordFileSize);
+  // Deciphers a copy of the record and keeps the outcome; stored has room for the record's
+  // last block of 16 bytes.
+  void test(INT k, const BYTE* stored, int length);
 
-  void readRecords(FILE* recordFile);
-
+  const RecordKey& key_;
+  const SearchMatcher& matcher_;
   INT first_ = 0;
   INT count_ = 0;
-  std::vector<Slot> slots_;
-  std::vector<BYTE> indexBytes_;
-  std::vector<BYTE> records_;
-  std::vector<BYTE> window_;
-  std::vector<INT> order_;
+  // Per entry of the batch; allocated once at the largest size, touched only as used.
+  std::unique_ptr<DWORD[]> offsets_;
+  std::unique_ptr<BYTE[]> lengths_;
+  std::unique_ptr<Outcome[]> outcomes_;
+  // The readable records grouped by region, with what reading them needs.
+  struct Placed {
+    DWORD offset;
+    DWORD entryAndLength;  // the entry in the batch, then the length in the low byte
+    INT entry() const { return static_cast<INT>(entryAndLength >> 8); }
+    int length() const { return static_cast<int>(entryAndLength & 0xFF); }
+  };
+  static_assert(maxEntries <= (1 << 24));
+  std::unique_ptr<Placed[]> order_;
+  std::unique_ptr<BYTE[]> chunk_;
+  std::unique_ptr<BYTE[]> window_;
+  // Where each region's entries begin in order_, then the next free place of each.
+  std::unique_ptr<DWORD[]> regionPlaces_;
+  std::int64_t regionCapacity_ = 0;
 };

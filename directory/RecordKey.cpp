@@ -1,10 +1,17 @@
 #include "directory/RecordKey.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
 #include "directory/RecordCipher.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -25,7 +32,7 @@ RecordKey::RecordKey(std::string_view text) { assign(acceptable(text) ? text : s
 void RecordKey::assign(std::string_view text) {
   length_ = static_cast<int>(text.size());
   for (int p = 0; p <= capacity; ++p) text_[p] = p < length_ ? text[p] : '\0';
-  RecordCipher::keystream(text_, length_, stream_, streamLength);
+  RecordCipher::keystream(text_, length_, stream_, paddedStreamLength);
 }
 
 const RecordKey& RecordKey::standard() {
@@ -48,10 +55,35 @@ RecordKey RecordKey::load(LPCWSTR folder) {
   return RecordKey(text);
 }
 
+RecordKey RecordKey::forFolder(LPCWSTR folder) {
+  struct Known {
+    std::u16string folder;
+    std::optional<std::filesystem::path> root;
+    RecordKey key;
+  };
+  static std::mutex guard;
+  static std::optional<Known> known;
+  std::u16string name = folder == nullptr ? std::u16string() : std::u16string(folder);
+  const std::filesystem::path* root = platform::deviceRoot();
+  std::optional<std::filesystem::path> rootNow = root ? std::optional(*root) : std::nullopt;
+  std::lock_guard lock(guard);
+  if (!known || known->folder != name || known->root != rootNow) known = Known{name, rootNow, load(folder)};
+  return known->key;
+}
+
 void RecordKey::decipher(BYTE* buffer, int length) const {
   if (length > streamLength) {
     RecordCipher::decipher(buffer, length, text_, length_);
     return;
   }
-  for (int p = 0; p < length; ++p) buffer[p] ^= stream_[p];
+  int p = 0;
+  for (; p + 8 <= length; p += 8) {
+    std::uint64_t word;
+    std::uint64_t stream;
+    std::memcpy(&word, buffer + p, 8);
+    std::memcpy(&stream, stream_ + p, 8);
+    word ^= stream;
+    std::memcpy(buffer + p, &word, 8);
+  }
+  for (; p < length; ++p) buffer[p] ^= stream_[p];
 }

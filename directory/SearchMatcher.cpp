@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "directory/DirectoryRecord.h"
 #include "directory/Tcvn3Decoder.h"
@@ -23,6 +29,13 @@ const std::array<WCHAR, 256>& upperOfByte() {
   return table;
 }
 
+// The first byte equal to value in [from, to), or to.
+const BYTE* find(const BYTE* from, const BYTE* to, int value) {
+  if (from == to) return to;
+  const void* at = std::memchr(from, value, static_cast<std::size_t>(to - from));
+  return at == nullptr ? to : static_cast<const BYTE*>(at);
+}
+
 int boundedLength(const WCHAR* text) {
   int n = 0;
   while (n < textLimit && text[n] != 0) ++n;
@@ -32,16 +45,30 @@ int boundedLength(const WCHAR* text) {
 }  // namespace
 
 SearchMatcher::SearchMatcher(const SearchRequest& request)
-    : byName_(request.byName != 0), byAddress_(request.byAddress != 0) {
+    : byName_(request.byName != 0), byAddress_(request.byAddress != 0), upperOfByte_(upperOfByte().data()) {
   while (keywordLength_ < SearchRequest::keywordCapacity && request.keyword[keywordLength_] != 0) {
     keyword_[keywordLength_] = upperCaseUnit(request.keyword[keywordLength_]);
     ++keywordLength_;
   }
   const auto& upper = upperOfByte();
+  int bestCount = 257;
+  bool bestCommon = true;
   for (int k = 0; k < keywordLength_; ++k) {
-    if (std::find(upper.begin(), upper.end(), keyword_[k]) == upper.end()) bytesCanMatch_ = false;
+    int bytes = static_cast<int>(std::count(upper.begin(), upper.end(), keyword_[k]));
+    if (bytes == 0) bytesCanMatch_ = false;
+    // Among equals, a unit that is no common letter or space of names and addresses.
+    bool common = keyword_[k] < 0x80 && std::u16string_view(u" NHGTAIOCUEMV0123456789,").find(keyword_[k]) !=
+                                            std::u16string_view::npos;
+    if (bytes < bestCount || (bytes == bestCount && bestCommon && !common)) {
+      bestCount = bytes;
+      bestCommon = common;
+      anchor_ = k;
+    }
   }
-  for (int b = 0; b < 256; ++b) firstByte_[b] = keywordLength_ > 0 && upper[b] == keyword_[0];
+  if (keywordLength_ == 0 || !bytesCanMatch_) return;
+  for (int b = 0; b < 256; ++b) {
+    if (upper[b] == keyword_[anchor_]) anchorBytes_[anchorByteCount_++] = static_cast<BYTE>(b);
+  }
 }
 
 bool SearchMatcher::containsUnits(const WCHAR* text, int length) const {
@@ -55,14 +82,45 @@ bool SearchMatcher::containsUnits(const WCHAR* text, int length) const {
 bool SearchMatcher::containsBytes(const BYTE* text, int length) const {
   if (keywordLength_ == 0) return true;
   if (!bytesCanMatch_) return false;
-  const auto& upper = upperOfByte();
-  for (int p = 0; p + keywordLength_ <= length; ++p) {
-    if (!firstByte_[text[p]]) continue;
-    int k = 1;
-    while (k < keywordLength_ && upper[text[p + k]] == keyword_[k]) ++k;
-    if (k == keywordLength_) return true;
+  if (length < keywordLength_) return false;
+  const WCHAR* upper = upperOfByte_;
+  // The anchor can only lie where a whole keyword still fits around it.
+  const BYTE* from = text + anchor_;
+  const BYTE* to = text + (length - keywordLength_ + anchor_ + 1);
+  for (int c = 0; c < anchorByteCount_; ++c) {
+    for (const BYTE* at = find(from, to, anchorBytes_[c]); at != to; at = find(at + 1, to, anchorBytes_[c])) {
+      const BYTE* start = at - anchor_;
+      int k = 0;
+      while (k < keywordLength_ && upper[start[k]] == keyword_[k]) ++k;
+      if (k == keywordLength_) return true;
+    }
   }
   return false;
+}
+
+bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
+  if (!byName_ && !byAddress_) return false;
+  if (keywordLength_ == 0) return true;
+  if (!bytesCanMatch_) return false;
+  // The bytes after the record may look like the anchor: matchesPlain then decides.
+  if (anchorByteCount_ > 4) return true;
+#if defined(__SSE2__)
+  __m128i needles[4];
+  for (int c = 0; c < anchorByteCount_; ++c) needles[c] = _mm_set1_epi8(static_cast<char>(anchorBytes_[c]));
+  __m128i any = _mm_setzero_si128();
+  for (int p = 0; p < blockedLength; p += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
+    for (int c = 0; c < anchorByteCount_; ++c) any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needles[c]));
+  }
+  return _mm_movemask_epi8(any) != 0;
+#else
+  for (int p = 0; p < blockedLength; ++p) {
+    for (int c = 0; c < anchorByteCount_; ++c) {
+      if (plain[p] == anchorBytes_[c]) return true;
+    }
+  }
+  return false;
+#endif
 }
 
 bool SearchMatcher::matches(const WCHAR* name, const WCHAR* address) const {
@@ -74,14 +132,14 @@ bool SearchMatcher::matchesPlain(const BYTE* plain, int length) const {
   if (!byName_ && !byAddress_) return false;
   length = std::clamp(length, 0, maxRecordLength);
   const BYTE* end = plain + length;
-  const BYTE* separator = std::find(plain, end, separatorByte);
+  const BYTE* separator = find(plain, end, separatorByte);
   // Each field, as a zero-terminated text, ends at its first zero byte.
   if (byName_) {
-    const BYTE* nameEnd = std::find(plain, separator, BYTE{0});
+    const BYTE* nameEnd = find(plain, separator, 0);
     if (containsBytes(plain, static_cast<int>(nameEnd - plain))) return true;
   }
   if (!byAddress_) return false;
   const BYTE* address = separator == end ? end : separator + 1;
-  const BYTE* addressEnd = std::find(address, end, BYTE{0});
+  const BYTE* addressEnd = find(address, end, 0);
   return containsBytes(address, static_cast<int>(addressEnd - address));
 }

@@ -2,6 +2,8 @@
 // The keyword test of the extended search, with the keyword upper-cased once per page. The
 // result is findNoCase's on the name and then on the address.
 
+#include <array>
+
 #include "device/types.h"
 #include "directory/SearchRequest.h"
 
@@ -14,6 +16,9 @@ class SearchMatcher {
   // A deciphered directory record of length bytes (at most 199), tested without converting
   // it: the same answer as matches() on its decoded name and address.
   bool matchesPlain(const BYTE* plain, int length) const;
+  // A quick first test of a deciphered record held in blockedLength bytes (a multiple of 16;
+  // the bytes after the record may be anything): false only when matchesPlain would be false.
+  bool mayMatch(const BYTE* plain, int blockedLength) const;
 
  private:
   bool containsUnits(const WCHAR* text, int length) const;
@@ -25,5 +30,10 @@ class SearchMatcher {
   bool byAddress_;
   // False when some keyword unit is the upper case of no record byte.
   bool bytesCanMatch_ = true;
-  bool firstByte_[256] = {};
+  const WCHAR* upperOfByte_;
+  // The keyword position whose unit the fewest bytes give, and those bytes: candidates are
+  // found by searching for them, then checked whole.
+  int anchor_ = 0;
+  int anchorByteCount_ = 0;
+  BYTE anchorBytes_[256] = {};
 };

@@ -1,6 +1,7 @@
 #include "directory/TickCount.h"
 
-#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -10,9 +11,12 @@ TickSource& customSource() {
   return source;
 }
 
+// The coarse monotonic clock: millisecond ticks need no finer one, and the search reads the
+// tick after every entry.
 DWORD steadyTicks() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000);
 }
 
 }  // namespace
