@@ -159,8 +159,15 @@ std::string IpcServer::answer(const Request& request) {
                  : 0);
       return out.data();
     case Operation::windowText: {
-      std::u16string text(longestText + 1, u'\0');
-      text.resize(static_cast<std::size_t>(std::max(0, GetWindowText(window, text.data(), static_cast<int>(text.size())))));
+      // As on the device, another process reads a top-level window's stored title without
+      // asking its procedure.
+      std::u16string text;
+      if (std::optional<WindowView> view = model::window(window)) {
+        text = view->title.substr(0, longestText);
+      } else {
+        text.assign(longestText + 1, u'\0');
+        text.resize(static_cast<std::size_t>(std::max(0, GetWindowText(window, text.data(), static_cast<int>(text.size())))));
+      }
       out.u32(static_cast<std::uint32_t>(Status::ok));
       out.text(text);
       return out.data();

@@ -59,9 +59,18 @@ bool bindText(sqlite3_stmt* stmt, int index, const std::optional<std::u16string>
   return sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool tableExists(sqlite3* db) {
+// nullopt when the file is no readable database.
+std::optional<bool> tableExists(sqlite3* db) {
   Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'calls'");
-  return query.stmt && sqlite3_step(query.stmt) == SQLITE_ROW;
+  if (!query.stmt) return std::nullopt;
+  switch (sqlite3_step(query.stmt)) {
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -76,7 +85,9 @@ std::optional<std::vector<CallRecord>> readCallLog() {
   }
   Database database;
   if (!database.open(*path, SQLITE_OPEN_READONLY)) return std::nullopt;
-  if (!tableExists(database.db)) return std::vector<CallRecord>{};
+  std::optional<bool> hasTable = tableExists(database.db);
+  if (!hasTable) return std::nullopt;
+  if (!*hasTable) return std::vector<CallRecord>{};
   Statement query(database.db, selectCalls);
   if (!query.stmt) return std::nullopt;
   std::vector<CallRecord> records;
