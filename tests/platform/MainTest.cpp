@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "DeviceFixture.h"
+
+namespace {
+
+using platform::launcher::parseCommandLine;
+
+TEST(MainOptions, DeviceOptionsAndProgramArguments) {
+  const auto line = parseCommandLine(
+      {"--device", "/tmp/dev", "-x", "--view", "console", "--script", "-", "--screen", "480x640", "tail"}, "", "/h");
+  EXPECT_TRUE(line.error.empty()) << line.error;
+  EXPECT_FALSE(line.help);
+  EXPECT_EQ(line.device.root, "/tmp/dev");
+  EXPECT_EQ(line.device.view, "console");
+  EXPECT_EQ(line.device.script, "-");
+  EXPECT_EQ(line.device.screenWidth, 480);
+  EXPECT_EQ(line.device.screenHeight, 640);
+  EXPECT_EQ(line.device.programArgs, (std::vector<std::string>{"-x", "tail"}));
+  EXPECT_TRUE(parseCommandLine({"--help"}, "", "/h").help);
+}
+
+TEST(MainOptions, DefaultRoot) {
+  EXPECT_EQ(parseCommandLine({}, "/xdg", "/h").device.root, "/xdg/kestrelcallerbox/device");
+  EXPECT_EQ(parseCommandLine({}, "", "/h").device.root, "/h/.local/share/kestrelcallerbox/device");
+  const auto plain = parseCommandLine({}, "", "/h");
+  EXPECT_EQ(plain.device.view, "none");
+  EXPECT_EQ(plain.device.screenWidth, 240);
+  EXPECT_EQ(plain.device.screenHeight, 320);
+}
+
+TEST(MainOptions, BadOptions) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--view", "qt"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
+      {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
+  };
+  for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
+}
+
+// The sample program run as its own process.
+class MainProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kcb-main-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  int run(const std::string& args) {
+    const std::string command = std::string(KCB_SAMPLE_PROGRAM) + " " + args + " >" + (dir / "out").string() +
+                                " 2>" + (dir / "err").string() + " </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string read(const char* name) {
+    std::ifstream in(dir / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(MainProcess, BadOptionsGiveUsageAndExitTwo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--view qt", "usage:"}, {"--screen 12", "usage:"}, {"--device", "usage:"},
+      {"--script /no/such/script", "cannot read the script"},
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(run(args), 2) << args;
+    EXPECT_NE(read("err").find(message), std::string::npos) << args;
+  }
+}
+
+TEST_F(MainProcess, HelpPrintsUsage) {
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_NE(read("out").find("--script FILE"), std::string::npos);
+}
+
+TEST_F(MainProcess, RunsTheProgramUnderAScript) {
+  {
+    std::ofstream script(dir / "script");
+    script << "type 10 Ann\ntap 11\ndump\n";
+  }
+  const std::string args = "--device " + (dir / "device").string() + " --screen 480x640 --script " + (dir / "script").string();
+  EXPECT_EQ(run(args), 1);  // the sample's answer to the closing WM_CLOSE
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "device"));
+  const std::string out = read("out");
+  bool ok = false;
+  const devicetest::Json dump = devicetest::parseJson(out.substr(0, out.find('\n')), &ok);
+  ASSERT_TRUE(ok) << out;
+  EXPECT_EQ(dump["screen"][0].integer(), 480);
+  EXPECT_EQ(dump["windows"][0]["controls"].find("id", 14)["text"].string, "Hello, Ann");
+}
+
+TEST_F(MainProcess, ConsoleViewReadsCommandsFromTheTerminal) {
+  {
+    std::ofstream input(dir / "input");
+    input << "help\ntap 11\n";
+  }
+  const std::string command = std::string(KCB_SAMPLE_PROGRAM) + " --view console --device " + (dir / "device").string() +
+                              " <" + (dir / "input").string() + " >" + (dir / "out").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string out = read("out");
+  EXPECT_NE(out.find("== Sample == [ok]"), std::string::npos) << out;
+  EXPECT_NE(out.find("tap ID"), std::string::npos);
+  EXPECT_NE(out.find("[14] static \"Hello, \""), std::string::npos) << out;
+}
+
+}  // namespace
