@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,36 +175,62 @@ TEST_F(Registry, KeysNamedOnlyByValueRowsExist) {
 }
 
 TEST_F(Registry, DamagedHiveIsKeptAsideAndTheDeviceStartsEmpty) {
-  HKEY key = create();
-  ASSERT_EQ(setNumber(key, u"HotKey", 2), ERROR_SUCCESS);
-  platform::shutdownDevice();
-  const std::string damaged = "this is no registry, only bytes that once were one";
-  writeHostFile("registry.sqlite3", damaged);
+  struct Damage {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Damage damages[] = {
+      {"bytes that are no database", [](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::binary) << "this is no registry, only bytes that once were one";
+       }},
+      {"a database of another shape", [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         ASSERT_TRUE(hiveExecute(file, "CREATE TABLE registry(x INTEGER); INSERT INTO registry VALUES(1);"));
+       }},
+      {"a folder", [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    HKEY key = create();
+    ASSERT_EQ(setNumber(key, u"HotKey", 2), ERROR_SUCCESS);
+    platform::shutdownDevice();
+    std::filesystem::remove_all(root / "registry.sqlite3.damaged");
+    damage.make(hiveFile());
+    const auto damagedSize = std::filesystem::is_regular_file(hiveFile()) ? std::filesystem::file_size(hiveFile()) : 0;
 
+    testing::internal::CaptureStderr();
+    boot();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("registry.sqlite3.damaged"), std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    const std::filesystem::path kept = root / "registry.sqlite3.damaged";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    if (damagedSize > 0) EXPECT_EQ(std::filesystem::file_size(kept), damagedSize);
+    EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
+
+    key = create();
+    ASSERT_EQ(setNumber(key, u"HotKey", 4), ERROR_SUCCESS);
+    reboot();
+    ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
+    EXPECT_EQ(number(key, u"HotKey"), 4u);
+    RegCloseKey(key);
+  }
+}
+
+TEST_F(Registry, AKeptHiveIsNeverReplaced) {
+  platform::shutdownDevice();
+  writeHostFile("registry.sqlite3", "first");
   testing::internal::CaptureStderr();
   boot();
-  const std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_NE(report.find("registry.sqlite3.damaged"), std::string::npos) << report;
-  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
-  EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), damaged);
-  EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
-
-  // The new hive works and a second damaged one does not replace the first.
-  key = create();
-  ASSERT_EQ(setNumber(key, u"HotKey", 3), ERROR_SUCCESS);
   platform::shutdownDevice();
-  writeHostFile("registry.sqlite3", "again");
-  testing::internal::CaptureStderr();
+  writeHostFile("registry.sqlite3", "second");
   boot();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), damaged);
-  EXPECT_EQ(readHostFile("registry.sqlite3.damaged-2"), "again");
-  key = create();
-  ASSERT_EQ(setNumber(key, u"HotKey", 4), ERROR_SUCCESS);
-  reboot();
-  ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
-  EXPECT_EQ(number(key, u"HotKey"), 4u);
-  RegCloseKey(key);
+  EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), "first");
+  EXPECT_EQ(readHostFile("registry.sqlite3.damaged-2"), "second");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kernel/Mutexes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,7 @@ enum class Opened { created, existing, failed };
 Opened openNamed(MutexObject& object) {
   std::optional<std::filesystem::path> folder = runFolder();
   if (!folder) return Opened::created;  // no device root: a mutex of this process alone
+  if (!makeRunFolder()) return Opened::failed;  // made again if something removed it
   const std::filesystem::path file = *folder / lockFileName(object.name);
   object.lockFile = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (object.lockFile < 0) return Opened::failed;
@@ -114,6 +116,14 @@ HANDLE addHandle(MutexTable& t, std::shared_ptr<MutexObject> object) {
 }
 
 }  // namespace
+
+bool makeRunFolder() {
+  std::optional<std::filesystem::path> folder = runFolder();
+  if (!folder) return true;
+  if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return lstat(folder->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 void closeAllMutexes() {
   std::lock_guard guard(table().lock);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <string_view>
 
 namespace platform::registry {
 namespace {
@@ -154,6 +153,26 @@ std::unique_ptr<Hive> Hive::tryOpen(const std::filesystem::path& file, OpenFailu
     if (!check(rc)) return nullptr;
     if (rc != SQLITE_ROW || columnText(quickCheck.get(), 0) != "ok") {
       reason = "integrity check failed";
+      return nullptr;
+    }
+  }
+  // A table of ours in another shape makes the file no hive of ours; it is found before
+  // anything is written to it.
+  struct Shape {
+    const char* table;
+    const char* probe;
+  };
+  for (const Shape& shape : {Shape{"registry", "SELECT key, name, type, data FROM registry LIMIT 0"},
+                             Shape{"keys", "SELECT key FROM keys LIMIT 0"}}) {
+    Statement present, probe;
+    if (!check(present.prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1") ? SQLITE_OK
+                                                                                                   : sqlite3_errcode(db)))
+      return nullptr;
+    sqlite3_bind_text(present.get(), 1, shape.table, -1, SQLITE_STATIC);
+    rc = sqlite3_step(present.get());
+    if (!check(rc)) return nullptr;
+    if (rc == SQLITE_ROW && !probe.prepare(db, shape.probe)) {
+      reason = sqlite3_errmsg(db);
       return nullptr;
     }
   }
