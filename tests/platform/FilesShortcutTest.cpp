@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "KernelTestDevice.h"
 #include "device/shortcuts.h"
 #include "device/winbase.h"
+#include "platform/FileFaults.h"
 #include "platform/Shortcut.h"
 
 namespace {
@@ -45,6 +47,26 @@ TEST_F(FilesShortcut, ShortcutFileHoldsCountHashAndTarget) {
 
   EXPECT_TRUE(DeleteFile(startupLink));
   EXPECT_FALSE(platform::readShortcutTarget(startupLink).has_value());
+}
+
+// Whichever step fails, the folder holds the old shortcut or the new one, and nothing else.
+TEST_F(FilesShortcut, AFailedStepLeavesTheOldShortcutWhole) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, folder, CSIDL_STARTUP, TRUE));
+  ASSERT_TRUE(SHCreateShortcut(startupLink, u"\"\\Old.exe\""));
+  const std::u16string newTarget = quotedModule;
+  bool made = false;
+  for (int step = 1; !made && step < 10; ++step) {
+    SCOPED_TRACE(step);
+    platform::FileFaults::failAt(step);
+    made = SHCreateShortcut(startupLink, newTarget.c_str());
+    platform::FileFaults::disarm();
+    EXPECT_EQ(platform::readShortcutTarget(startupLink), made ? newTarget : std::u16string(u"\"\\Old.exe\""));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "Windows" / "StartUp"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+  EXPECT_TRUE(made);
 }
 
 TEST_F(FilesShortcut, ShortcutsNeedAnExistingFolderAndATarget) {

@@ -153,8 +153,15 @@ TEST_F(Registry, ValuesSurviveARestartAndAFailedSetChangesNothing) {
   ASSERT_EQ(setNumber(key, u"SkinID", 5), ERROR_SUCCESS);
   platform::FileFaults::failAt(1);
   EXPECT_EQ(setNumber(key, u"SkinID", 6), ERROR_WRITE_FAULT);
+  platform::FileFaults::failAt(1);
+  HKEY other = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, &other, nullptr),
+            ERROR_WRITE_FAULT);
+  EXPECT_EQ(other, nullptr);
   platform::FileFaults::disarm();
   reboot();
+  EXPECT_EQ(open(u"Software\\Other", other), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
   EXPECT_EQ(number(key, u"SkinID"), 5u);
   RegCloseKey(key);
