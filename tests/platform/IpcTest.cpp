@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "platform/RemoteWindows.h"
 #include "platform/Script.h"
 #include "platform/SystemWindows.h"
+#include "script/LineInput.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptRunner.h"
 
 extern char** environ;
 
@@ -111,13 +115,27 @@ TEST_F(Ipc, ASecondProcessFindsTheFirstsWindowAndItsCommandIsHandled) {
   ASSERT_NE(window(u"Peer target", 7), nullptr);
   ASSERT_NE(window(u"Peer target. main", 42), nullptr);
 
-  const platform::ScriptCommand* startSecond = platform::findScriptCommand("start-second");
-  ASSERT_NE(startSecond, nullptr);
-  testing::internal::CaptureStdout();
-  const std::string error = (*startSecond)("");
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(printed, "start-second: exit 42\n");
+  // The script's next line runs only once the second process has ended.
+  std::vector<std::string> out;
+  std::size_t receivedAtNextLine = 0;
+  bool probed = false;
+  platform::registerScriptCommand("probe", [&](std::string_view) {
+    receivedAtNextLine = received.size();
+    probed = true;
+    return std::string();
+  });
+  platform::script::setScriptOutput({[&out](std::string_view line) { out.emplace_back(line); }, {}});
+  std::vector<std::unique_ptr<platform::script::LineInput>> inputs;
+  inputs.push_back(std::make_unique<platform::script::TextLines>("start-second\nprobe\n"));
+  platform::script::ScriptRunner runner(std::move(inputs));
+  runner.start();
+  platform::runUntil([&] { return probed; });
+  runner.stop();
+  platform::script::setScriptOutput({});
+  platform::unregisterScriptCommand("probe");
+
+  EXPECT_EQ(out, std::vector<std::string>{"start-second: exit 42"});
+  EXPECT_EQ(receivedAtNextLine, 1u);
   ASSERT_EQ(received.size(), 1u) << "the message with a pointer does not cross";
   EXPECT_EQ(received[0].msg, WM_COMMAND);
   EXPECT_EQ(received[0].wParam, 99u);

@@ -26,7 +26,9 @@ std::unique_ptr<Ipc> current;
 bool bootIpc(const DeviceOptions&) {
   shutdownIpc();
   current = std::make_unique<Ipc>();
-  registerScriptCommand(startSecondCommand, ipc::startSecond);
+  registerScriptCommand(startSecondCommand, [](std::string_view arguments) {
+    return ipc::startSecond(arguments, current ? current->server.descriptor() : -1);
+  });
   // Without a device root this process is alone.
   if (!current->folder.open()) return true;
   if (!current->server.start(current->folder)) return false;

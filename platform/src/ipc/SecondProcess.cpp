@@ -1,5 +1,6 @@
 #include "ipc/SecondProcess.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -13,19 +14,22 @@
 #include "platform/EventSource.h"
 #include "platform/FileSystem.h"
 #include "platform/Pump.h"
+#include "script/ScriptCommands.h"
 
 extern char** environ;
 
 namespace platform::ipc {
 namespace {
 
-constexpr int pollWithoutDescriptorMs = 10;
+constexpr int waitSliceMs = 20;
 
-// Becomes ready when the child ends: its process descriptor turns readable (or, where the
-// system has none, a short timeout asks again).
+// Ready when the child has ended. Until then it claims every round, so that the script's
+// next line (an idle source) waits for the second process to finish; messages, line events
+// and requests of other processes (the second's own among them) are dispatched meanwhile.
+// Each round it waits a little on the child and on this process's socket.
 class ChildExit : public EventSource {
  public:
-  explicit ChildExit(pid_t child) : child(child) {
+  ChildExit(pid_t child, int serverFd) : child(child), serverFd(serverFd) {
 #ifdef SYS_pidfd_open
     processFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
 #endif
@@ -35,15 +39,12 @@ class ChildExit : public EventSource {
   ~ChildExit() override {
     if (processFd >= 0) close(processFd);
   }
-  int descriptor() const override { return exited ? -1 : processFd; }
-  int timeoutMs() const override { return exited || processFd >= 0 ? -1 : pollWithoutDescriptorMs; }
+  int timeoutMs() const override { return exited ? -1 : 0; }
   bool dispatchReady() override {
     if (exited) return false;
-    int status = 0;
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done != child) return false;
-    exited = true;
-    exitStatus = status;
+    pollfd fds[2] = {{processFd, POLLIN, 0}, {serverFd, POLLIN, 0}};
+    poll(fds, 2, waitSliceMs);
+    if (waitpid(child, &exitStatus, WNOHANG) == child) exited = true;
     return true;
   }
   bool exited = false;
@@ -51,12 +52,13 @@ class ChildExit : public EventSource {
 
  private:
   pid_t child;
+  int serverFd;
   int processFd = -1;
 };
 
 }  // namespace
 
-std::string startSecond(std::string_view arguments) {
+std::string startSecond(std::string_view arguments, int serverFd) {
   if (arguments.find_first_not_of(" \t\r") != std::string_view::npos) return "usage: start-second";
   const DeviceOptions& options = deviceOptions();
   if (options.programPath.empty()) return "start-second: the program's path is unknown";
@@ -72,20 +74,19 @@ std::string startSecond(std::string_view arguments) {
     return "start-second: cannot start " + args[0];
   }
   std::fflush(stdout);
-  ChildExit exit(child);
-  addEventSource(&exit);
-  runUntil([&] { return exit.exited; });
-  removeEventSource(&exit);
-  if (!exit.exited) {
-    waitpid(child, &exit.exitStatus, 0);
-    exit.exited = true;
+  ChildExit second(child, serverFd);
+  addEventSource(&second);
+  runUntil([&] { return second.exited; });
+  removeEventSource(&second);
+  if (!second.exited) {
+    waitpid(child, &second.exitStatus, 0);
+    second.exited = true;
   }
-  if (WIFEXITED(exit.exitStatus)) {
-    std::printf("start-second: exit %d\n", WEXITSTATUS(exit.exitStatus));
+  if (WIFEXITED(second.exitStatus)) {
+    script::writeOut("start-second: exit " + std::to_string(WEXITSTATUS(second.exitStatus)));
   } else {
-    std::printf("start-second: killed by signal %d\n", WTERMSIG(exit.exitStatus));
+    script::writeOut("start-second: killed by signal " + std::to_string(WTERMSIG(second.exitStatus)));
   }
-  std::fflush(stdout);
   return {};
 }
 

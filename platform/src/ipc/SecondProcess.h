@@ -7,7 +7,8 @@
 
 namespace platform::ipc {
 
-// Prints "start-second: exit N" on standard output; an empty text, else the error line.
-std::string startSecond(std::string_view arguments);
+// Writes "start-second: exit N" to the script's output; an empty text, else the error line.
+// serverFd: this process's socket, watched while waiting (-1 for none).
+std::string startSecond(std::string_view arguments, int serverFd);
 
 }  // namespace platform::ipc
