@@ -147,7 +147,8 @@ CommandResult dumpCommand(std::string_view) {
 }
 
 CommandResult helpCommand(std::string_view) {
-  std::string_view text = commandHelp();
+  const std::string help = commandHelp();
+  std::string_view text = help;
   while (!text.empty()) {
     const auto end = text.find('\n');
     writeOut(text.substr(0, end));
