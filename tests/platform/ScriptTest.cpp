@@ -56,6 +56,20 @@ TEST_F(ScriptTest, TitleBarOkAndTrayIcon) {
   EXPECT_EQ(run.errors[0], "no tray icon 8");
 }
 
+TEST_F(ScriptTest, KeysReachHotkeysAndCloseEndsTheProgram) {
+  const ScriptRun run = runSample("key return\ndump\nclose\ndump\n");
+  EXPECT_TRUE(run.errors.empty());
+  ASSERT_EQ(run.dumps.size(), 1u);  // the program ended at close
+  EXPECT_EQ(control(run.dumps[0], sample::resultText)["text"].string, "hotkey 1");
+  const Json& hotkeys = run.dumps[0]["hotkeys"];
+  ASSERT_EQ(hotkeys.size(), 1u);
+  EXPECT_EQ(hotkeys[0]["window"].integer(), run.dumps[0]["windows"][0]["handle"].integer());
+  EXPECT_EQ(hotkeys[0]["id"].integer(), sample::returnHotkey);
+  EXPECT_EQ(hotkeys[0]["modifiers"].integer(), MOD_KEYUP);
+  EXPECT_EQ(hotkeys[0]["key"].integer(), VK_RETURN);
+  EXPECT_EQ(run.result, 1);
+}
+
 TEST_F(ScriptTest, MessageBoxAnsweredAndLoggedOnce) {
   const ScriptRun run = runSample("menu 302\nanswer CANCEL\ndump\ndump\nanswer OK\n");
   ASSERT_EQ(run.dumps.size(), 2u);
@@ -219,7 +233,6 @@ TEST_F(ScriptTest, DumpShape) {
   EXPECT_EQ(d["tray"][0]["id"].integer(), 7);
   EXPECT_EQ(d["tray"][0]["callbackMessage"].integer(), sample::trayMessage);
   EXPECT_EQ(d["tray"][0]["window"].integer(), w["handle"].integer());
-  EXPECT_EQ(d["hotkeys"].size(), 0u);
   const Json& bar = d["menuBar"];
   EXPECT_EQ(bar["owner"].integer(), w["handle"].integer());
   ASSERT_EQ(bar["buttons"].size(), 2u);

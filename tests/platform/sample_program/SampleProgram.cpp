@@ -81,6 +81,7 @@ BOOL onInit(HWND dlg) {
     SendDlgItemMessage(dlg, colourList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour));
   }
   tray(dlg, NIM_ADD);
+  RegisterHotKey(dlg, returnHotkey, MOD_KEYUP, VK_RETURN);
   SetForegroundWindow(dlg);
   return TRUE;
 }
@@ -132,6 +133,9 @@ INT_PTR CALLBACK mainProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       onCommand(dlg, LOWORD(wParam));
       return TRUE;
+    case WM_HOTKEY:
+      if (LOWORD(static_cast<WPARAM>(lParam)) == 0) setResult(dlg, u"hotkey " + std::u16string(1, static_cast<char16_t>(u'0' + wParam)));
+      return FALSE;
     case WM_CLOSE:
       tray(dlg, NIM_DELETE);
       EndDialog(dlg, 1);

@@ -30,6 +30,8 @@ inline constexpr int openChildItem = 303;
 
 inline constexpr int childDialogId = 101;
 
+inline constexpr int returnHotkey = 1;
+
 inline constexpr UINT trayIconId = 7;
 inline constexpr UINT trayMessage = 0x8000 + 1;
 
