@@ -34,27 +34,37 @@ void ComboBoxControl::moveSelection(int delta) {
   if (to != from) userSelect(to);
 }
 
+LRESULT ComboBoxControl::onAdd(std::u16string line) {
+  const int at = lines.add(std::move(line));
+  announceWindowChange(handle);
+  return at;
+}
+
+LRESULT ComboBoxControl::onInsert(int index, std::u16string line) {
+  const int at = lines.insert(index, std::move(line));
+  if (at < 0) return CB_ERR;
+  announceWindowChange(handle);
+  return at;
+}
+
+LRESULT ComboBoxControl::onDelete(int index) {
+  const int left = lines.remove(index);
+  if (left < 0) return CB_ERR;
+  text = shownText();
+  announceWindowChange(handle);
+  return left;
+}
+
 LRESULT ComboBoxControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   const auto lineText = [&] { return std::u16string(terminated(reinterpret_cast<LPCWSTR>(lParam))); };
   switch (msg) {
-    case CB_ADDSTRING: {
-      const int at = lines.add(lineText());
-      announceWindowChange(handle);
-      return at;
-    }
-    case CB_INSERTSTRING: {
-      const int at = lines.insert(index, lineText());
-      if (at >= 0) announceWindowChange(handle);
-      return at >= 0 ? at : CB_ERR;
-    }
-    case CB_DELETESTRING: {
-      const int left = lines.remove(index);
-      if (left < 0) return CB_ERR;
-      text = shownText();
-      announceWindowChange(handle);
-      return left;
-    }
+    case CB_ADDSTRING:
+      return onAdd(lineText());
+    case CB_INSERTSTRING:
+      return onInsert(index, lineText());
+    case CB_DELETESTRING:
+      return onDelete(index);
     case CB_RESETCONTENT:
       lines.clear();
       text.clear();

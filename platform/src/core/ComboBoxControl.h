@@ -20,6 +20,9 @@ class ComboBoxControl : public Window {
   ItemList lines;
 
  private:
+  LRESULT onAdd(std::u16string line);
+  LRESULT onInsert(int index, std::u16string line);
+  LRESULT onDelete(int index);
   LRESULT setSelection(int index);
   std::u16string shownText() const;
 };

@@ -65,10 +65,37 @@ bool EditControl::typeReturn() {
   return true;
 }
 
+LRESULT EditControl::onGetSelection(DWORD* start, DWORD* end) const {
+  if (start) *start = static_cast<DWORD>(selStart_);
+  if (end) *end = static_cast<DWORD>(selEnd_);
+  return MAKELONG(static_cast<WORD>(std::min<std::size_t>(selStart_, 0xFFFF)),
+                  static_cast<WORD>(std::min<std::size_t>(selEnd_, 0xFFFF)));
+}
+
+void EditControl::onSetSelection(LONG start, LONG end) {
+  if (start < 0) {
+    selStart_ = selEnd_ = text.size();
+    return;
+  }
+  selStart_ = std::min<std::size_t>(static_cast<std::size_t>(start), text.size());
+  selEnd_ = end < 0 ? text.size() : std::min<std::size_t>(static_cast<std::size_t>(end), text.size());
+}
+
+void EditControl::onSetReadOnly(bool on) {
+  style = on ? (style | ES_READONLY) : (style & ~ES_READONLY);
+  announceWindowChange(handle);
+}
+
+LRESULT EditControl::lineCount() const {
+  if (!multiLine()) return 1;
+  return 1 + static_cast<LRESULT>(std::count(text.begin(), text.end(), u'\n'));
+}
+
 LRESULT EditControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto textParam = [lParam] { return terminated(reinterpret_cast<LPCWSTR>(lParam)); };
   switch (msg) {
     case WM_SETTEXT:
-      replaceText(std::u16string(terminated(reinterpret_cast<LPCWSTR>(lParam))), true);
+      replaceText(std::u16string(textParam()), true);
       return TRUE;
     case EM_LIMITTEXT:
       limit_ = static_cast<std::size_t>(wParam);
@@ -76,35 +103,18 @@ LRESULT EditControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETLIMITTEXT:
       return static_cast<LRESULT>(limit_ ? limit_ : largestText);
     case EM_SETREADONLY:
-      style = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-      announceWindowChange(handle);
+      onSetReadOnly(wParam != 0);
       return TRUE;
-    case EM_GETSEL: {
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(selStart_);
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(selEnd_);
-      return MAKELONG(static_cast<WORD>(std::min<std::size_t>(selStart_, 0xFFFF)),
-                      static_cast<WORD>(std::min<std::size_t>(selEnd_, 0xFFFF)));
-    }
-    case EM_SETSEL: {
-      const auto start = static_cast<LONG>(wParam);
-      const auto end = static_cast<LONG>(lParam);
-      if (start < 0) {
-        selStart_ = selEnd_ = text.size();
-      } else {
-        selStart_ = std::min<std::size_t>(static_cast<std::size_t>(start), text.size());
-        selEnd_ = end < 0 ? text.size() : std::min<std::size_t>(static_cast<std::size_t>(end), text.size());
-      }
+    case EM_GETSEL:
+      return onGetSelection(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+    case EM_SETSEL:
+      onSetSelection(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
       return 0;
-    }
     case EM_REPLACESEL:
-      replaceSelection(terminated(reinterpret_cast<LPCWSTR>(lParam)), true);
+      replaceSelection(textParam(), true);
       return 0;
-    case EM_GETLINECOUNT: {
-      if (!multiLine()) return 1;
-      LRESULT lines = 1;
-      for (std::size_t p = text.find(u'\n'); p != std::u16string::npos; p = text.find(u'\n', p + 1)) ++lines;
-      return lines;
-    }
+    case EM_GETLINECOUNT:
+      return lineCount();
     default:
       return defaultHandling(msg, wParam, lParam);
   }

@@ -27,6 +27,10 @@ class EditControl : public Window {
   void replaceText(std::u16string value, bool notify);
   void replaceSelection(std::u16string_view with, bool notify);
   std::u16string filtered(std::u16string_view typed) const;
+  LRESULT onGetSelection(DWORD* start, DWORD* end) const;
+  void onSetSelection(LONG start, LONG end);
+  void onSetReadOnly(bool on);
+  LRESULT lineCount() const;
 
   std::size_t limit_ = 0;  // 0 for the device's largest text
   std::size_t selStart_ = 0;

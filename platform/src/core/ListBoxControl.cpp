@@ -47,27 +47,37 @@ void ListBoxControl::moveSelection(int delta) {
   if (to != from) userSelect(to);
 }
 
+LRESULT ListBoxControl::onAdd(std::u16string line) {
+  const int at = lines.add(std::move(line));
+  announceWindowChange(handle);
+  return at;
+}
+
+LRESULT ListBoxControl::onInsert(int index, std::u16string line) {
+  const int at = lines.insert(index, std::move(line));
+  if (at < 0) return LB_ERR;
+  announceWindowChange(handle);
+  return at;
+}
+
+LRESULT ListBoxControl::onDelete(int index) {
+  const int left = lines.remove(index);
+  if (left < 0) return LB_ERR;
+  keepTopValid();
+  announceWindowChange(handle);
+  return left;
+}
+
 LRESULT ListBoxControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   const auto lineText = [&] { return std::u16string(terminated(reinterpret_cast<LPCWSTR>(lParam))); };
   switch (msg) {
-    case LB_ADDSTRING: {
-      const int at = lines.add(lineText());
-      announceWindowChange(handle);
-      return at;
-    }
-    case LB_INSERTSTRING: {
-      const int at = lines.insert(index, lineText());
-      if (at >= 0) announceWindowChange(handle);
-      return at >= 0 ? at : LB_ERR;
-    }
-    case LB_DELETESTRING: {
-      const int left = lines.remove(index);
-      if (left < 0) return LB_ERR;
-      keepTopValid();
-      announceWindowChange(handle);
-      return left;
-    }
+    case LB_ADDSTRING:
+      return onAdd(lineText());
+    case LB_INSERTSTRING:
+      return onInsert(index, lineText());
+    case LB_DELETESTRING:
+      return onDelete(index);
     case LB_RESETCONTENT:
       lines.clear();
       top_ = 0;

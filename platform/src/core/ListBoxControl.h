@@ -24,6 +24,9 @@ class ListBoxControl : public Window {
   ItemList lines;
 
  private:
+  LRESULT onAdd(std::u16string line);
+  LRESULT onInsert(int index, std::u16string line);
+  LRESULT onDelete(int index);
   LRESULT setSelection(int index);
   void scrollIntoView(int index);
   void keepTopValid();
