@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 
 #include "ipc/IpcServer.h"
 
 namespace platform::ipc {
 namespace {
+
+constexpr int queryLimitMs = 5000;
 
 struct Connection {
   int fd;
@@ -43,10 +46,18 @@ int RemoteProvider::connectTo(std::uint32_t pid) {
 
 // Meanwhile this process answers requests of others, so that two processes sending to each
 // other never wait on each other; nothing else of this process runs.
-bool RemoteProvider::waitForReply(int connection) {
+bool RemoteProvider::waitForReply(int connection, std::optional<int> limitMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs.value_or(0));
   for (;;) {
+    int timeout = -1;
+    if (limitMs) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      timeout = static_cast<int>(left);
+    }
     pollfd fds[2] = {{connection, POLLIN, 0}, {server ? server->descriptor() : -1, POLLIN, 0}};
-    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -62,7 +73,11 @@ std::optional<std::string> RemoteProvider::exchange(std::uint32_t pid, const Req
   if (connection.fd < 0) return std::nullopt;
   Writer out;
   writeRequest(out, request);
-  if (!sendPacket(connection.fd, out.data()) || !waitForReply(connection.fd)) return std::nullopt;
+  // A sent message waits for its window as long as it takes; what the device answers without
+  // the window's procedure (lists, titles, states) gives up on a process that does not pump.
+  const std::optional<int> limit =
+      request.operation == Operation::sendMessage ? std::nullopt : std::optional<int>(queryLimitMs);
+  if (!sendPacket(connection.fd, out.data()) || !waitForReply(connection.fd, limit)) return std::nullopt;
   std::optional<std::string> reply = receivePacket(connection.fd);
   if (!reply) return std::nullopt;
   Reader in(*reply);

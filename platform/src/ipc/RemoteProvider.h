@@ -33,7 +33,8 @@ class RemoteProvider : public RemoteWindowProvider {
   std::optional<bool> flag(HWND hwnd, Operation operation, WPARAM wParam = 0);
   // Connected to the process's socket; a socket nobody listens on any more is removed.
   int connectTo(std::uint32_t pid);
-  bool waitForReply(int connection);
+  // False when the connection fails or limitMs (none: no limit) passes first.
+  bool waitForReply(int connection, std::optional<int> limitMs);
 
   const RunFolder& folder;
   IpcServer* server;
