@@ -1,29 +1,25 @@
 #pragma once
 // Drop-down list combo boxes: a list of lines, one selected, shown as the window text.
 
-#include "core/ItemList.h"
-#include "core/Window.h"
+#include "core/LineControl.h"
 
 namespace platform::core {
 
-class ComboBoxControl : public Window {
+class ComboBoxControl : public LineControl {
  public:
-  explicit ComboBoxControl(bool sorted) : Window(WindowKind::comboBox), lines(sorted) {}
+  explicit ComboBoxControl(bool sorted) : LineControl(WindowKind::comboBox, sorted) {}
 
   LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void describe(ControlView& view) const override;
 
   // A person choosing a line from the drop-down (notifies CBN_SELCHANGE).
-  bool userSelect(int index);
-  void moveSelection(int delta);
-
-  ItemList lines;
+  bool userSelect(int index) override;
 
  private:
-  LRESULT onAdd(std::u16string line);
-  LRESULT onInsert(int index, std::u16string line);
-  LRESULT onDelete(int index);
+  void linesRemoved() override { text = shownText(); }
   LRESULT setSelection(int index);
+  LRESULT selectString(int start, LPARAM text);
+  void resetContent();
   std::u16string shownText() const;
 };
 

@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "core/ButtonControl.h"
-#include "core/ComboBoxControl.h"
 #include "core/DialogWindow.h"
 #include "core/EditControl.h"
 #include "core/HotkeyTable.h"
-#include "core/ListBoxControl.h"
+#include "core/LineControl.h"
 #include "core/MessageBoxes.h"
 #include "core/StaticControl.h"
 #include "core/WindowManager.h"
@@ -82,8 +81,7 @@ std::string pressReturn(HWND front, const std::shared_ptr<Window>& focused) {
 }
 
 void moveSelection(const std::shared_ptr<Window>& focused, int delta) {
-  if (auto list = std::dynamic_pointer_cast<core::ListBoxControl>(focused)) list->moveSelection(delta);
-  if (auto combo = std::dynamic_pointer_cast<core::ComboBoxControl>(focused)) combo->moveSelection(delta);
+  if (auto lines = std::dynamic_pointer_cast<core::LineControl>(focused)) lines->moveSelection(delta);
 }
 
 }  // namespace
@@ -129,9 +127,11 @@ std::string select(int controlId, int index) {
   auto c = reachableControl(controlId, error);
   if (!c) return error;
   const std::string noLine = "control " + std::to_string(controlId) + " has no line " + std::to_string(index);
-  core::setFocusWindow(c->handle);
-  if (auto list = std::dynamic_pointer_cast<core::ListBoxControl>(c)) return list->userSelect(index) ? "" : noLine;
-  if (auto combo = std::dynamic_pointer_cast<core::ComboBoxControl>(c)) return combo->userSelect(index) ? "" : noLine;
+  auto lines = std::dynamic_pointer_cast<core::LineControl>(c);
+  if (lines) {
+    core::setFocusWindow(c->handle);
+    return lines->userSelect(index) ? "" : noLine;
+  }
   return "control " + std::to_string(controlId) + " is not a list";
 }
 

@@ -7,6 +7,13 @@
 #include "platform/Model.h"
 
 namespace platform::core {
+namespace {
+
+constexpr LineMessages listMessages{LB_ADDSTRING,   LB_INSERTSTRING, LB_DELETESTRING, LB_GETCOUNT,
+                                    LB_GETTEXTLEN,  LB_GETTEXT,      LB_SETITEMDATA,  LB_GETITEMDATA,
+                                    LB_FINDSTRING,  LB_FINDSTRINGEXACT};
+
+}  // namespace
 
 int ListBoxControl::visibleLines() const {
   const int height = rect.bottom - rect.top;
@@ -32,6 +39,25 @@ LRESULT ListBoxControl::setSelection(int index) {
   return ok ? index : LB_ERR;
 }
 
+LRESULT ListBoxControl::setTopIndex(int index) {
+  if (!lines.valid(index)) return LB_ERR;
+  top_ = index;
+  keepTopValid();
+  announceWindowChange(handle);
+  return LB_OKAY;
+}
+
+LRESULT ListBoxControl::selectString(int start, LPARAM text) {
+  const int found = lines.findPrefix(start, terminated(reinterpret_cast<LPCWSTR>(text)));
+  return found >= 0 ? setSelection(found) : LB_ERR;
+}
+
+void ListBoxControl::resetContent() {
+  lines.clear();
+  top_ = 0;
+  announceWindowChange(handle);
+}
+
 bool ListBoxControl::userSelect(int index) {
   if (!lines.valid(index)) return false;
   std::shared_ptr<Window> keep = shared_from_this();
@@ -40,80 +66,23 @@ bool ListBoxControl::userSelect(int index) {
   return true;
 }
 
-void ListBoxControl::moveSelection(int delta) {
-  if (lines.count() == 0) return;
-  const int from = lines.selected();
-  const int to = from < 0 ? 0 : std::clamp(from + delta, 0, lines.count() - 1);
-  if (to != from) userSelect(to);
-}
-
-LRESULT ListBoxControl::onAdd(std::u16string line) {
-  const int at = lines.add(std::move(line));
-  announceWindowChange(handle);
-  return at;
-}
-
-LRESULT ListBoxControl::onInsert(int index, std::u16string line) {
-  const int at = lines.insert(index, std::move(line));
-  if (at < 0) return LB_ERR;
-  announceWindowChange(handle);
-  return at;
-}
-
-LRESULT ListBoxControl::onDelete(int index) {
-  const int left = lines.remove(index);
-  if (left < 0) return LB_ERR;
-  keepTopValid();
-  announceWindowChange(handle);
-  return left;
-}
-
 LRESULT ListBoxControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (auto shared = handleLineMessage(listMessages, msg, wParam, lParam)) return *shared;
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-  const auto lineText = [&] { return std::u16string(terminated(reinterpret_cast<LPCWSTR>(lParam))); };
   switch (msg) {
-    case LB_ADDSTRING:
-      return onAdd(lineText());
-    case LB_INSERTSTRING:
-      return onInsert(index, lineText());
-    case LB_DELETESTRING:
-      return onDelete(index);
     case LB_RESETCONTENT:
-      lines.clear();
-      top_ = 0;
-      announceWindowChange(handle);
+      resetContent();
       return 0;
     case LB_SETCURSEL:
       return setSelection(index);
     case LB_GETCURSEL:
       return lines.selected() >= 0 ? lines.selected() : LB_ERR;
-    case LB_GETCOUNT:
-      return lines.count();
-    case LB_GETTEXTLEN:
-      return lines.valid(index) ? static_cast<LRESULT>(lines.at(index).text.size()) : LB_ERR;
-    case LB_GETTEXT:
-      // The caller's buffer holds the line's length and a terminator, as on the device.
-      return lines.copyLine(index, reinterpret_cast<LPWSTR>(lParam));
-    case LB_SETITEMDATA:
-      return lines.setData(index, lParam) ? LB_OKAY : LB_ERR;
-    case LB_GETITEMDATA:
-      return lines.valid(index) ? lines.at(index).data : LB_ERR;
-    case LB_FINDSTRING:
-      return lines.findPrefix(index, terminated(reinterpret_cast<LPCWSTR>(lParam)));
-    case LB_FINDSTRINGEXACT:
-      return lines.findExact(index, terminated(reinterpret_cast<LPCWSTR>(lParam)));
-    case LB_SELECTSTRING: {
-      const int found = lines.findPrefix(index, terminated(reinterpret_cast<LPCWSTR>(lParam)));
-      return found >= 0 ? setSelection(found) : LB_ERR;
-    }
+    case LB_SELECTSTRING:
+      return selectString(index, lParam);
     case LB_GETTOPINDEX:
       return top_;
     case LB_SETTOPINDEX:
-      if (!lines.valid(index)) return LB_ERR;
-      top_ = index;
-      keepTopValid();
-      announceWindowChange(handle);
-      return LB_OKAY;
+      return setTopIndex(index);
     case LB_SETHORIZONTALEXTENT:
       horizontalExtent_ = std::max(0, index);
       return 0;
