@@ -142,7 +142,7 @@ TEST_F(Ipc, ASecondProcessFindsTheFirstsWindowAndItsCommandIsHandled) {
   EXPECT_EQ(received[0].lParam, 1);
 }
 
-TEST_F(Ipc, AnotherProcessesWindowsAreListedAndDriven) {
+TEST_F(Ipc, AnotherProcessesWindowsAreListedAndDrivenInsideItsMessageBoxLoop) {
   ServingPeer peer(root, "Phone - Incoming...");
   ASSERT_GT(peer.pid, 0);
   ASSERT_EQ(peer.readLine(), "ready");

@@ -4,8 +4,8 @@
 //                                       pointer, then sends command 99 and exits with the result
 //                                       (100 when no window was found).
 //   IpcPeer serve ROOT TITLE            shows a window with that title, says "ready" and serves
-//                                       until the window is closed; WM_COMMAND answers twice
-//                                       its command id.
+//                                       from inside a message box's loop until the window is
+//                                       closed; WM_COMMAND answers twice its command id.
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 
 #include "device/winuser.h"
 #include "platform/Device.h"
-#include "platform/Pump.h"
+#include "platform/Input.h"
 #include "platform/SystemWindows.h"
 
 namespace {
@@ -56,13 +56,16 @@ int serve(const char* root, const char* title) {
   spec.title = std::u16string(title, title + std::strlen(title));
   spec.handler = [&closed](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
     if (msg == WM_COMMAND) return static_cast<LRESULT>(wParam * 2);
-    if (msg == WM_CLOSE) closed = true;
+    if (msg == WM_CLOSE && !closed) {
+      closed = true;
+      platform::input::answer(IDOK);
+    }
     return 0;
   };
   if (!platform::createSystemWindow(std::move(spec))) return 102;
   std::printf("ready\n");
   std::fflush(stdout);
-  platform::runUntil([&] { return closed; });
+  MessageBox(nullptr, u"serving", u"peer", MB_OK);
   platform::shutdownDevice();
   return 0;
 }
