@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-constexpr INT firstBatch = 32;
+// Batch sizes: small first, so that a page that fills early costs little; then large, since
+// a batch whose records lie all over the record file costs a read of the whole file.
+constexpr INT batchSizes[] = {32, 256, 2048, EntryBatch::maxEntries};
 
 // Elapsed time is compared rather than a deadline, so that a tick count wrapping during
 // the call changes nothing.
@@ -81,12 +84,12 @@ int DirectoryStore::search(SearchRequest& request, SubscriberRecord (&records)[S
   RecordKey key = RecordKey::forFolder(folder_);
   SearchMatcher matcher(request);
   EntryBatch batch(key, matcher);
-  INT batchSize = firstBatch;
+  std::size_t batchStep = 0;
 
   for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
     if (!batch.holds(i)) {
-      batch.load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSize, n - i));
-      batchSize = std::min<INT>(batchSize * 8, EntryBatch::maxEntries);
+      batch.load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSizes[batchStep], n - i));
+      batchStep = std::min(batchStep + 1, std::size(batchSizes) - 1);
     }
     if (batch.outcome(i) == EntryBatch::Outcome::matching && count < SearchResults::capacity) {
       if (storeRecord(indexFile.get(), recordFile.get(), i, key, request.areaCode, records[count])) ++count;

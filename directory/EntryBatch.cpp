@@ -6,6 +6,7 @@
 
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
+#include "directory/LittleEndian.h"
 #include "directory/RecordKey.h"
 #include "directory/SearchMatcher.h"
 #include "platform/FileOps.h"
@@ -32,10 +33,8 @@ constexpr std::int64_t maxRegions = (std::int64_t{UINT32_MAX} + maxRecordLength)
 EntryBatch::EntryBatch(const RecordKey& key, const SearchMatcher& matcher)
     : key_(key),
       matcher_(matcher),
-      offsets_(new DWORD[maxEntries]),
-      lengths_(new BYTE[maxEntries]),
       outcomes_(new Outcome[maxEntries]),
-      order_(new Placed[maxEntries]),
+      placed_(new Placed[maxEntries]),
       chunk_(new BYTE[static_cast<std::size_t>(chunkEntries) * IndexFile::entrySize]),
       window_(new BYTE[windowSize + paddedRecord]()) {}
 
@@ -50,6 +49,7 @@ void EntryBatch::load(FILE* indexFile, FILE* recordFile, INT first, INT count) {
 }
 
 void EntryBatch::readEntries(FILE* indexFile, std::int64_t recordFileSize) {
+  placedCount_ = 0;
   for (INT done = 0; done < count_; done += chunkEntries) {
     INT want = std::min(chunkEntries, count_ - done);
     std::size_t got = platform::readAt(indexFile, (std::int64_t{first_} + done) * IndexFile::entrySize, chunk_.get(),
@@ -58,15 +58,19 @@ void EntryBatch::readEntries(FILE* indexFile, std::int64_t recordFileSize) {
     for (INT c = 0; c < want; ++c) {
       INT k = done + c;
       outcomes_[k] = Outcome::unreadable;
-      lengths_[k] = 0;
-      offsets_[k] = 0;
       if (c >= whole) continue;
-      IndexEntry e = IndexFile::decodeEntry(&chunk_[static_cast<std::size_t>(c) * IndexFile::entrySize]);
+      const BYTE* bytes = &chunk_[static_cast<std::size_t>(c) * IndexFile::entrySize];
+      DWORD offset = readLittleEndian(bytes + 4);
+      DWORD length = readLittleEndian(bytes + 8);
       // Too long, or not wholly inside the record file: no subscriber.
-      if (e.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{e.offset} + e.length > recordFileSize) continue;
-      offsets_[k] = e.offset;
-      lengths_[k] = static_cast<BYTE>(e.length);
+      if (length > static_cast<DWORD>(maxRecordLength) || std::int64_t{offset} + length > recordFileSize) continue;
       outcomes_[k] = Outcome::other;
+      if (length == 0) {
+        BYTE empty[paddedRecord] = {};
+        test(k, empty, 0);
+        continue;
+      }
+      placed_[placedCount_++] = {offset, static_cast<DWORD>(k) << 8 | length};
     }
   }
 }
@@ -88,9 +92,7 @@ void EntryBatch::test(INT k, const BYTE* stored, int length) {
   outcomes_[k] = matching ? Outcome::matching : Outcome::other;
 }
 
-void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
-  // Counting sort of the readable entries by region.
-  std::int64_t regions = std::min(recordFileSize / regionSize + 1, maxRegions);
+void EntryBatch::groupByRegion(std::int64_t regions) {
   if (regionCapacity_ < regions) {
     regionPlaces_.reset(new DWORD[static_cast<std::size_t>(2 * regions + 1)]);
     regionCapacity_ = regions;
@@ -98,32 +100,37 @@ void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
   DWORD* starts = regionPlaces_.get();
   DWORD* next = starts + regions + 1;
   std::fill(starts, starts + regions + 1, DWORD{0});
-  for (INT k = 0; k < count_; ++k) {
-    if (outcomes_[k] == Outcome::unreadable) continue;
-    if (lengths_[k] == 0) {
-      BYTE empty[paddedRecord] = {};
-      test(k, empty, 0);
-      continue;
-    }
-    ++starts[offsets_[k] / regionSize + 1];
-  }
+  for (INT m = 0; m < placedCount_; ++m) ++starts[placed_[m].offset / regionSize + 1];
   for (std::int64_t r = 0; r < regions; ++r) starts[r + 1] += starts[r];
-  std::copy(starts, starts + regions, next);
-  for (INT k = 0; k < count_; ++k) {
-    if (outcomes_[k] == Outcome::unreadable || lengths_[k] == 0) continue;
-    order_[next[offsets_[k] / regionSize]++] = {offsets_[k], static_cast<DWORD>(k) << 8 | lengths_[k]};
-  }
 
+  std::copy(starts, starts + regions, next);
+  // Each record is swapped straight to the next free place of its region.
+  for (std::int64_t r = 0; r < regions; ++r) {
+    while (next[r] < starts[r + 1]) {
+      std::int64_t home = placed_[next[r]].offset / regionSize;
+      if (home == r) {
+        ++next[r];
+        continue;
+      }
+      std::swap(placed_[next[r]], placed_[next[home]++]);
+    }
+  }
+}
+
+void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
+  std::int64_t regions = std::min(recordFileSize / regionSize + 1, maxRegions);
+  groupByRegion(regions);
+  const DWORD* starts = regionPlaces_.get();
   for (std::int64_t r = 0; r < regions; ++r) {
     DWORD from = starts[r];
     DWORD to = starts[r + 1];
     if (from == to) continue;
     if (to - from < static_cast<DWORD>(wholeRegionFrom)) {
       for (DWORD m = from; m < to; ++m) {
-        INT k = order_[m].entry();
-        int length = order_[m].length();
+        INT k = placed_[m].entry();
+        int length = placed_[m].length();
         BYTE stored[paddedRecord] = {};
-        if (platform::readAt(recordFile, order_[m].offset, stored, static_cast<std::size_t>(length)) !=
+        if (platform::readAt(recordFile, placed_[m].offset, stored, static_cast<std::size_t>(length)) !=
             static_cast<std::size_t>(length)) {
           outcomes_[k] = Outcome::unreadable;
           continue;
@@ -136,9 +143,9 @@ void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
     std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(windowSize, recordFileSize - start));
     std::int64_t got = static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.get(), want));
     for (DWORD m = from; m < to; ++m) {
-      INT k = order_[m].entry();
-      int length = order_[m].length();
-      std::int64_t at = std::int64_t{order_[m].offset} - start;
+      INT k = placed_[m].entry();
+      int length = placed_[m].length();
+      std::int64_t at = std::int64_t{placed_[m].offset} - start;
       if (at + length > got) {
         outcomes_[k] = Outcome::unreadable;
         continue;

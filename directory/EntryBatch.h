@@ -34,6 +34,7 @@ class EntryBatch {
 
  private:
   void readEntries(FILE* indexFile, std::int64_t recordFileSize);
+  void groupByRegion(std::int64_t regions);
   void testRecords(FILE* recordFile, std::int64_t recordFileSize);
   // Deciphers a copy of the record and keeps the outcome; stored has room for the record's
   // last block of 16 bytes.
@@ -43,11 +44,10 @@ class EntryBatch {
   const SearchMatcher& matcher_;
   INT first_ = 0;
   INT count_ = 0;
-  // Per entry of the batch; allocated once at the largest size, touched only as used.
-  std::unique_ptr<DWORD[]> offsets_;
-  std::unique_ptr<BYTE[]> lengths_;
+  // The outcome of each entry of the batch, and the readable records with what reading them
+  // needs, grouped in place by region. Allocated once at the largest size, touched only as
+  // used: about 9 bytes an entry.
   std::unique_ptr<Outcome[]> outcomes_;
-  // The readable records grouped by region, with what reading them needs.
   struct Placed {
     DWORD offset;
     DWORD entryAndLength;  // the entry in the batch, then the length in the low byte
@@ -55,7 +55,8 @@ class EntryBatch {
     int length() const { return static_cast<int>(entryAndLength & 0xFF); }
   };
   static_assert(maxEntries <= (1 << 24));
-  std::unique_ptr<Placed[]> order_;
+  std::unique_ptr<Placed[]> placed_;
+  INT placedCount_ = 0;
   std::unique_ptr<BYTE[]> chunk_;
   std::unique_ptr<BYTE[]> window_;
   // Where each region's entries begin in order_, then the next free place of each.

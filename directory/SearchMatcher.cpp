@@ -69,6 +69,7 @@ SearchMatcher::SearchMatcher(const SearchRequest& request)
   for (int b = 0; b < 256; ++b) {
     if (upper[b] == keyword_[anchor_]) anchorBytes_[anchorByteCount_++] = static_cast<BYTE>(b);
   }
+  for (int c = 0; c < anchorByteCount_ && c < 4; ++c) std::fill(std::begin(anchorBlocks_[c]), std::end(anchorBlocks_[c]), anchorBytes_[c]);
 }
 
 bool SearchMatcher::containsUnits(const WCHAR* text, int length) const {
@@ -105,12 +106,21 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
   // The bytes after the record may look like the anchor: matchesPlain then decides.
   if (anchorByteCount_ > 4) return true;
 #if defined(__SSE2__)
-  __m128i needles[4];
-  for (int c = 0; c < anchorByteCount_; ++c) needles[c] = _mm_set1_epi8(static_cast<char>(anchorBytes_[c]));
   __m128i any = _mm_setzero_si128();
+  if (anchorByteCount_ == 1) {
+    __m128i needle = _mm_load_si128(reinterpret_cast<const __m128i*>(anchorBlocks_[0]));
+    for (int p = 0; p < blockedLength; p += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needle));
+    }
+    return _mm_movemask_epi8(any) != 0;
+  }
   for (int p = 0; p < blockedLength; p += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
-    for (int c = 0; c < anchorByteCount_; ++c) any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needles[c]));
+    for (int c = 0; c < anchorByteCount_; ++c) {
+      __m128i needle = _mm_load_si128(reinterpret_cast<const __m128i*>(anchorBlocks_[c]));
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needle));
+    }
   }
   return _mm_movemask_epi8(any) != 0;
 #else

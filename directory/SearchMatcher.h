@@ -36,4 +36,6 @@ class SearchMatcher {
   int anchor_ = 0;
   int anchorByteCount_ = 0;
   BYTE anchorBytes_[256] = {};
+  // The first few anchor bytes, each repeated over a block of 16 for the quick test.
+  alignas(16) BYTE anchorBlocks_[4][16] = {};
 };

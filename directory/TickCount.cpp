@@ -6,24 +6,22 @@
 
 namespace {
 
-TickSource& customSource() {
-  static TickSource source;
-  return source;
-}
-
-// The coarse monotonic clock: millisecond ticks need no finer one, and the search reads the
-// tick after every entry.
-DWORD steadyTicks() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000);
-}
+// The search reads the tick after every entry, so the usual path is kept short: no source
+// set, one read of the coarse monotonic clock (millisecond ticks need no finer one).
+TickSource customSource;
+bool customSet = false;
 
 }  // namespace
 
 DWORD tickCount() {
-  const TickSource& source = customSource();
-  return source ? source() : steadyTicks();
+  if (customSet) return customSource();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+                            static_cast<std::uint32_t>(now.tv_nsec) / 1000000u);
 }
 
-void setTickSource(TickSource source) { customSource() = std::move(source); }
+void setTickSource(TickSource source) {
+  customSource = std::move(source);
+  customSet = static_cast<bool>(customSource);
+}

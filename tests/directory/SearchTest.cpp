@@ -320,14 +320,26 @@ TEST_F(Search, LargeShuffledDirectory) {
     recordFile += records[k];
     if (k % 97 == 0) recordFile += std::string(10000, 'g');  // wide gaps between some records
   }
+  // Some entries are damaged: too long, past the end, or running over it.
+  auto damaged = [](int k) { return k % 101 == 7; };
   std::string index;
-  for (int k = 0; k < count; ++k) index += indexEntry(k, offsets[k], static_cast<DWORD>(records[k].size()));
+  for (int k = 0; k < count; ++k) {
+    DWORD offset = offsets[k];
+    DWORD length = static_cast<DWORD>(records[k].size());
+    if (damaged(k)) {
+      int kind = (k / 101) % 3;
+      if (kind == 0) length = 200 + k % 56;
+      if (kind == 1) offset = static_cast<DWORD>(recordFile.size()) + 5;
+      if (kind == 2) offset = static_cast<DWORD>(recordFile.size()) - length / 2;
+    }
+    index += indexEntry(k, offset, length);
+  }
   data.write("A04.idx", index);
   data.write("A04.vns", recordFile);
 
   std::vector<INT> expected;
   for (int k = 0; k < count; ++k) {
-    if (matching[k]) expected.push_back(k);
+    if (matching[k] && !damaged(k)) expected.push_back(k);
   }
   std::vector<INT> found;
   request = requestFor(4, u"đỨC", true, false, 100);
