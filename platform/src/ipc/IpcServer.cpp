@@ -32,6 +32,13 @@ std::string statusOnly(Status status) {
   return out.data();
 }
 
+std::string flagReply(bool value) {
+  Writer out;
+  out.u32(static_cast<std::uint32_t>(Status::ok));
+  out.u8(value ? 1 : 0);
+  return out.data();
+}
+
 std::string listWindows() {
   Writer out;
   out.u32(static_cast<std::uint32_t>(Status::ok));
@@ -152,12 +159,8 @@ std::string IpcServer::answer(const Request& request) {
     }
     case Operation::postMessage:
       if (!crossesProcesses(request.message)) return statusOnly(Status::refused);
-      out.u32(static_cast<std::uint32_t>(Status::ok));
-      out.u8(PostMessage(window, request.message, static_cast<WPARAM>(request.wParam),
-                         static_cast<LPARAM>(request.lParam))
-                 ? 1
-                 : 0);
-      return out.data();
+      return flagReply(PostMessage(window, request.message, static_cast<WPARAM>(request.wParam),
+                                   static_cast<LPARAM>(request.lParam)));
     case Operation::windowText: {
       // As on the device, another process reads a top-level window's stored title without
       // asking its procedure.
@@ -173,21 +176,13 @@ std::string IpcServer::answer(const Request& request) {
       return out.data();
     }
     case Operation::isWindow:
-      out.u32(static_cast<std::uint32_t>(Status::ok));
-      out.u8(1);
-      return out.data();
+      return flagReply(true);
     case Operation::isWindowVisible:
-      out.u32(static_cast<std::uint32_t>(Status::ok));
-      out.u8(IsWindowVisible(window) ? 1 : 0);
-      return out.data();
+      return flagReply(IsWindowVisible(window));
     case Operation::showWindow:
-      out.u32(static_cast<std::uint32_t>(Status::ok));
-      out.u8(ShowWindow(window, static_cast<int>(request.wParam)) ? 1 : 0);
-      return out.data();
+      return flagReply(ShowWindow(window, static_cast<int>(request.wParam)));
     case Operation::setForegroundWindow:
-      out.u32(static_cast<std::uint32_t>(Status::ok));
-      out.u8(SetForegroundWindow(window) ? 1 : 0);
-      return out.data();
+      return flagReply(SetForegroundWindow(window));
     case Operation::listWindows:
       break;
   }
