@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "KernelTestDevice.h"
@@ -83,6 +84,8 @@ TEST_F(Kernel, MutexIsSharedByTheProcessesOfOneRoot) {
   }
   HANDLE mine = nullptr;
   EXPECT_EQ(createError(instanceName, &mine), ERROR_SUCCESS);
+  // Something else of this process opening and closing the lock files does not drop the hold.
+  for (const auto& entry : std::filesystem::directory_iterator(root / ".run")) std::ifstream{entry.path()}.get();
   {
     HelperProcess other = startHelper({"mutex", root.string(), instanceNameUtf8});
     EXPECT_EQ(other.readLine(), "183");

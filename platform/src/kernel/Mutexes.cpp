@@ -22,7 +22,9 @@ namespace {
 
 // One mutex object of this process. A named one keeps its lock file open with a shared lock
 // for as long as any handle to it is open; another process finds it by failing to take the
-// lock exclusively. The lock dies with the process, so no lock is ever left behind.
+// lock exclusively. The lock dies with the process, so no lock is ever left behind. The locks
+// belong to the open file, not to the process, so that nothing else of the process that opens
+// and closes the same file can drop them.
 struct MutexObject {
   std::u16string name;
   int lockFile = -1;
@@ -83,7 +85,7 @@ bool setLock(int fd, short type, bool wait) {
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   for (;;) {
-    if (fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock) == 0) return true;
+    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
     if (errno != EINTR) return false;
   }
 }
