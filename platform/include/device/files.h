@@ -1,7 +1,8 @@
 #pragma once
 // Buffered file streams opened by wide path, as the device's C library offers them.
 // A device path ("\Storage Card\...", or without the leading backslash) resolves under the
-// device root; while no device root is set (the command-line tool), the path is a host path.
+// device root, names matching without regard to case; a path that would leave the root opens
+// nothing. While no device root is set (the command-line tool), the path is a host path.
 
 #include <cstdio>
 #include <memory>
