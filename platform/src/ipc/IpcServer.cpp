@@ -1,5 +1,6 @@
 #include "ipc/IpcServer.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <unistd.h>
 
@@ -128,6 +129,10 @@ void IpcServer::acceptPeers() {
 }
 
 void IpcServer::serve(int connection) {
+  // A nested round may have closed this descriptor and given its number to a new connection
+  // that has not spoken yet: that one waits for its request.
+  pollfd readable{connection, POLLIN, 0};
+  if (poll(&readable, 1, 0) == 0) return;
   // While the request runs (a window procedure may run nested loops that dispatch this
   // server again), the connection is out of the poll set and cannot be closed under it.
   unwatch(poller, connection);
