@@ -123,4 +123,15 @@ TEST_F(CoreInput, DialogItemTextNeverExceedsTheBufferAndNumbersParse) {
   EXPECT_EQ(textOf(notesId), u"-15");
 }
 
+TEST_F(CoreInput, AControlSurvivesItsDialogDyingInItsOwnNotification) {
+  proc_ = [this](HWND h, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) DestroyWindow(h);
+    return FALSE;
+  };
+  EXPECT_EQ(input::tap(checkId), "");
+  EXPECT_FALSE(IsWindow(dialog_));
+  EXPECT_EQ(platform::model::objectCounts().windows, 0);
+  EXPECT_EQ(input::tap(checkId), "no window is in front");
+}
+
 }  // namespace
