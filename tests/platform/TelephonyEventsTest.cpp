@@ -7,7 +7,6 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Input.h"
 #include "platform/Model.h"
-#include "platform/PhoneSettings.h"
 #include "platform/Script.h"
 #include "platform/Telephony.h"
 
@@ -181,7 +180,10 @@ TEST_F(TelephonyEvents, CallbacksRunInsideAModalDialogLoopAndMayEndIt) {
 }
 
 TEST_F(TelephonyEvents, ThePhonesCallWindowLivesWhileTheCallRingsOrIsUp) {
-  platform::phone::setCallWindowTitle(u"Phone - Incoming... 0437654321");
+  const platform::ScriptCommand* title = platform::findScriptCommand("phone-title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NE((*title)(""), "");
+  EXPECT_EQ((*title)("Phone - Incoming... 0437654321"), "");
   EXPECT_EQ(telephony::callWindow(), nullptr);
   ASSERT_EQ(telephony::ring(u"0437654321"), "");
   HWND window = telephony::callWindow();

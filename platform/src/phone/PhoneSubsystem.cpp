@@ -9,12 +9,14 @@
 #include "platform/PhoneSettings.h"
 #include "platform/Script.h"
 #include "platform/Telephony.h"
+#include "platform/Utf.h"
 #include "telephony/TelephonyState.h"
 
 namespace platform::subsystems {
 namespace {
 
 constexpr const char* dumpKey = "phone";
+constexpr const char* titleCommand = "phone-title";
 
 phone::CallKind kindOf(const telephony::SimulatedCall& call) {
   if (!call.incoming) return phone::CallKind::outgoing;
@@ -50,16 +52,26 @@ std::string dumpPhone() {
   return out;
 }
 
+// "phone-title TEXT": the title of the call windows the phone opens from now on.
+std::string setTitle(std::string_view arguments) {
+  while (!arguments.empty() && (arguments.back() == '\r' || arguments.back() == ' ')) arguments.remove_suffix(1);
+  if (arguments.empty()) return "usage: phone-title TEXT";
+  phone::setCallWindowTitle(toUtf16(arguments));
+  return {};
+}
+
 }  // namespace
 
 bool bootPhone(const DeviceOptions&) {
   phone::resetPhoneState();
   telephony::setCallEndedListener(logEndedCall);
   registerDumpSection(dumpKey, dumpPhone);
+  registerScriptCommand(titleCommand, setTitle);
   return true;
 }
 
 void shutdownPhone() {
+  unregisterScriptCommand(titleCommand);
   unregisterDumpSection(dumpKey);
   telephony::setCallEndedListener({});
   phone::resetPhoneState();
