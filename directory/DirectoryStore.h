@@ -32,5 +32,5 @@ class DirectoryStore {
 
  private:
   LPCWSTR folder_;
-  INT reserved_;
+  [[maybe_unused]] INT reserved_;
 };
