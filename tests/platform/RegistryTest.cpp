@@ -12,6 +12,7 @@
 #include "platform/Device.h"
 #include "platform/DeviceObjects.h"
 #include "platform/FileFaults.h"
+#include "platform/Script.h"
 
 namespace {
 
@@ -167,6 +168,26 @@ TEST_F(Registry, ValuesSurviveARestartAndAFailedSetChangesNothing) {
   RegCloseKey(key);
 }
 
+TEST_F(Registry, DumpShowsEveryValueWithItsBytes) {
+  HKEY key = create();
+  ASSERT_EQ(setText(key, u"Path", u"ab"), ERROR_SUCCESS);
+  ASSERT_EQ(setNumber(key, u"HotKey", 5), ERROR_SUCCESS);
+  const BYTE bytes[] = {1, 2};
+  ASSERT_EQ(RegSetValueEx(key, u"Bin", 0, REG_BINARY, bytes, sizeof bytes), ERROR_SUCCESS);
+  std::string dump, handles;
+  platform::forEachDumpSection([&](const std::string& section, const std::string& json) {
+    if (section == "registry") dump = json;
+    if (section == "handles") handles = json;
+  });
+  EXPECT_EQ(dump,
+            "{\"HKEY_LOCAL_MACHINE\\\\Software\\\\KestrelCallerBox\":{"
+            "\"Bin\":{\"type\":3,\"data\":\"0102\"},"
+            "\"HotKey\":{\"type\":4,\"data\":\"05000000\",\"number\":5},"
+            "\"Path\":{\"type\":1,\"data\":\"610062000000\",\"text\":\"ab\"}}}");
+  EXPECT_EQ(handles, "{\"find\":0,\"mutex\":0,\"registryKey\":1}");
+  RegCloseKey(key);
+}
+
 TEST_F(Registry, KeysNamedOnlyByValueRowsExist) {
   platform::shutdownDevice();
   std::filesystem::remove(hiveFile());
@@ -215,7 +236,9 @@ TEST_F(Registry, DamagedHiveIsKeptAsideAndTheDeviceStartsEmpty) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
     const std::filesystem::path kept = root / "registry.sqlite3.damaged";
     ASSERT_TRUE(std::filesystem::exists(kept));
-    if (damagedSize > 0) EXPECT_EQ(std::filesystem::file_size(kept), damagedSize);
+    if (damagedSize > 0) {
+      EXPECT_EQ(std::filesystem::file_size(kept), damagedSize);
+    }
     EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
 
     key = create();

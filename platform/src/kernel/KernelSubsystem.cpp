@@ -1,13 +1,27 @@
 #include "Subsystems.h"
 
 #include <cstdio>
+#include <string>
 
 #include "kernel/FirstStart.h"
 #include "kernel/Mutexes.h"
 #include "kernel/TickCount.h"
+#include "platform/DeviceObjects.h"
 #include "platform/FileSystem.h"
+#include "platform/Script.h"
 
 namespace platform::subsystems {
+namespace {
+
+constexpr const char* dumpKey = "handles";
+
+// Open device objects, so that a script can check that the program closes what it opens.
+std::string dumpHandles() {
+  return "{\"find\":" + std::to_string(openFindHandles()) + ",\"mutex\":" + std::to_string(openMutexHandles()) +
+         ",\"registryKey\":" + std::to_string(openRegistryKeys()) + "}";
+}
+
+}  // namespace
 
 bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
@@ -16,10 +30,14 @@ bool bootKernel(const DeviceOptions&) {
     std::fprintf(stderr, "device: the run-time folder %s cannot be made\n", runFolder()->c_str());
     return false;
   }
+  registerDumpSection(dumpKey, dumpHandles);
   kernel::runFirstStartIfNew();
   return true;
 }
 
-void shutdownKernel() { kernel::closeAllMutexes(); }
+void shutdownKernel() {
+  unregisterDumpSection(dumpKey);
+  kernel::closeAllMutexes();
+}
 
 }  // namespace platform::subsystems

@@ -96,7 +96,7 @@ bool isBusy(int rc) {
 }  // namespace
 
 struct Hive::Statements {
-  Statement keys, addKey, value, names, set, remove, begin, commit, rollback;
+  Statement keys, addKey, value, names, set, remove, begin, commit, rollback, rows;
 };
 
 Hive::Hive(sqlite3* db) : db_(db) {}
@@ -117,6 +117,8 @@ bool Hive::prepare() {
                        "INSERT INTO registry(key, name, type, data) VALUES(?1, ?2, ?3, ?4) "
                        "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data") &&
          s.remove.prepare(db_, "DELETE FROM registry WHERE key = ?1 AND name = ?2") &&
+         s.rows.prepare(db_, "SELECT key, name, type, data FROM registry WHERE key IS NOT NULL AND name IS NOT NULL "
+                             "ORDER BY key, name") &&
          s.begin.prepare(db_, "BEGIN IMMEDIATE") && s.commit.prepare(db_, "COMMIT") &&
          s.rollback.prepare(db_, "ROLLBACK");
 }
@@ -245,16 +247,36 @@ bool Hive::addKeys(const std::vector<std::string>& paths) {
   });
 }
 
+namespace {
+
+Hive::Value columnValue(sqlite3_stmt* stmt, int typeColumn) {
+  Hive::Value out;
+  out.type = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, typeColumn));
+  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, typeColumn + 1));
+  const int size = sqlite3_column_bytes(stmt, typeColumn + 1);
+  out.data.assign(bytes, bytes + (bytes ? size : 0));
+  return out;
+}
+
+}  // namespace
+
 Hive::Result Hive::value(const std::string& key, const std::string& name, Value& out) {
   Use use(statements_->value);
   const int rc = use.text(1, key).text(2, name).step();
   if (rc == SQLITE_DONE) return Result::absent;
   if (rc != SQLITE_ROW) return Result::failed;
-  out.type = static_cast<std::uint32_t>(sqlite3_column_int64(use.get(), 0));
-  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 1));
-  const int size = sqlite3_column_bytes(use.get(), 1);
-  out.data.assign(bytes, bytes + (bytes ? size : 0));
+  out = columnValue(use.get(), 0);
   return Result::done;
+}
+
+std::optional<std::vector<Hive::Row>> Hive::rows() {
+  Use use(statements_->rows);
+  std::vector<Row> out;
+  int rc;
+  while ((rc = use.step()) == SQLITE_ROW)
+    out.push_back(Row{columnText(use.get(), 0), columnText(use.get(), 1), columnValue(use.get(), 2)});
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return out;
 }
 
 std::optional<std::vector<std::string>> Hive::valueNames(const std::string& key) {

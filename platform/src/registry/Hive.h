@@ -50,6 +50,13 @@ class Hive {
                 std::size_t size);
   Result deleteValue(const std::string& key, const std::string& name);
 
+  struct Row {
+    std::string key, name;
+    Value value;
+  };
+  // Every value, ordered by key and name; nullopt when the hive cannot be read.
+  std::optional<std::vector<Row>> rows();
+
  private:
   explicit Hive(sqlite3* db);
   enum class OpenFailure { none, damaged, busy };

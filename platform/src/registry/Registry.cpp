@@ -11,6 +11,7 @@
 #include "files/NameFolding.h"
 #include "platform/DeviceObjects.h"
 #include "platform/FileFaults.h"
+#include "platform/Json.h"
 #include "platform/Utf.h"
 #include "registry/Hive.h"
 
@@ -134,6 +135,52 @@ void attachHive(std::unique_ptr<Hive> hive) {
   std::lock_guard guard(state().lock);
   state().openKeys.clear();
   state().hive = std::move(hive);
+}
+
+std::string dumpRegistry() {
+  std::lock_guard guard(state().lock);
+  if (!state().hive) return "null";
+  std::optional<std::vector<Hive::Row>> rows = state().hive->rows();
+  if (!rows) return "null";
+  std::string out = "{";
+  const std::string* openKey = nullptr;
+  for (const Hive::Row& row : *rows) {
+    if (openKey == nullptr || *openKey != row.key) {
+      if (openKey != nullptr) out += "},";
+      appendJsonString(out, row.key);
+      out += ":{";
+      openKey = &row.key;
+    } else {
+      out += ',';
+    }
+    appendJsonString(out, row.name);
+    out += ":{\"type\":" + std::to_string(row.value.type) + ",\"data\":\"";
+    static constexpr char hex[] = "0123456789abcdef";
+    for (std::uint8_t b : row.value.data) {
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    }
+    out += '"';
+    const std::vector<std::uint8_t>& data = row.value.data;
+    if (row.value.type == REG_SZ) {
+      std::u16string text;
+      for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0) break;
+        text.push_back(unit);
+      }
+      out += ",\"text\":";
+      appendJsonString(out, text);
+    } else if (row.value.type == REG_DWORD && data.size() == 4) {
+      const DWORD number = static_cast<DWORD>(data[0]) | (static_cast<DWORD>(data[1]) << 8) |
+                           (static_cast<DWORD>(data[2]) << 16) | (static_cast<DWORD>(data[3]) << 24);
+      out += ",\"number\":" + std::to_string(number);
+    }
+    out += '}';
+  }
+  if (openKey != nullptr) out += '}';
+  out += '}';
+  return out;
 }
 
 void detachHive() {
