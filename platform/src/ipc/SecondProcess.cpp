@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -44,10 +45,14 @@ class ChildExit : public EventSource {
     if (exited) return false;
     pollfd fds[2] = {{processFd, POLLIN, 0}, {serverFd, POLLIN, 0}};
     poll(fds, 2, waitSliceMs);
-    if (waitpid(child, &exitStatus, WNOHANG) == child) exited = true;
+    const pid_t done = waitpid(child, &exitStatus, WNOHANG);
+    if (done == child) exited = true;
+    // Reaped elsewhere (children ignored): it has ended, with no status to tell.
+    if (done < 0 && errno == ECHILD) exited = lost = true;
     return true;
   }
   bool exited = false;
+  bool lost = false;
   int exitStatus = 0;
 
  private:
@@ -69,11 +74,11 @@ std::string startSecond(std::string_view arguments, int serverFd) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  std::fflush(stdout);
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
     return "start-second: cannot start " + args[0];
   }
-  std::fflush(stdout);
   ChildExit second(child, serverFd);
   addEventSource(&second);
   runUntil([&] { return second.exited; });
@@ -82,7 +87,9 @@ std::string startSecond(std::string_view arguments, int serverFd) {
     waitpid(child, &second.exitStatus, 0);
     second.exited = true;
   }
-  if (WIFEXITED(second.exitStatus)) {
+  if (second.lost) {
+    script::writeOut("start-second: exit unknown");
+  } else if (WIFEXITED(second.exitStatus)) {
     script::writeOut("start-second: exit " + std::to_string(WEXITSTATUS(second.exitStatus)));
   } else {
     script::writeOut("start-second: killed by signal " + std::to_string(WTERMSIG(second.exitStatus)));
