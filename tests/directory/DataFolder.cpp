@@ -59,11 +59,11 @@ std::string tcvn3Bytes(std::u16string_view text) {
   return bytes;
 }
 
-std::string directoryRecord(std::u16string_view name, std::u16string_view address) {
+std::string directoryRecord(std::u16string_view name, std::u16string_view address, const char* key) {
   std::string plain = tcvn3Bytes(name) + '\xA0' + tcvn3Bytes(address);
-  const RecordKey& key = RecordKey::standard();
-  RecordCipher::decipher(reinterpret_cast<BYTE*>(plain.data()), static_cast<int>(plain.size()), key.text(),
-                         key.length());
+  RecordKey cipherKey = key ? RecordKey(key) : RecordKey::standard();
+  RecordCipher::decipher(reinterpret_cast<BYTE*>(plain.data()), static_cast<int>(plain.size()), cipherKey.text(),
+                         cipherKey.length());
   return plain;
 }
 

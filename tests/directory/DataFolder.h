@@ -36,8 +36,8 @@ struct FixtureSubscriber {
 
 // TCVN3 bytes of text (letters of the encoding and ASCII only).
 std::string tcvn3Bytes(std::u16string_view text);
-// name, the 0xA0 separator and address, enciphered with the standard key.
-std::string directoryRecord(std::u16string_view name, std::u16string_view address);
+// name, the 0xA0 separator and address, enciphered with the standard key or the one given.
+std::string directoryRecord(std::u16string_view name, std::u16string_view address, const char* key = nullptr);
 std::string indexEntry(INT number, DWORD offset, DWORD length);
 // Writes A0<code>.idx and A0<code>.vns with the subscribers in the order given.
 void writeDirectory(const DataFolder& data, INT areaCode, const std::vector<FixtureSubscriber>& subscribers);

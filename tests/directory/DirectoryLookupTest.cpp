@@ -57,6 +57,20 @@ TEST(FindEntry, IgnoresAPartialLastEntry) {
   DataFolder data;
   EXPECT_EQ(findIn(data, {1, 2}, 2), 1);
   EXPECT_EQ(findIn(data, {1, 2}, 3, indexEntry(3, 0, 0).substr(0, 11)), -1);
+
+  data.write("A04.idx", indexEntry(-5, 7, 9) + indexEntry(6, 0xFFFFFFFF, 199) + "tail");
+  device::FileStream file = device::openFile(u"\\DB\\A04.idx", u"rb");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(IndexFile::entryCount(file.get()), 2);
+  IndexEntry entry{};
+  ASSERT_EQ(IndexFile::readEntry(file.get(), 1, entry), 1);
+  EXPECT_EQ(entry.localNumber, 6);
+  EXPECT_EQ(entry.offset, 0xFFFFFFFFu);
+  EXPECT_EQ(entry.length, 199u);
+  ASSERT_EQ(IndexFile::readEntry(file.get(), 0, entry), 1);
+  EXPECT_EQ(entry.localNumber, -5);
+  EXPECT_EQ(IndexFile::readEntry(file.get(), 2, entry), 0);
+  EXPECT_EQ(IndexFile::readEntry(file.get(), -1, entry), 0);
 }
 
 class Lookup : public ::testing::Test {
@@ -120,6 +134,16 @@ TEST_F(Lookup, MissingFilesLeaveNothingOpen) {
   EXPECT_EQ(lookup(4, 5), 1);
   EXPECT_EQ(lookup(4, 6), 0);
   EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(Lookup, UsesTheKeyOfTheDataFolder) {
+  data.write("recordkey", "zk7\n");
+  std::string stored = directoryRecord(u"Khoá riêng", u"Nơi khác", "zk7");
+  data.write("A04.vns", stored);
+  data.write("A04.idx", indexEntry(77, 0, static_cast<DWORD>(stored.size())));
+  ASSERT_EQ(lookup(4, 77), 1);
+  EXPECT_EQ(textOf(record.name), u"Khoá riêng");
+  EXPECT_EQ(textOf(record.address), u"Nơi khác");
 }
 
 TEST_F(Lookup, DamagedEntriesAreNoSubscriber) {

@@ -141,7 +141,9 @@ TEST_F(PrivateStore, PartialLastEntry) {
     data.write("UserData.dat", whole + last.substr(0, c.remnant));
     EXPECT_EQ(privateExists(data.folder(), 2, 4), c.found) << c.remnant;
     EXPECT_EQ(find(4, 2), c.found);
-    if (c.found) EXPECT_EQ(textOf(found.name), c.name);
+    if (c.found) {
+      EXPECT_EQ(textOf(found.name), c.name);
+    }
     EXPECT_EQ(privateEntryCount(data.folder()), 1);
   }
   data.write("UserData.dat", std::string(4120, '\0'));
