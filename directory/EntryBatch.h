@@ -59,7 +59,7 @@ class EntryBatch {
   INT placedCount_ = 0;
   std::unique_ptr<BYTE[]> chunk_;
   std::unique_ptr<BYTE[]> window_;
-  // Where each region's entries begin in order_, then the next free place of each.
+  // Where each region's records begin in placed_, then the next free place of each.
   std::unique_ptr<DWORD[]> regionPlaces_;
   std::int64_t regionCapacity_ = 0;
 };
