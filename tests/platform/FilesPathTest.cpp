@@ -72,6 +72,10 @@ TEST_F(FilesPath, PathsLeavingTheRootAreRefused) {
       u"\\storage card\\LINK.TXT",
       std::u16string(u"\\Storage Card\0\\x", 16),
       std::u16string(u"\\bad") + char16_t(0xD800) + u"name",
+      u"\\Storage Card\\what?.dat",
+      u"\\Storage Card\\*.dat",
+      u"\\C:\\x",
+      u"\\tab\tname",
   };
   for (const std::u16string& path : refused) {
     SCOPED_TRACE(testing::PrintToString(std::u16string_view(path)));

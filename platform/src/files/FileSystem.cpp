@@ -23,9 +23,16 @@ struct DirCloser {
   void operator()(DIR* d) const noexcept { closedir(d); }
 };
 
+// The device's file system has no names with these characters; '/' would also be a host
+// separator inside one name.
+constexpr std::u16string_view forbiddenInNames = u"/<>:\"|?*";
+
 bool acceptableName(std::u16string_view name) {
   if (name == u"." || name == u"..") return false;
-  if (name.find(u'/') != std::u16string_view::npos) return false;
+  if (name.find_first_of(forbiddenInNames) != std::u16string_view::npos) return false;
+  for (char16_t c : name) {
+    if (c < 0x20) return false;
+  }
   return files::wellFormed(name);
 }
 
