@@ -10,6 +10,7 @@
 #include "directory/SubscriberRecord.h"
 #include "directory/UserMessage.h"
 #include "platform/FileFaults.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(PrivateStore, AppendThatCannotOpenTellsTheUser) {
   setUserMessageHandler({});
   testing::internal::CaptureStderr();
   EXPECT_EQ(appendPrivate(u"\\NoSuchFolder", makeRecord(4, 1, u"A", u"")), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "KestrelCallerBox: Không thể tạo dữ liệu, kiểm tra lại bộ nhớ\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), platform::toUtf8(cannotCreate) + "\n");
 }
 
 TEST_F(PrivateStore, AppendFailingAtEachStepLeavesTheFileAsItWas) {
