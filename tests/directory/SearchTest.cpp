@@ -81,7 +81,7 @@ TEST(SearchMatcher, PlainBytesAgreeWithDecodedTexts) {
   const char16_t* keywords[] = {u"a", u"Ă", u"ắ", u"Đ", u"đỨc", u"\uFFA0", u"\uFF80", u"ĂN", u"Ấ", u"x\u0001", u"Ω"};
   for (int round = 0; round < 3000; ++round) {
     int length = static_cast<int>(random() % 40);
-    BYTE plain[recordBufferSize] = {};
+    BYTE plain[224] = {};
     for (int k = 0; k < length; ++k) {
       int pick = static_cast<int>(random() % 10);
       plain[k] = pick == 0 ? 0xA0 : pick == 1 ? 0 : pick < 5 ? static_cast<BYTE>('a' + random() % 3)
@@ -92,8 +92,15 @@ TEST(SearchMatcher, PlainBytesAgreeWithDecodedTexts) {
     for (const char16_t* keyword : keywords) {
       for (int flags = 1; flags < 4; ++flags) {
         SearchMatcher matcher(requestFor(4, keyword, flags & 1, flags & 2));
-        ASSERT_EQ(matcher.matchesPlain(plain, length), matcher.matches(decoded.name, decoded.address))
-            << round << " " << flags;
+        bool matching = matcher.matchesPlain(plain, length);
+        ASSERT_EQ(matching, matcher.matches(decoded.name, decoded.address)) << round << " " << flags;
+        // The quick test never turns a match away, whatever follows the record.
+        BYTE padded[224];
+        std::memcpy(padded, plain, sizeof padded);
+        for (int k = length; k < 224; ++k) padded[k] = static_cast<BYTE>(random());
+        if (matching) {
+          ASSERT_TRUE(matcher.mayMatch(padded, (length + 15) / 16 * 16)) << round;
+        }
       }
     }
   }
