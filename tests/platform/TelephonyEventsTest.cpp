@@ -129,6 +129,20 @@ TEST_F(TelephonyEvents, OnlyMonitoringLinesOnVoiceDevicesHearCalls) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(TelephonyEvents, ALineOnADeviceWithoutVoiceHearsNoCalls) {
+  telephony::TelephonyConfig config;
+  config.devices = {telephony::LineDeviceConfig{}, telephony::LineDeviceConfig{}};
+  config.devices[1].interactiveVoice = false;
+  telephony::configure(config);
+  HLINE data = 0;
+  ASSERT_EQ(lineOpen(app, 1, &data, 0x00020000, 0, 3, LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr),
+            0);
+  ASSERT_EQ(telephony::ring(u"0437654321"), "");
+  deliverEvents();
+  ASSERT_EQ(events.size(), 3u);
+  for (const ReceivedEvent& e : events) EXPECT_EQ(e.instance, 1u);
+}
+
 TEST_F(TelephonyEvents, TestEventsArriveAfterThoseQueuedWithTheirParameters) {
   ASSERT_EQ(telephony::ring(u"0437654321"), "");
   const HCALL call = telephony::currentCallHandle();
