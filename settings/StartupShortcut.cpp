@@ -40,9 +40,8 @@ int updateStartupShortcut(int create) {
                           append(target, targetLength, module, boundedLength(module, pathCapacity)) &&
                           append(target, targetLength, &quote, 1);
 
-  // A shortcut needs its folder, which a fresh device may lack; removing one never makes it.
   WCHAR link[pathCapacity] = {};
-  if (!SHGetSpecialFolderPath(nullptr, link, CSIDL_STARTUP, create ? TRUE : FALSE)) return 1;
+  if (!SHGetSpecialFolderPath(nullptr, link, CSIDL_STARTUP, FALSE)) return 1;
   link[pathCapacity - 1] = 0;
   int linkLength = boundedLength(link, pathCapacity);
   if (!append(link, linkLength, shortcutFileName, boundedLength(shortcutFileName, pathCapacity))) return 1;

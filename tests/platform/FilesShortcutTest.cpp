@@ -16,6 +16,9 @@ constexpr const char16_t* startupLink = u"\\Windows\\StartUp\\kestrelcallerbox.l
 constexpr const char16_t* quotedModule = u"\"\\Program Files\\KestrelCallerBox\\KestrelCallerBox.exe\"";
 
 TEST_F(FilesShortcut, StartupFolderIsMadeOnlyWhenAsked) {
+  // A booted device has its system folders; one the user removed is made again only on request.
+  EXPECT_TRUE(std::filesystem::is_directory(root / "Windows" / "StartUp"));
+  std::filesystem::remove_all(root / "Windows");
   WCHAR path[MAX_PATH];
   ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_STARTUP, FALSE));
   EXPECT_EQ(std::u16string(path), u"\\Windows\\StartUp");
@@ -70,6 +73,7 @@ TEST_F(FilesShortcut, AFailedStepLeavesTheOldShortcutWhole) {
 }
 
 TEST_F(FilesShortcut, ShortcutsNeedAnExistingFolderAndATarget) {
+  std::filesystem::remove_all(root / "Windows");
   EXPECT_FALSE(SHCreateShortcut(startupLink, quotedModule));
   EXPECT_FALSE(std::filesystem::exists(root / "Windows"));
   EXPECT_FALSE(SHCreateShortcut(u"\\x.lnk", u""));
