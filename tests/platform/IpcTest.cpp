@@ -172,6 +172,27 @@ TEST_F(Ipc, AnotherProcessesWindowsAreListedAndDrivenInsideItsMessageBoxLoop) {
   EXPECT_FALSE(std::filesystem::exists(socketOf(peer.pid)));
 }
 
+TEST_F(Ipc, TwoProcessesSendingToEachOtherDoNotWaitOnEachOther) {
+  platform::SystemWindowSpec spec;
+  spec.className = "caller";
+  spec.title = u"Peer caller";
+  spec.handler = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+    return msg == WM_COMMAND && wParam == 5 ? 11 : 0;
+  };
+  ASSERT_NE(platform::createSystemWindow(std::move(spec)), nullptr);
+  ServingPeer peer(root, "Peer callee");
+  ASSERT_GT(peer.pid, 0);
+  ASSERT_EQ(peer.readLine(), "ready");
+  HWND callee = nullptr;
+  for (const Listed& w : enumerate()) {
+    if (w.title == u"Peer callee") callee = w.handle;
+  }
+  ASSERT_NE(callee, nullptr);
+  EXPECT_EQ(SendMessage(callee, WM_COMMAND, 77, 0), 22);
+  SendMessage(callee, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.wait(), 0);
+}
+
 TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
   ServingPeer peer(root, "Peer gone");
   ASSERT_GT(peer.pid, 0);

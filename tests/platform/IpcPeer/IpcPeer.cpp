@@ -5,7 +5,9 @@
 //                                       (100 when no window was found).
 //   IpcPeer serve ROOT TITLE            shows a window with that title, says "ready" and serves
 //                                       from inside a message box's loop until the window is
-//                                       closed; WM_COMMAND answers twice its command id.
+//                                       closed; WM_COMMAND answers twice its command id, and
+//                                       for command 77 first sends command 5 to the window
+//                                       titled "Peer caller" and answers twice its result.
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,16 @@ BOOL findTarget(HWND hwnd, LPARAM) {
   WCHAR title[500] = {};
   GetWindowText(hwnd, title, 500);
   if (std::u16string_view(title).find(targetFragment) == std::u16string_view::npos) return TRUE;
+  found = hwnd;
+  return FALSE;
+}
+
+constexpr WPARAM callBackCommand = 77;
+
+BOOL findCaller(HWND hwnd, LPARAM) {
+  WCHAR title[500] = {};
+  GetWindowText(hwnd, title, 500);
+  if (std::u16string_view(title) != u"Peer caller") return TRUE;
   found = hwnd;
   return FALSE;
 }
@@ -55,6 +67,11 @@ int serve(const char* root, const char* title) {
   spec.className = "peer";
   spec.title = std::u16string(title, title + std::strlen(title));
   spec.handler = [&closed](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+    if (msg == WM_COMMAND && wParam == callBackCommand) {
+      found = nullptr;
+      EnumWindows(findCaller, 0);
+      return found ? 2 * SendMessage(found, WM_COMMAND, 5, 0) : -1;
+    }
     if (msg == WM_COMMAND) return static_cast<LRESULT>(wParam * 2);
     if (msg == WM_CLOSE && !closed) {
       closed = true;
