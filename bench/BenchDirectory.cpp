@@ -18,9 +18,8 @@ BenchDirectory lay() {
   d.root = pattern;
   platform::setDeviceRoot(d.root);
   std::string error;
-  for (auto [area, count] : {std::pair{BenchDirectory::largeArea, BenchDirectory::largeCount},
-                             std::pair{BenchDirectory::smallArea, BenchDirectory::smallCount}}) {
-    if (!SampleDirectory::writeArea(BenchDirectory::folder, area, count, error)) {
+  for (INT area : {BenchDirectory::largeArea, BenchDirectory::smallArea, BenchDirectory::hugeArea}) {
+    if (!SampleDirectory::writeArea(BenchDirectory::folder, area, BenchDirectory::countOf(area), error)) {
       std::fprintf(stderr, "bench: %s\n", error.c_str());
       std::abort();
     }
@@ -41,6 +40,11 @@ BenchDirectory lay() {
 }
 
 }  // namespace
+
+std::size_t BenchDirectory::countOf(INT areaCode) {
+  if (areaCode == largeArea) return largeCount;
+  return areaCode == smallArea ? smallCount : hugeCount;
+}
 
 const BenchDirectory& BenchDirectory::get() {
   static const BenchDirectory directory = lay();

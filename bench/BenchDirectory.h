@@ -16,8 +16,12 @@ struct BenchDirectory {
 
   static constexpr INT largeArea = 4;
   static constexpr std::size_t largeCount = 1000000;
-  static constexpr INT smallArea = 8;
+  static constexpr INT smallArea = 31;
   static constexpr std::size_t smallCount = 100000;
+  static constexpr INT hugeArea = 8;
+  static constexpr std::size_t hugeCount = 3000000;
+
+  static std::size_t countOf(INT areaCode);
   static constexpr char16_t folder[] = u"\\";
 
   // Laid on first use; the folder is removed at exit.

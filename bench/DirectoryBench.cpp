@@ -119,14 +119,14 @@ void BM_SearchPeakMemory(benchmark::State& state) {
     ready = searchPeakKiB(area, false);
   }
   if (searched < 0 || ready < 0) state.SkipWithError("the measuring process failed");
-  state.counters["entries"] = static_cast<double>(area == BenchDirectory::largeArea ? BenchDirectory::largeCount
-                                                                                      : BenchDirectory::smallCount);
+  state.counters["entries"] = static_cast<double>(BenchDirectory::countOf(area));
   state.counters["peak_KiB"] = static_cast<double>(searched);
   state.counters["peak_growth_KiB"] = static_cast<double>(searched - ready);
 }
 BENCHMARK(BM_SearchPeakMemory)
     ->Arg(BenchDirectory::smallArea)
     ->Arg(BenchDirectory::largeArea)
+    ->Arg(BenchDirectory::hugeArea)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
