@@ -96,7 +96,7 @@ TEST_F(Kestreldir, HelpForTheToolAndEveryCommand) {
 }
 
 TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
-  ToolRun built = run({"build", "--area", "04"}, kTsv);
+  ToolRun built = run({"build", "--area", "04"}, std::string("\xEF\xBB\xBF") + kTsv);
   ASSERT_EQ(built.status, 0) << built.err;
 
   ToolRun dump = run({"dump", "--area", "4"});

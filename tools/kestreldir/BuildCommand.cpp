@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char kTab = '\t';
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr std::uint64_t kProgressEvery = 1 << 16;
 
 class Progress {
@@ -124,6 +125,8 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     bytes += text.size() + 1;
     progress.update(bytes, lineNumber);
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    // Editors may open a UTF-8 file with a byte-order mark.
+    if (lineNumber == 1 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, sizeof kByteOrderMark - 1);
     if (text.empty()) continue;
     if (!parseTsvLine(text, entry, error)) return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
     if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
