@@ -61,7 +61,8 @@ class MainProcess : public ::testing::Test {
 
   int run(const std::string& args) {
     const std::string command = std::string(KCB_SAMPLE_PROGRAM) + " " + args + " >" + (dir / "out").string() +
-                                " 2>" + (dir / "err").string() + " </dev/null";
+                                " 2>" + (dir / "err").string() +
+                                (args.find('<') == std::string::npos ? " </dev/null" : "");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -94,17 +95,20 @@ TEST_F(MainProcess, HelpPrintsUsage) {
 TEST_F(MainProcess, RunsTheProgramUnderAScript) {
   {
     std::ofstream script(dir / "script");
-    script << "type 10 Ann\ntap 11\ndump\n";
+    script << "type 10 Ann\ntap 11\ndump";  // the last line without its line break
   }
-  const std::string args = "--device " + (dir / "device").string() + " --screen 480x640 --script " + (dir / "script").string();
-  EXPECT_EQ(run(args), 1);  // the sample's answer to the closing WM_CLOSE
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "device"));
-  const std::string out = read("out");
-  bool ok = false;
-  const devicetest::Json dump = devicetest::parseJson(out.substr(0, out.find('\n')), &ok);
-  ASSERT_TRUE(ok) << out;
-  EXPECT_EQ(dump["screen"][0].integer(), 480);
-  EXPECT_EQ(dump["windows"][0]["controls"].find("id", 14)["text"].string, "Hello, Ann");
+  const std::string device = "--device " + (dir / "device").string() + " --screen 480x640 ";
+  const std::string script = (dir / "script").string();
+  for (const std::string& args : {device + "--script " + script, device + "--script - <" + script}) {
+    EXPECT_EQ(run(args), 1) << args;  // the sample's answer to the closing WM_CLOSE
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "device"));
+    const std::string out = read("out");
+    bool ok = false;
+    const devicetest::Json dump = devicetest::parseJson(out.substr(0, out.find('\n')), &ok);
+    ASSERT_TRUE(ok) << args << ": " << out;
+    EXPECT_EQ(dump["screen"][0].integer(), 480);
+    EXPECT_EQ(dump["windows"][0]["controls"].find("id", 14)["text"].string, "Hello, Ann");
+  }
 }
 
 TEST_F(MainProcess, ConsoleViewReadsCommandsFromTheTerminal) {

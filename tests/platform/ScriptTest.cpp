@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -127,8 +128,12 @@ TEST_F(ScriptTest, RegisteredCommandsAndDumpSections) {
     return a == "fail" ? std::string("echo failed") : std::string();
   });
   platform::registerDumpSection("extra", [] { return std::string("{\"n\":1}"); });
-  const ScriptRun run = runSample("echo   hello there\necho fail\ndump\n");
+  const ScriptRun run = runSample("echo   hello there\necho fail\nhelp\ndump\n");
   EXPECT_EQ(seen, "fail");
+  const auto listed = std::find_if(run.out.begin(), run.out.end(), [](const std::string& line) {
+    return line.starts_with("device commands:") && (line + " ").find(" echo ") != std::string::npos;
+  });
+  EXPECT_NE(listed, run.out.end());
   ASSERT_EQ(run.errors.size(), 1u);
   EXPECT_EQ(run.errors[0], "echo failed");
   ASSERT_EQ(run.dumps.size(), 1u);

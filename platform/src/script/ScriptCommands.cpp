@@ -10,6 +10,7 @@
 #include "platform/Script.h"
 #include "platform/Utf.h"
 #include "script/Dump.h"
+#include "script/ScriptCommandNames.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
 #include "shell/TrayIcons.h"
@@ -240,6 +241,12 @@ std::string commandHelp() {
   for (const Builtin& b : builtins) {
     text += "  ";
     text += b.usage;
+    text += '\n';
+  }
+  const auto names = registeredCommandNames();
+  if (!names.empty()) {
+    text += "device commands:";
+    for (const auto& name : names) text += " " + name;
     text += '\n';
   }
   return text;

@@ -27,7 +27,7 @@ void writeError(std::string_view line);
 // Runs one line; a blank line or a `#` comment does nothing.
 CommandResult runCommand(std::string_view line);
 
-// The usage lines of the built-in commands.
+// The usage lines of the built-in commands, then the names of the registered ones.
 std::string commandHelp();
 
 // `type` text: `\n` is a line break and `\\` a backslash; any other backslash stays.

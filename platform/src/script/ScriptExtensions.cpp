@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "script/ScriptCommandNames.h"
+
 namespace platform {
 namespace {
 
@@ -46,6 +48,16 @@ const ScriptCommand* findScriptCommand(std::string_view name) {
   }
   return nullptr;
 }
+
+namespace script {
+
+std::vector<std::string> registeredCommandNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : commands()) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace script
 
 void registerDumpSection(std::string key, DumpSection section) {
   put(sections(), std::move(key), std::move(section));
