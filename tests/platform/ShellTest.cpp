@@ -5,6 +5,7 @@
 #include "device/winuser.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Input.h"
+#include "platform/Model.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
 #include "shell/TrayIcons.h"
@@ -151,6 +152,10 @@ TEST_F(ShellTest, MenuBarButtonsAndItemsSendTheirCommands) {
   EXPECT_EQ(view->buttons[1].text, u"Plain");
   // The window stays the one in front of its bar.
   EXPECT_EQ(GetForegroundWindow(), dialog);
+  const auto windows = platform::model::windows();
+  ASSERT_GE(windows.size(), 2u);
+  EXPECT_EQ(windows[0].handle, dialog);
+  EXPECT_EQ(windows[1].handle, bar);
 
   struct Case {
     int id;
@@ -173,6 +178,18 @@ TEST_F(ShellTest, MenuBarButtonsAndItemsSendTheirCommands) {
   DestroyWindow(bar);
   EXPECT_FALSE(platform::shell::menuBarOf(dialog).has_value());
   EXPECT_EQ(platform::shell::chooseMenu(dialog, plainCommand), "the window in front has no menu bar");
+}
+
+TEST_F(ShellTest, ABarOfAWindowBehindStaysBehindTheWindowsInFront) {
+  HWND front = CreateDialogParam(module, MAKEINTRESOURCE(1), nullptr, recordingProc, 0);
+  ASSERT_NE(front, nullptr);
+  HWND bar = createBar(barId);
+  ASSERT_NE(bar, nullptr);
+  const auto windows = platform::model::windows();
+  ASSERT_GE(windows.size(), 3u);
+  EXPECT_EQ(windows[0].handle, front);
+  EXPECT_EQ(windows[1].handle, dialog);
+  EXPECT_EQ(windows[2].handle, bar);
 }
 
 TEST_F(ShellTest, MenuBarFailuresAndLifetime) {

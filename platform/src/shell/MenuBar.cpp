@@ -1,5 +1,7 @@
 #include "shell/MenuBar.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/DialogUnits.h"
@@ -41,11 +43,19 @@ bool sameSize(DWORD cbSize, DWORD deviceSize, std::size_t hostSize) {
   return cbSize == deviceSize || cbSize == hostSize;
 }
 
+// A new window comes in front of all; the bar goes right behind its window instead, and the
+// windows that were in front stay so, in their order.
+void keepBehindOwner(const std::vector<HWND>& before, HWND owner) {
+  const auto at = std::find(before.begin(), before.end(), owner);
+  if (at == before.end()) return;
+  core::bringToFront(owner);
+  for (auto it = std::make_reverse_iterator(at); it != before.rend(); ++it) core::bringToFront(*it);
+}
+
 HWND createBar(HWND owner, bool visible, std::vector<MenuBarButtonView> buttons) {
   auto ownerWindow = core::findWindow(owner);
   if (!ownerWindow || !ownerWindow->isTopLevel()) return nullptr;
-  const auto order = core::topLevelWindows();
-  const bool ownerInFront = !order.empty() && order.front() == owner;
+  const auto before = core::topLevelWindows();
 
   SystemWindowSpec spec;
   spec.className = menuBarClass;
@@ -55,8 +65,7 @@ HWND createBar(HWND owner, bool visible, std::vector<MenuBarButtonView> buttons)
   HWND bar = createSystemWindow(std::move(spec));
   if (!bar) return nullptr;
   followScreenChanges();
-  // The bar sits below its window, which stays the one in front.
-  if (ownerInFront) core::bringToFront(owner);
+  keepBehindOwner(before, owner);
   dropDead();
   bars().push_back({WindowRef(bar), WindowRef(owner), std::move(buttons)});
   return bar;
