@@ -120,6 +120,10 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
             "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}]}\n"
             "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": "
             "39999999, \"name\": \"Trần Nguyễn Bình\", \"address\": \"\"}]}\n");
+  ToolRun resumed = run({"--json", "search", "--area", "4", "--resume", "2", "nguyễn"});
+  EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+            std::string::npos)
+      << resumed.out;
   ToolRun byRow = run({"--json", "search", "--row", "0", "--address", "LÊ LỢI"});
   EXPECT_NE(byRow.out.find("\"count\": 1, \"resumeIndex\": -1"), std::string::npos) << byRow.out;
 
