@@ -232,8 +232,11 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
 
   ToolRun dump = run({"dump", "--area", "4"});
   EXPECT_EQ(dump.status, 2);
-  EXPECT_NE(dump.err.find("entry 0 does not lead to a readable record"), std::string::npos) << dump.err;
-  EXPECT_NE(dump.err.find("entry 1 does not lead to a readable record"), std::string::npos) << dump.err;
+  // However many entries are damaged, one line names the first and counts them.
+  EXPECT_NE(dump.err.find("A04.idx: entry 0 does not lead to a readable record (2 entries in all)\n"),
+            std::string::npos)
+      << dump.err;
+  EXPECT_EQ(dump.err.find('\n'), dump.err.size() - 1) << dump.err;
   EXPECT_EQ(run({"lookup", "0401"}).status, 1);
   EXPECT_EQ(run({"lookup", "0402"}).status, 1);
   EXPECT_EQ(run({"search", "--area", "4", "--all", "a"}).status, 1);
@@ -242,6 +245,40 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   // A whole entry and a remnant of one head and one text unit, taken as the store takes it.
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '{'), 2) << list.out;
   EXPECT_NE(run({"--json", "areas"}).out.find("\"entries\": 2}"), std::string::npos);
+}
+
+TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
+  // A private entry whose name holds an escape sequence and a carriage return, and whose
+  // address holds a C1 control.
+  std::u16string text = u"A\x1B[2J\rB\tC\x9B";
+  std::string entry("\x04\0\0\0\x40\x42\x0F\0\x04\0\0\0", 12);
+  for (char16_t c : text) entry += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  entry.resize(412, '\0');
+  folder_.write("UserData.dat", entry);
+
+  const std::string replacement = "\xEF\xBF\xBD";
+  ToolRun list = run({"private", "list"});
+  EXPECT_EQ(list.out, "04 1000000  A" + replacement + "[2J" + replacement + "B  |  C" + replacement + "\n");
+  ToolRun found = run({"lookup", "041000000"});
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(found.out.find_first_of("\x1B\r"), std::string::npos) << found.out;
+  EXPECT_NE(found.out.find("A" + replacement + "[2J"), std::string::npos) << found.out;
+  // JSON keeps the text exactly, escaped.
+  EXPECT_NE(run({"--json", "private", "list"}).out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
+}
+
+TEST_F(Kestreldir, ArgumentsThatAreNotUtf8AreRefusedNotStored) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"private", "add", "--area", "4", "100000", "Chi\xE1", "x"},
+      {"search", "--area", "4", "\xC3"},
+      {"lookup", "04\xFF"},
+  };
+  for (const auto& args : cases) {
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("is not valid UTF-8"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(folder_.exists("UserData.dat"));
 }
 
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
+#include "Utf8Text.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryWriter.h"
 #include "platform/Utf.h"
@@ -51,20 +52,6 @@ class Progress {
   bool shown_;
   bool drawn_ = false;
 };
-
-bool validUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  // Overlong forms and surrogates do not survive the round trip.
-  return platform::toUtf8(platform::toUtf16(text)) == text;
-}
 
 }  // namespace
 
@@ -140,7 +127,9 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong;
     return reportError(aboutInput ? inputName + ": " + e.message() : e.message());
   }
-  writeOut("area " + areaCodeText(areaCode) + ": " + std::to_string(writer.count()) + " subscribers written to " +
+  std::size_t written = writer.count();
+  writeOut("area " + areaCodeText(areaCode) + ": " + std::to_string(written) +
+           (written == 1 ? " subscriber" : " subscribers") + " written to " +
            folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns\n");
   return exitSuccess;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "Utf8Text.h"
 #include "directory/AreaCodeTable.h"
 
 namespace {
@@ -146,6 +147,11 @@ class Parser {
  private:
   bool takeWord(std::string_view arg) {
     if (line_.command != Command::none) {
+      if (!validUtf8(arg)) {
+        error_ = line_.commandName + ": argument " + std::to_string(line_.arguments.size() + 1) +
+                 " is not valid UTF-8";
+        return false;
+      }
       line_.arguments.emplace_back(arg);
       return true;
     }

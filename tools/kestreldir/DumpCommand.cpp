@@ -13,14 +13,9 @@
 
 namespace {
 
-// A TSV field may not hold the characters that delimit fields and lines.
-std::string tsvField(std::u16string_view text) {
-  std::string out = platform::toUtf8(text);
-  for (char& c : out) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  }
-  return out;
-}
+// A TSV field may not hold the characters that delimit fields and lines; a space keeps the
+// line one that build takes back.
+std::string tsvField(std::u16string_view text) { return plainText(text, u' '); }
 
 }  // namespace
 
@@ -35,7 +30,8 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
 
   RecordKey key = RecordKey::load(folder.engineFolder());
   INT count = IndexFile::entryCount(index.get());
-  int status = exitSuccess;
+  INT unreadable = 0;
+  INT firstUnreadable = -1;
   std::string out;
   for (INT i = 0; i < count; ++i) {
     IndexEntry entry{};
@@ -44,8 +40,7 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
     record.clearTexts();
     if (!IndexFile::readEntry(index.get(), i, entry) || !readDirectoryRecord(records.get(), entry, buffer) ||
         !decodeDirectoryRecord(buffer, static_cast<int>(entry.length), record, key)) {
-      status = reportError(folder.displayName(indexPath) + ": entry " + std::to_string(i) +
-                           " does not lead to a readable record");
+      if (unreadable++ == 0) firstUnreadable = i;
       continue;
     }
     record.localNumber = entry.localNumber;
@@ -56,11 +51,16 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
       out += std::to_string(record.localNumber) + "\t" + tsvField(nameOf(record)) + "\t" + tsvField(addressOf(record)) +
              "\n";
     }
-    if (out.size() >= (1 << 16)) {
+    if (out.size() >= kOutputChunk) {
       writeOut(out);
       out.clear();
     }
   }
   writeOut(out);
-  return status;
+  // However many entries are damaged, the user reads one line about them.
+  if (unreadable > 0)
+    return reportError(folder.displayName(indexPath) + ": entry " + std::to_string(firstUnreadable) +
+                       " does not lead to a readable record" +
+                       (unreadable > 1 ? " (" + std::to_string(unreadable) + " entries in all)" : ""));
+  return exitSuccess;
 }

@@ -43,7 +43,7 @@ std::string lookupText(const LookupOutcome& o) {
   std::string where = platform::toUtf8(provinceOf(o.row)) + ", area " + areaCodeText(o.areaCode) + ", local " +
                       std::to_string(o.localNumber);
   if (!o.found) return o.number + ": not found (" + where + ")\n";
-  return o.number + ": " + platform::toUtf8(nameOf(o.record)) + "\n  " + platform::toUtf8(addressOf(o.record)) +
+  return o.number + ": " + plainText(nameOf(o.record)) + "\n  " + plainText(addressOf(o.record)) +
          "\n  " + where + (o.isPrivate ? " (private subscriber)" : "") + "\n";
 }
 

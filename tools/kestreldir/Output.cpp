@@ -20,7 +20,17 @@ std::u16string_view addressOf(const SubscriberRecord& record) {
   return fieldText(record.address, SubscriberRecord::textCapacity);
 }
 
-std::string areaCodeText(INT areaCode) { return "0" + std::to_string(areaCode); }
+std::string plainText(std::u16string_view text, char16_t replacement) {
+  std::u16string shown(text);
+  for (char16_t& c : shown) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = replacement;
+  }
+  return platform::toUtf8(shown);
+}
+
+std::string areaCodeText(INT areaCode) {
+  return areaCode > 0 ? "0" + std::to_string(areaCode) : std::to_string(areaCode);
+}
 
 std::string recordJson(const SubscriberRecord& record) {
   std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) +
@@ -34,7 +44,7 @@ std::string recordJson(const SubscriberRecord& record) {
 
 std::string recordLine(const SubscriberRecord& record) {
   return areaCodeText(record.areaCode) + " " + std::to_string(record.localNumber) + "  " +
-         platform::toUtf8(nameOf(record)) + "  |  " + platform::toUtf8(addressOf(record));
+         plainText(nameOf(record)) + "  |  " + plainText(addressOf(record));
 }
 
 int reportError(std::string_view text, int status) {

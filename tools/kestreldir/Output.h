@@ -12,12 +12,20 @@ inline constexpr int exitSuccess = 0;
 inline constexpr int exitNotFound = 1;
 inline constexpr int exitError = 2;
 
+// Long listings go out in pieces of about this many bytes.
+inline constexpr std::size_t kOutputChunk = 1 << 16;
+
 // A zero-terminated text field of capacity units, up to its terminator (or capacity).
 std::u16string_view fieldText(const WCHAR* field, int capacity);
 std::u16string_view nameOf(const SubscriberRecord& record);
 std::u16string_view addressOf(const SubscriberRecord& record);
 
-// An area code as written with its trunk prefix: 4 gives "04".
+// Text from a data file as UTF-8 for a terminal or a TSV line: control characters (which
+// could move the cursor, recolour the terminal or split a field) become replacement.
+std::string plainText(std::u16string_view text, char16_t replacement = u'\uFFFD');
+
+// An area code as written with its trunk prefix: 4 gives "04"; a value no area code has
+// (read from a damaged file) is written as it is.
 std::string areaCodeText(INT areaCode);
 
 // {"areaCode", "localNumber", "name", "address"}

@@ -1,15 +1,11 @@
 #include "PrivateCommands.h"
 
-#include <cstring>
-#include <vector>
-
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
 #include "device/files.h"
 #include "directory/DataFiles.h"
-#include "directory/FieldSplitter.h"
-#include "directory/NumberParser.h"
+#include "directory/PrivateEntryReader.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "platform/Utf.h"
@@ -27,37 +23,6 @@ constexpr INT kSmallestNumber = 99999;
 // Name, TAB, address and terminator share one entry's text.
 constexpr std::size_t kLongestText = PrivateEntry::textUnits - 2;
 
-INT readInt(const BYTE* p) {
-  return static_cast<INT>(static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                          (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24));
-}
-
-// The entries in file order, read as the store reads them: an entry whose text the end of
-// the file cuts short counts with its missing units as zero and is the last.
-std::vector<SubscriberRecord> readEntries(LPCWSTR folder) {
-  std::vector<SubscriberRecord> entries;
-  device::FileStream file = device::openFile(privateFilePath(folder).c_str(), u"rb");
-  if (!file) return entries;
-  for (;;) {
-    BYTE head[PrivateEntry::headSize];
-    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) break;
-    BYTE bytes[2 * PrivateEntry::textUnits] = {};
-    std::size_t got = std::fread(bytes, 1, sizeof bytes, file.get());
-    if (got < 2) break;
-    WCHAR text[PrivateEntry::textUnits];
-    for (int i = 0; i < PrivateEntry::textUnits; ++i)
-      text[i] = static_cast<WCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    SubscriberRecord& r = entries.emplace_back();
-    r.clearTexts();
-    r.areaCode = readInt(head);
-    r.localNumber = readInt(head + 4);
-    int nameLength = 0, addressLength = 0;
-    splitFields(text, PrivateEntry::textUnits, privateSeparator, r.name, nameLength, r.address, addressLength);
-    if (got < sizeof bytes) break;
-  }
-  return entries;
-}
-
 // The editor's number field holds digits only; a value beyond 32 bits is refused rather
 // than stored as some other number.
 bool parsePrivateNumber(const std::string& text, INT& value) {
@@ -72,7 +37,7 @@ bool parsePrivateNumber(const std::string& text, INT& value) {
   return true;
 }
 
-bool plainText(std::u16string_view text) {
+bool storableText(std::u16string_view text) {
   for (char16_t c : text) {
     if (c < 0x20 || c == 0x7F) return false;
   }
@@ -81,18 +46,31 @@ bool plainText(std::u16string_view text) {
 
 }  // namespace
 
+// Streamed, so that a private file of any size lists in little memory.
 int runPrivateList(const CommandLine& line, const DataFolder& folder) {
-  std::vector<SubscriberRecord> entries = readEntries(folder.engineFolder());
+  std::u16string path = privateFilePath(folder.engineFolder());
+  device::FileStream file = device::openFile(path.c_str(), u"rb");
+  PrivateEntryReader reader(file.get());
+  PrivateEntryData entry;
+  SubscriberRecord record;
   std::string out = line.json ? "[" : "";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  bool first = true;
+  while (reader.next(entry)) {
+    PrivateEntryReader::toRecord(entry, record);
     if (line.json) {
-      out += (i ? ",\n  " : "\n  ") + recordJson(entries[i]);
+      out += (first ? "\n  " : ",\n  ") + recordJson(record);
     } else {
-      out += recordLine(entries[i]) + "\n";
+      out += recordLine(record) + "\n";
+    }
+    first = false;
+    if (out.size() >= kOutputChunk) {
+      writeOut(out);
+      out.clear();
     }
   }
-  if (line.json) out += entries.empty() ? "]\n" : "\n]\n";
+  if (line.json) out += first ? "]\n" : "\n]\n";
   writeOut(out);
+  if (reader.failed()) return reportError(folder.displayName(path) + ": read error");
   return exitSuccess;
 }
 
@@ -105,7 +83,7 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
     return reportError(kInvalidNumber);
   std::u16string name = platform::toUtf16(line.arguments[1]);
   std::u16string address = platform::toUtf16(line.arguments[2]);
-  if (!plainText(name) || !plainText(address))
+  if (!storableText(name) || !storableText(address))
     return reportError("private add: name and address may not hold tabs, line breaks or control characters");
   if (name.size() + address.size() > kLongestText)
     return reportError("private add: name and address together take " + std::to_string(name.size() + address.size()) +
