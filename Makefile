@@ -15,18 +15,26 @@ KESTRELDIR := build/default/tools/kestreldir/kestreldir
 
 all: build
 
-deps:
-	@missing=(); for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing+=($$p); done; \
+# Installs the Debian packages of $(1) that are not installed yet. A package that was removed
+# but left its configuration behind counts as missing.
+define install_missing
+	@missing=(); for p in $(1); do \
+	  [ "$$(dpkg-query -W -f='$${Status}' $$p 2>/dev/null)" = "install ok installed" ] || missing+=($$p); \
+	done; \
 	if [ $${#missing[@]} -gt 0 ]; then \
+	  if [ -n "$(SUDO)" ] && ! command -v sudo >/dev/null; then \
+	    echo "Missing packages: $${missing[*]}; install them as root (sudo is not available)" >&2; exit 1; \
+	  fi; \
 	  echo "Installing $${missing[*]}"; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq "$${missing[@]}"; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 bench-deps: deps
-	@missing=(); for p in $(BENCH_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing+=($$p); done; \
-	if [ $${#missing[@]} -gt 0 ]; then \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq "$${missing[@]}"; \
-	fi
+	$(call install_missing,$(BENCH_PACKAGES))
 
 build: deps
 	cmake --preset default >/dev/null
