@@ -86,6 +86,15 @@ TEST_F(ScriptTest, MessageBoxAnsweredAndLoggedOnce) {
   ASSERT_EQ(run.errors.size(), 1u);  // no box left to answer
 }
 
+TEST_F(ScriptTest, BareAnswerPicksUpTheCallWhileAnswerOkStillAnswersABox) {
+  const ScriptRun run = runSample("menu 302\nring 0437654321\nanswer\nanswer OK\ndump\nhangup\n");
+  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_EQ(run.dumps[0]["phone"]["state"].string, "connected");
+  EXPECT_EQ(run.dumps[0]["messageBoxes"][0]["answer"].string, "OK");
+  EXPECT_EQ(run.dumps[0]["windows"].find("template", sample::dialogId)["controls"].find("id", sample::resultText)["text"].string, "yes");
+}
+
 TEST_F(ScriptTest, RotateResizesTheFullScreenDialog) {
   const ScriptRun run = runSample("dump\nrotate\ndump\n");
   ASSERT_EQ(run.dumps.size(), 2u);

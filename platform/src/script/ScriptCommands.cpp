@@ -19,6 +19,7 @@ namespace platform::script {
 namespace {
 
 constexpr std::string_view blanks = " \t";
+constexpr const char* answerName = "answer";
 
 std::string_view trimLeft(std::string_view s) {
   const auto at = s.find_first_not_of(blanks);
@@ -127,10 +128,18 @@ CommandResult rotateCommand(std::string_view) {
   return {};
 }
 
+// "answer OK|CANCEL" answers the message box in front; a bare "answer" belongs to whichever
+// subsystem registered it (the phone picks up the ringing call).
 CommandResult answerCommand(std::string_view a) {
   const std::string_view word = trim(a);
   if (word == "OK") return done(input::answer(IDOK));
   if (word == "CANCEL") return done(input::answer(IDCANCEL));
+  if (word.empty()) {
+    if (const ScriptCommand* registered = findScriptCommand(answerName)) {
+      const ScriptCommand keep = *registered;
+      return done(keep(word));
+    }
+  }
   return fail("usage: answer OK|CANCEL");
 }
 
@@ -168,7 +177,7 @@ constexpr Builtin builtins[] = {
     {"menu", "menu ID                tap a menu-bar button or a menu item", menuCommand},
     {"tray", "tray ID                tap a tray icon", trayCommand},
     {"rotate", "rotate                 turn the screen", rotateCommand},
-    {"answer", "answer OK|CANCEL       answer the message box in front", answerCommand},
+    {answerName, "answer [OK|CANCEL]     answer the message box in front (bare: the ringing call)", answerCommand},
     {"close", "close                  ask the window in front to close", closeCommand},
     {"sleep", "sleep MS               wait, the device running meanwhile", sleepCommand},
     {"dump", "dump                   print the device state as one JSON line", dumpCommand},
