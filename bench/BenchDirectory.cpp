@@ -16,7 +16,7 @@ BenchDirectory lay() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kcb-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   d.root = pattern;
-  platform::setDeviceRoot(d.root);
+  platform::setDeviceRoot(d.root, platform::NameMatching::exact);
   std::string error;
   for (INT area : {BenchDirectory::largeArea, BenchDirectory::smallArea, BenchDirectory::hugeArea}) {
     if (!SampleDirectory::writeArea(BenchDirectory::folder, area, BenchDirectory::countOf(area), error)) {

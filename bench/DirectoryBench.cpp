@@ -131,7 +131,7 @@ BENCHMARK(BM_SearchPeakMemory)
     ->Unit(benchmark::kMillisecond);
 
 int runPeakChild(const char* root, const char* area, const char* search) {
-  platform::setDeviceRoot(root);
+  platform::setDeviceRoot(root, platform::NameMatching::exact);
   auto results = std::make_unique<SearchResults>();
   SearchRequest request = missingRequest(std::atoi(area));
   if (search[0] == '1') {

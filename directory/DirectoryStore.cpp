@@ -15,16 +15,29 @@
 
 namespace {
 
-// The numbers that the range search probes, read through a few blocks of the index kept
-// for one search: the probes and their order are the search's own, but neighbouring probes
-// cost one read.
+// The entries that the range search probes, read for one search: the probes and their order
+// are the search's own, only their cost is not. A probe of a wide range reads a small block
+// around it, so that the neighbours probed next cost nothing; once the range fits in one
+// read, all of it is read at once.
 class IndexProbes {
  public:
   IndexProbes(FILE* file, INT n) : file_(file), n_(n) {}
 
-  // The number of entry i; false outside the index or when it cannot be read.
-  bool number(std::int64_t i, INT& out) {
-    if (i < 0 || i >= n_) return false;
+  // Called with the range before its probes; reads it whole when it is narrow enough.
+  void narrowTo(std::int64_t lo, std::int64_t hi) {
+    if (lo > hi || hi - lo + 1 > rangeEntries) return;
+    if (rangeFirst_ >= 0 && lo >= rangeFirst_ && hi < rangeFirst_ + rangeCount_) return;
+    std::size_t got = platform::readAt(file_, lo * IndexFile::entrySize, range_,
+                                       static_cast<std::size_t>(hi - lo + 1) * IndexFile::entrySize);
+    rangeFirst_ = lo;
+    rangeCount_ = static_cast<INT>(got / IndexFile::entrySize);
+  }
+
+  // Entry i's 12 bytes; null outside the index or when they cannot be read.
+  const BYTE* bytesOf(std::int64_t i) {
+    if (i < 0 || i >= n_) return nullptr;
+    if (rangeFirst_ >= 0 && i >= rangeFirst_ && i < rangeFirst_ + rangeCount_)
+      return &range_[(i - rangeFirst_) * IndexFile::entrySize];
     std::int64_t first = i / blockEntries * blockEntries;
     Block* block = nullptr;
     for (Block& b : blocks_) {
@@ -39,8 +52,14 @@ class IndexProbes {
       block->count = static_cast<INT>(got / IndexFile::entrySize);
     }
     std::int64_t k = i - first;
-    if (k >= block->count) return false;
-    out = static_cast<INT>(readLittleEndian(&block->bytes[k * IndexFile::entrySize]));
+    if (k >= block->count) return nullptr;
+    return &block->bytes[k * IndexFile::entrySize];
+  }
+
+  bool number(std::int64_t i, INT& out) {
+    const BYTE* bytes = bytesOf(i);
+    if (bytes == nullptr) return false;
+    out = static_cast<INT>(readLittleEndian(bytes));
     return true;
   }
 
@@ -50,7 +69,8 @@ class IndexProbes {
   }
 
  private:
-  static constexpr std::int64_t blockEntries = 4096 / IndexFile::entrySize;
+  static constexpr std::int64_t blockEntries = 42;
+  static constexpr std::int64_t rangeEntries = 2730;
   static constexpr int slotCount = 8;
   struct Block {
     std::int64_t first = -1;
@@ -62,19 +82,18 @@ class IndexProbes {
   INT n_;
   Block blocks_[slotCount];
   int next_ = 0;
+  std::int64_t rangeFirst_ = -1;
+  INT rangeCount_ = 0;
+  BYTE range_[rangeEntries * IndexFile::entrySize];
 };
 
-}  // namespace
-
-DirectoryStore::DirectoryStore(LPCWSTR folder, INT reserved) : folder_(folder), reserved_(reserved) {}
-
-INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
-  INT n = IndexFile::entryCount(indexFile);
-  IndexProbes probes(indexFile, n);
+// The range search over entries 0 .. n - 1 of the index; the entry index or -1.
+INT searchRange(IndexProbes& probes, INT n, INT number) {
   std::int64_t lo = 0;
   std::int64_t hi = std::int64_t{n} - 1;
   if (n == 0) return -1;
   for (;;) {
+    probes.narrowTo(lo, hi);
     if (probes.holds(lo, number)) return static_cast<INT>(lo);
     if (probes.holds(hi, number)) return static_cast<INT>(hi);
     if (lo >= hi) return -1;
@@ -92,6 +111,16 @@ INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
   }
 }
 
+}  // namespace
+
+DirectoryStore::DirectoryStore(LPCWSTR folder, INT reserved) : folder_(folder), reserved_(reserved) {}
+
+INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
+  INT n = IndexFile::entryCount(indexFile);
+  IndexProbes probes(indexFile, n);
+  return searchRange(probes, n, number);
+}
+
 int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& record) {
   if (findPrivate(areaCode, localNumber, record)) return 1;
 
@@ -104,11 +133,16 @@ int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& reco
   if (!recordFile) return 0;
 
   record.clearTexts();
-  INT i = findEntry(localNumber, indexFile.get());
+  INT n = IndexFile::entryCount(indexFile.get());
+  IndexProbes probes(indexFile.get(), n);
+  INT i = searchRange(probes, n, localNumber);
   if (i < 0) return 0;
-  IndexEntry entry{};
+  // The entry was read whole with its last probe.
+  const BYTE* entryBytes = probes.bytesOf(i);
+  if (entryBytes == nullptr) return 0;
+  IndexEntry entry = IndexFile::decodeEntry(entryBytes);
   BYTE bytes[recordBufferSize];
-  if (!IndexFile::readEntry(indexFile.get(), i, entry) || !readDirectoryRecord(recordFile.get(), entry, bytes)) return 0;
+  if (!readDirectoryRecord(recordFile.get(), entry, bytes)) return 0;
 
   decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, RecordKey::forFolder(folder_));
   record.localNumber = localNumber;

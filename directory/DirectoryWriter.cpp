@@ -13,6 +13,7 @@
 #include "directory/Tcvn3Encoder.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr char kSeparator = static_cast<char>(0xA0);
 constexpr std::size_t kChunk = 1 << 20;
 constexpr char16_t kNewSuffix[] = u".new";
 constexpr char16_t kOldSuffix[] = u".old";
+constexpr char16_t kOrderedSuffix[] = u".ordered";
 
 void putLittleEndian(std::string& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
@@ -70,8 +72,12 @@ DirectoryWriter::DirectoryWriter(std::u16string folder, std::int32_t areaCode)
     : folder_(std::move(folder)), areaCode_(areaCode), key_(RecordKey::load(folder_.c_str())) {
   indexPath_ = indexFilePath(folder_.c_str(), areaCode_);
   recordPath_ = recordFilePath(folder_.c_str(), areaCode_);
+  // A folder too long for the data files has no work files either, so that nothing named
+  // by a suffix alone is ever written or removed.
+  if (indexPath_.empty() || recordPath_.empty()) return;
   newIndexPath_ = indexPath_ + kNewSuffix;
   newRecordPath_ = recordPath_ + kNewSuffix;
+  orderedRecordPath_ = recordPath_ + kOrderedSuffix;
 }
 
 DirectoryWriter::~DirectoryWriter() {
@@ -152,7 +158,7 @@ int DirectoryWriter::add(std::int32_t localNumber, std::u16string_view name, std
   return 1;
 }
 
-int DirectoryWriter::writeIndex() {
+int DirectoryWriter::sortEntries() {
   // Stable, so that a duplicate names the line that came first.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const PendingEntry& a, const PendingEntry& b) { return a.localNumber < b.localNumber; });
@@ -165,7 +171,47 @@ int DirectoryWriter::writeIndex() {
     e.firstLine = entries_[i - 1].line;
     return fail(std::move(e));
   }
+  return 1;
+}
 
+int DirectoryWriter::finishRecords() {
+  std::uint64_t expected = 0;
+  bool inOrder = true;
+  for (const PendingEntry& entry : entries_) {
+    inOrder = inOrder && entry.offset == expected;
+    expected += entry.length;
+  }
+  if (inOrder) return finishFile(records_, newRecordPath_);
+
+  // Records lie in the order of the index, so that a pass over the index reads the record
+  // file front to back. The records as they came are copied in that order to a second file,
+  // which then takes their place.
+  if (std::fflush(records_.get()) != 0) return failFile(newRecordPath_);
+  records_.reset();
+  {
+    platform::MappedFile written(newRecordPath_.c_str());
+    if (!written.isOpen() || written.size() != recordBytes_) return failFile(newRecordPath_);
+    device::FileStream ordered = device::openFile(orderedRecordPath_.c_str(), u"wb");
+    if (!ordered) return failFile(orderedRecordPath_);
+    std::string chunk;
+    chunk.reserve(kChunk + recordBufferSize);
+    std::uint32_t at = 0;
+    for (PendingEntry& entry : entries_) {
+      chunk.append(reinterpret_cast<const char*>(written.data()) + entry.offset, entry.length);
+      entry.offset = at;
+      at += entry.length;
+      if (chunk.size() < kChunk) continue;
+      if (!platform::writeAll(ordered.get(), chunk.data(), chunk.size())) return failFile(orderedRecordPath_);
+      chunk.clear();
+    }
+    if (!platform::writeAll(ordered.get(), chunk.data(), chunk.size())) return failFile(orderedRecordPath_);
+    if (!finishFile(ordered, orderedRecordPath_)) return 0;
+  }
+  if (!platform::replaceFile(orderedRecordPath_.c_str(), newRecordPath_.c_str())) return failFile(newRecordPath_);
+  return 1;
+}
+
+int DirectoryWriter::writeIndex() {
   device::FileStream index = device::openFile(newIndexPath_.c_str(), u"wb");
   if (!index) return failFile(newIndexPath_);
   std::string chunk;
@@ -225,7 +271,7 @@ int DirectoryWriter::putInPlace() {
 int DirectoryWriter::commit() {
   if (committed_ || error_.kind != DirectoryWriterError::Kind::none) return 0;
   if (indexPath_.empty() || recordPath_.empty()) return add(0, u"", u"");
-  if (!openRecords() || !flushRecords() || !finishFile(records_, newRecordPath_)) return 0;
+  if (!openRecords() || !flushRecords() || !sortEntries() || !finishRecords()) return 0;
   if (!writeIndex() || !putInPlace()) return 0;
   committed_ = true;
   return 1;
@@ -233,7 +279,7 @@ int DirectoryWriter::commit() {
 
 void DirectoryWriter::discard() {
   records_.reset();
-  for (const std::u16string* path : {&newIndexPath_, &newRecordPath_}) {
+  for (const std::u16string* path : {&newIndexPath_, &newRecordPath_, &orderedRecordPath_}) {
     if (!path->empty()) platform::removeFile(path->c_str());
   }
 }

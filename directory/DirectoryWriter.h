@@ -1,7 +1,8 @@
 #pragma once
 // Writes the index and record files of one area code from (local number, name, address)
 // entries. Records are streamed to the new record file as they come; only the index (a few
-// bytes an entry) stays in memory until it is sorted and written. Both files replace the old
+// bytes an entry) stays in memory until it is sorted and written. The record file ends up
+// in the order of the index. Both files replace the old
 // pair whole or not at all: nothing is written when any entry is refused.
 
 #include <cstddef>
@@ -58,6 +59,8 @@ class DirectoryWriter {
   int failFile(const std::u16string& path);
   int openRecords();
   int flushRecords();
+  int sortEntries();
+  int finishRecords();
   int writeIndex();
   int finishFile(device::FileStream& file, const std::u16string& path);
   int putInPlace();
@@ -66,7 +69,7 @@ class DirectoryWriter {
   std::u16string folder_;
   std::int32_t areaCode_;
   RecordKey key_;
-  std::u16string indexPath_, recordPath_, newIndexPath_, newRecordPath_;
+  std::u16string indexPath_, recordPath_, newIndexPath_, newRecordPath_, orderedRecordPath_;
   device::FileStream records_;
   std::string pending_;  // enciphered records not yet handed to the record file
   std::uint64_t recordBytes_ = 0;

@@ -54,7 +54,7 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
     error = "data folder " + host_.string() + (create ? ": cannot be created" : ": no such folder");
     return 0;
   }
-  platform::setDeviceRoot(host_);
+  platform::setDeviceRoot(host_, platform::NameMatching::exact);
   return 1;
 }
 

@@ -7,17 +7,25 @@
 
 namespace platform {
 
+// How the names of a device path are matched against the host's names under the root. The
+// emulated phone matches without regard to case, as the device does; a host folder used as
+// the device's data folder (the command-line tool, the benchmarks) holds only names that the
+// program spells itself, so exact matching spares a scan of the folder for every absent name.
+enum class NameMatching { ignoringCase, exact };
+
 // From now on device paths resolve under root.
-void setDeviceRoot(const std::filesystem::path& root);
+void setDeviceRoot(const std::filesystem::path& root, NameMatching matching = NameMatching::ignoringCase);
 // Back to host paths (the command-line tool's mode).
 void clearDeviceRoot();
 // The current root, or null while paths are host paths.
 const std::filesystem::path* deviceRoot();
+// How names match under the current root.
+NameMatching deviceNameMatching();
 
 // The host path of a device path (or of a host path while no root is set); nullopt when the
 // path would leave the device root or cannot be represented.
 // Under the root, names match without regard to case when the exact name is absent (also
-// the last name of a file to be created); ".", "..", a '/' inside a name and links are refused.
+// the last name of a file to be created), unless the root was set for exact matching; ".", "..", a '/' inside a name and links are refused.
 std::optional<std::filesystem::path> resolvePath(std::u16string_view path);
 
 // The host folder for the device's run-time files (named-mutex locks, sockets of running

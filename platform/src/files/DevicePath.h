@@ -17,9 +17,13 @@ enum class PathState {
 struct ResolvedPath {
   PathState state = PathState::refused;
   std::filesystem::path host;
+  // False when the last name was taken as spelled without looking it up (state found).
+  bool lastInspected = true;
 };
 
-ResolvedPath resolveDevicePath(std::u16string_view path);
+// With inspectLast false, the last name is not looked up: the caller opens it as spelled and
+// resolves again in full only when that fails.
+ResolvedPath resolveDevicePath(std::u16string_view path, bool inspectLast = true);
 
 // The path's last component and the folder before it ("\a\b*.*" gives "\a" and "b*.*").
 struct SplitPath {

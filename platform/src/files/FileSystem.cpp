@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 std::optional<std::filesystem::path> currentRoot;
+NameMatching currentMatching = NameMatching::ignoringCase;
 
 constexpr char16_t separator = u'\\';
 
@@ -62,10 +63,15 @@ Lookup inspect(const std::filesystem::path& path) {
   return errno == ENOENT ? Lookup::absent : Lookup::notFolder;
 }
 
-files::ResolvedPath resolveHostPath(std::u16string_view path) {
+files::ResolvedPath resolveHostPath(std::u16string_view path, bool inspectLast) {
   files::ResolvedPath out;
   out.host = std::filesystem::path(toUtf8(path));
   if (!files::wellFormed(path)) return out;
+  if (!inspectLast) {
+    out.state = files::PathState::found;
+    out.lastInspected = false;
+    return out;
+  }
   struct stat st {};
   if (stat(out.host.c_str(), &st) == 0) {
     out.state = files::PathState::found;
@@ -79,16 +85,22 @@ files::ResolvedPath resolveHostPath(std::u16string_view path) {
 
 }  // namespace
 
-void setDeviceRoot(const std::filesystem::path& root) {
+void setDeviceRoot(const std::filesystem::path& root, NameMatching matching) {
+  currentMatching = matching;
   // The root itself may be reached through a link; it is resolved once, here.
   std::error_code ec;
   std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
   currentRoot = ec ? root : real;
 }
 
-void clearDeviceRoot() { currentRoot.reset(); }
+void clearDeviceRoot() {
+  currentRoot.reset();
+  currentMatching = NameMatching::ignoringCase;
+}
 
 const std::filesystem::path* deviceRoot() { return currentRoot ? &*currentRoot : nullptr; }
+
+NameMatching deviceNameMatching() { return currentMatching; }
 
 std::optional<std::filesystem::path> resolvePath(std::u16string_view path) {
   files::ResolvedPath resolved = files::resolveDevicePath(path);
@@ -103,10 +115,10 @@ std::optional<std::filesystem::path> runFolder() {
 
 namespace files {
 
-ResolvedPath resolveDevicePath(std::u16string_view path) {
+ResolvedPath resolveDevicePath(std::u16string_view path, bool inspectLast) {
   ResolvedPath out;
   if (path.find(u'\0') != std::u16string_view::npos) return out;
-  if (!currentRoot) return resolveHostPath(path);
+  if (!currentRoot) return resolveHostPath(path, inspectLast);
 
   // Backslashes separate names, empty names (doubled separators) count once, and the path
   // starts at the root whether or not it has a leading backslash.
@@ -132,6 +144,11 @@ ResolvedPath resolveDevicePath(std::u16string_view path) {
       continue;
     }
     const std::string exact = toUtf8(names[i]);
+    if (!inspectLast && i + 1 == names.size()) {
+      host /= exact;
+      out.lastInspected = false;
+      continue;
+    }
     Lookup state = inspect(host / exact);
     if (state == Lookup::link) return out;
     if (state == Lookup::found) {
@@ -144,7 +161,8 @@ ResolvedPath resolveDevicePath(std::u16string_view path) {
       host /= exact;
       continue;
     }
-    std::optional<std::string> match = findNoCase(host, names[i]);
+    std::optional<std::string> match;
+    if (currentMatching == NameMatching::ignoringCase) match = findNoCase(host, names[i]);
     if (match) {
       if (inspect(host / *match) == Lookup::link) return out;
       host /= *match;

@@ -1,5 +1,6 @@
 #include "device/files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,18 +49,29 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
   std::optional<OpenMode> parsed = parseMode(platform::files::wideView(mode));
   if (!parsed) return nullptr;
   if (platform::FileFaults::shouldFail(platform::FileOperation::open)) return nullptr;
-  platform::files::ResolvedPath resolved = platform::files::resolveDevicePath(platform::files::wideView(path));
+  // A file that must exist is opened as spelled first: the open itself tells whether it is
+  // there, and only an absent name is looked for in another case.
+  const std::u16string_view wide = platform::files::wideView(path);
+  platform::files::ResolvedPath resolved = platform::files::resolveDevicePath(wide, parsed->creates);
   using platform::files::PathState;
   if (resolved.state == PathState::refused || resolved.state == PathState::parentMissing) return nullptr;
   if (resolved.state == PathState::missing && !parsed->creates) return nullptr;
 
   // The last name is opened without following a link, so that no link placed after the
   // path was resolved leads outside the device.
-  const int noFollow = platform::deviceRoot() != nullptr ? O_NOFOLLOW : 0;
-  int fd = open(resolved.host.c_str(), parsed->flags | noFollow | O_CLOEXEC, 0666);
+  const bool rooted = platform::deviceRoot() != nullptr;
+  const int flags = parsed->flags | (rooted ? O_NOFOLLOW : 0) | O_CLOEXEC;
+  int fd = open(resolved.host.c_str(), flags, 0666);
+  if (fd < 0 && errno == ENOENT && !resolved.lastInspected && rooted &&
+      platform::deviceNameMatching() == platform::NameMatching::ignoringCase) {
+    resolved = platform::files::resolveDevicePath(wide);
+    if (resolved.state != PathState::found) return nullptr;
+    fd = open(resolved.host.c_str(), flags, 0666);
+  }
   if (fd < 0) return nullptr;
+  // A folder opens only for reading; opening one for writing fails by itself.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if ((parsed->flags & O_ACCMODE) == O_RDONLY && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     close(fd);
     return nullptr;
   }

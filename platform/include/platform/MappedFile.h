@@ -1,0 +1,30 @@
+#pragma once
+// A whole file seen read-only in memory for the life of the object, for writers that
+// rearrange what they wrote before.
+
+#include <cstddef>
+
+#include "device/types.h"
+
+namespace platform {
+
+class MappedFile {
+ public:
+  // path is a device path (a host path while no root is set).
+  explicit MappedFile(LPCWSTR path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False when the file could not be opened or mapped; an empty file maps with no data.
+  bool isOpen() const { return open_; }
+  const BYTE* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const BYTE* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace platform

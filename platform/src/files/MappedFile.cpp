@@ -1,0 +1,37 @@
+#include "platform/MappedFile.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "device/files.h"
+
+namespace platform {
+
+MappedFile::MappedFile(LPCWSTR path) {
+  device::FileStream file = device::openFile(path, u"rb");
+  if (!file) return;
+  struct stat st {};
+  int fd = ::fileno(file.get());
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return;
+  size_ = static_cast<std::size_t>(st.st_size);
+  if (size_ == 0) {
+    open_ = true;
+    return;
+  }
+  void* view = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
+  if (view == MAP_FAILED) {
+    size_ = 0;
+    return;
+  }
+  data_ = static_cast<const BYTE*>(view);
+  open_ = true;
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(const_cast<BYTE*>(data_), size_);
+}
+
+}  // namespace platform
