@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "device/winuser.h"
 #include "platform/DialogTemplate.h"
 
@@ -81,6 +84,11 @@ TEST(CoreTemplate, MalformedTemplatesAreRefused) {
   std::vector<BYTE> dataBeyondEnd = richTemplate().build();
   dataBeyondEnd[dataBeyondEnd.size() - 5] = 0x40;  // creation-data count of the last item
   EXPECT_FALSE(parseDialogTemplate(dataBeyondEnd));
+
+  std::vector<BYTE> extendedForm = richTemplate().build();
+  const BYTE extendedMark[] = {0x01, 0x00, 0xFF, 0xFF};  // version 1, signature 0xFFFF
+  std::copy(std::begin(extendedMark), std::end(extendedMark), extendedForm.begin());
+  EXPECT_FALSE(parseDialogTemplate(extendedForm));
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ class TemplateReader {
 };
 
 inline constexpr DWORD setFontStyle = 0x40;
+// The extended form opens with version 1 and the signature 0xFFFF; the device reads only the
+// standard form, whose fields would be misread from those bytes.
+inline constexpr DWORD extendedFormMark = 0xFFFF0001;
 
 }  // namespace
 
@@ -78,6 +81,7 @@ std::optional<DialogTemplate> parseDialogTemplate(std::span<const BYTE> bytes) {
   TemplateReader r(bytes);
   DialogTemplate t;
   t.style = r.dword();
+  if (t.style == extendedFormMark) return std::nullopt;
   t.exStyle = r.dword();
   const WORD count = r.word();
   t.x = r.signedWord();
