@@ -60,6 +60,8 @@ TEST_F(CoreInput, TypingReplacesTheTextAndADigitsOnlyEditDropsTheRest) {
   EXPECT_EQ(input::type(notesId, u"Dòng một"), "");
   EXPECT_EQ(input::key(input::Key::returnKey), "");  // a multi-line edit that wants Return
   EXPECT_EQ(textOf(notesId), u"Dòng một\r\n");
+  EXPECT_EQ(input::type(notesId, u"một\nhai\r\nba"), "");  // typed breaks are stored as Return stores them
+  EXPECT_EQ(textOf(notesId), u"một\r\nhai\r\nba");
   EXPECT_NE(input::type(readOnlyId, u"x"), "");
   EXPECT_NE(input::type(checkId, u"x"), "");
   EXPECT_NE(input::type(999, u"x"), "");

@@ -19,11 +19,18 @@ bool EditControl::readOnly() const { return style & ES_READONLY; }
 bool EditControl::digitsOnly() const { return style & ES_NUMBER; }
 bool EditControl::wantsReturn() const { return multiLine() && (style & ES_WANTRETURN); }
 
+// A line break typed into a multi-line edit is stored as the device stores Return: CR LF.
 std::u16string EditControl::filtered(std::u16string_view typed) const {
   std::u16string out;
-  for (char16_t c : typed) {
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char16_t c = typed[i];
     if (digitsOnly() && (c < u'0' || c > u'9')) continue;
-    if (!multiLine() && (c == u'\r' || c == u'\n')) continue;
+    if (c == u'\r' || c == u'\n') {
+      if (!multiLine()) continue;
+      if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n') ++i;
+      out += lineBreak;
+      continue;
+    }
     out.push_back(c);
   }
   return out;
