@@ -71,6 +71,8 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
       {"dump"},
       {"dump", "--area", "4", "--name"},
       {"sample", "--scale", "0"},
+      {"lookup", "--page-size", "5", "0438251234"},
+      {"build", "--area", "4", "--scale", "2"},
       {"--page-size"},
   };
   for (const auto& args : cases) {

@@ -233,11 +233,22 @@ class Parser {
       line_.row = v;
       return true;
     }
-    if (name == "--page-size") return intValue(arg, line_.pageSize, 1, 100, "a page size from 1 to 100");
-    if (name == "--time-budget")
+    if (name == "--page-size") {
+      pagingOption_ = std::string(name);
+      return intValue(arg, line_.pageSize, 1, 100, "a page size from 1 to 100");
+    }
+    if (name == "--time-budget") {
+      pagingOption_ = std::string(name);
       return intValue(arg, line_.timeBudget, 0, INT32_MAX, "a number of seconds (0 or more)");
-    if (name == "--resume") return intValue(arg, line_.resume, 0, INT32_MAX, "an entry index (0 or more)");
-    if (name == "--scale") return intValue(arg, line_.scale, 1, 1000, "a scale from 1 to 1000");
+    }
+    if (name == "--resume") {
+      pagingOption_ = std::string(name);
+      return intValue(arg, line_.resume, 0, INT32_MAX, "an entry index (0 or more)");
+    }
+    if (name == "--scale") {
+      scaleOption_ = std::string(name);
+      return intValue(arg, line_.scale, 1, 1000, "a scale from 1 to 1000");
+    }
     error_ = "unknown option '" + std::string(arg) + "'";
     return false;
   }
@@ -265,6 +276,8 @@ class Parser {
     if (line_.row && !allowed("--row", {Command::search})) return 0;
     if ((line_.byName || line_.byAddress || line_.all) && !allowed("--name/--address/--all", {Command::search}))
       return 0;
+    if (!pagingOption_.empty() && !allowed(pagingOption_, {Command::search})) return 0;
+    if (!scaleOption_.empty() && !allowed(scaleOption_, {Command::sample})) return 0;
     bool needsArea = c == Command::privateAdd || c == Command::privateDelete || c == Command::build ||
                      c == Command::dump;
     if (needsArea && !line_.area) {
@@ -297,6 +310,8 @@ class Parser {
   const char* const* argv_;
   int i_ = 1;
   bool pendingPrivate_ = false;
+  std::string pagingOption_;  // the last of --page-size, --time-budget, --resume given
+  std::string scaleOption_;
   CommandLine& line_;
   std::string& error_;
 };
