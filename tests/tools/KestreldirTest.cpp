@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,18 @@ TEST_F(Kestreldir, ArgumentsThatAreNotUtf8AreRefusedNotStored) {
     EXPECT_NE(r.err.find("is not valid UTF-8"), std::string::npos) << r.err;
   }
   EXPECT_FALSE(folder_.exists("UserData.dat"));
+}
+
+TEST_F(Kestreldir, DataFilesSpelledInAnotherCaseAreTheArea) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  std::filesystem::rename(folder_.path() / "A04.idx", folder_.path() / "a04.IDX");
+  std::filesystem::rename(folder_.path() / "A04.vns", folder_.path() / "A04.VNS");
+  EXPECT_EQ(run({"lookup", "0438251234"}).status, 0);
+  EXPECT_NE(run({"--json", "areas"}).out.find("\"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true"),
+            std::string::npos);
+  // A rebuild replaces the files under their own names.
+  ASSERT_EQ(run({"build", "--area", "4"}, kSortedTsv).status, 0);
+  EXPECT_EQ(folder_.listing(), ".err .in .out A04.VNS a04.IDX ");
 }
 
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {

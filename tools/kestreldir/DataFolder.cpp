@@ -54,7 +54,9 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
     error = "data folder " + host_.string() + (create ? ": cannot be created" : ": no such folder");
     return 0;
   }
-  platform::setDeviceRoot(host_, platform::NameMatching::exact);
+  // Data folders come from storage cards and other machines, spelled in any case; they are
+  // read as the device reads them.
+  platform::setDeviceRoot(host_, platform::NameMatching::ignoringCase);
   return 1;
 }
 
