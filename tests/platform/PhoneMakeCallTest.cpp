@@ -50,7 +50,8 @@ class PhoneDialler : public TelephonyTestDevice {
 }  // namespace
 
 TEST_F(PhoneDialler, WithoutThePromptTheNumberIsDialledAtOnce) {
-  const MakeCallRequest r = request(u"0912345678", PMCF_DEFAULT);
+  MakeCallRequest r = request(u"0912345678", PMCF_DEFAULT);
+  r.cbSize = MAKECALLREQUEST_DEVICE_SIZE;  // as a program written for the device sets it
   EXPECT_EQ(PhoneMakeCall(&r), S_OK);
   EXPECT_EQ(telephony::callState(), telephony::CallState::dialing);
   EXPECT_EQ(platform::phone::dialledByProgram(), (std::vector<std::u16string>{u"0912345678"}));
@@ -82,7 +83,7 @@ TEST_F(PhoneDialler, MalformedRequestsAndBusyLinesAreRefused) {
   const std::u16string tooLong(81, u'9');
   const char16_t control[] = u"0912\n345678";
   MakeCallRequest wrongSize = request(u"0912345678", PMCF_DEFAULT);
-  wrongSize.cbSize = 24;
+  wrongSize.cbSize = MAKECALLREQUEST_DEVICE_SIZE - 4;
   const MakeCallRequest refused[] = {
       wrongSize, request(nullptr, PMCF_DEFAULT), request(u"", PMCF_DEFAULT),
       request(tooLong.c_str(), PMCF_DEFAULT), request(control, PMCF_DEFAULT),

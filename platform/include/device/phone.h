@@ -38,13 +38,16 @@ inline constexpr DWORD PMCF_DEFAULT = 0x1;               // dial at once
 inline constexpr DWORD PMCF_PROMPTBEFORECALLING = 0x2;   // ask the user first
 
 struct MakeCallRequest {
-  DWORD cbSize;  // sizeof(MakeCallRequest)
+  DWORD cbSize;  // MAKECALLREQUEST_DEVICE_SIZE, or the host's sizeof(MakeCallRequest)
   DWORD dwFlags;
   LPCWSTR pszDestAddress;  // the number to dial
   LPCWSTR pszAppName;      // may be null
   LPCWSTR pszCalledParty;  // may be null
   LPCWSTR pszComment;      // may be null
 };
+
+// The record's size on the device (32-bit pointers), which programs written for it set.
+inline constexpr DWORD MAKECALLREQUEST_DEVICE_SIZE = 24;
 
 // S_OK with a handle to the log as it is now; calls ending later do not join an open log.
 HRESULT PhoneOpenCallLog(HANDLE* phLog);

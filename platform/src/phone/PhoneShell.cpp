@@ -93,7 +93,8 @@ HRESULT PhoneCloseCallLog(HANDLE hLog) {
 }
 
 HRESULT PhoneMakeCall(const MakeCallRequest* pRequest) {
-  if (!pRequest || pRequest->cbSize != sizeof(MakeCallRequest)) return E_INVALIDARG;
+  if (!pRequest || (pRequest->cbSize != MAKECALLREQUEST_DEVICE_SIZE && pRequest->cbSize != sizeof(MakeCallRequest)))
+    return E_INVALIDARG;
   const std::u16string number = destination(pRequest->pszDestAddress);
   if (number.empty()) return E_INVALIDARG;
   if (platform::telephony::callState() != platform::telephony::CallState::idle) return E_FAIL;
