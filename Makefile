@@ -10,6 +10,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
 DATA_DIR := $(DEVICE_ROOT)/Storage Card/KestrelCallerBox/DB
 KESTRELDIR := build/default/tools/kestreldir/kestreldir
+# What make run shows on the sample directory.
+RUN_LOOKUP := lookup 0438251234
+RUN_SEARCH := search --area 4 --name --page-size 5 Nguyễn
 
 .PHONY: all deps bench-deps build build-asan test test-default test-asan run bench clean
 
@@ -60,10 +63,10 @@ run: deps
 	  echo "Laying the sample directory in $(DATA_DIR)"; \
 	  $(KESTRELDIR) --data "$(DATA_DIR)" sample; \
 	fi
-	@echo; echo "$$ kestreldir lookup 0438251234"
-	@$(KESTRELDIR) --data "$(DATA_DIR)" lookup 0438251234 || true
-	@echo; echo "$$ kestreldir search --area 4 --name Nguyễn"
-	@$(KESTRELDIR) --data "$(DATA_DIR)" search --area 4 --name --page-size 5 Nguyễn || true
+	@echo; echo "$$ kestreldir $(RUN_LOOKUP)"
+	@$(KESTRELDIR) --data "$(DATA_DIR)" $(RUN_LOOKUP) || true
+	@echo; echo "$$ kestreldir $(RUN_SEARCH)"
+	@$(KESTRELDIR) --data "$(DATA_DIR)" $(RUN_SEARCH) || true
 	@echo; echo "Try next:"
 	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" areas"
 	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" search --area 8 --address --all \"Lê Lợi\""
