@@ -173,6 +173,7 @@ TEST_F(Kestreldir, BuildRefusesBadLinesNamingThemAndWritesNothing) {
       {"1\t" + std::string(150, 'a') + "\t" + std::string(49, 'b') + "\n", "line 1: name and address take 200 bytes"},
       {"1\tA\t\xC3\n", "line 1: not valid UTF-8"},
       {"99999999999\tA\tx\n", "line 1: '99999999999' is not a local number"},
+      {"1\tA\tx\n" + std::string(20000, 'a') + "\n", "line 2: longer than 16384 bytes"},
   };
   for (const Case& c : cases) {
     ToolRun r = run({"build", "--area", "8"}, c.input);
@@ -294,6 +295,27 @@ TEST_F(Kestreldir, DataFilesSpelledInAnotherCaseAreTheArea) {
   // A rebuild replaces the files under their own names.
   ASSERT_EQ(run({"build", "--area", "4"}, kSortedTsv).status, 0);
   EXPECT_EQ(folder_.listing(), ".err .in .out A04.VNS a04.IDX ");
+}
+
+TEST_F(Kestreldir, DataFolderThatIsMissingOrAFileIsNamed) {
+  folder_.write("plain", "x");
+  struct Case {
+    std::string folder;
+    std::vector<std::string> command;
+    std::string reason;
+  } cases[] = {
+      {(folder_.path() / "absent").string(), {"lookup", "0438251234"}, "no such folder"},
+      {(folder_.path() / "plain").string(), {"areas"}, "not a folder"},
+      {(folder_.path() / "plain").string(), {"sample"}, "not a folder"},
+      {(folder_.path() / "plain" / "sub").string(), {"sample"}, "cannot be created"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--data", c.folder};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    ToolRun r = run(args, "", false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kestreldir: data folder " + c.folder + ": " + c.reason + "\n");
+  }
 }
 
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {

@@ -20,6 +20,9 @@ namespace {
 constexpr char kTab = '\t';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr std::uint64_t kProgressEvery = 1 << 16;
+// Far beyond any line whose record fits 199 bytes; a file without line ends (a record file
+// given by mistake) is refused at once instead of read whole into memory.
+constexpr std::size_t kLongestLine = 1 << 14;
 
 class Progress {
  public:
@@ -107,8 +110,11 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   std::uint64_t lineNumber = 0, bytes = 0;
   for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
     text.clear();
-    for (; c != EOF && c != '\n'; c = std::getc(input)) text.push_back(static_cast<char>(c));
+    for (; c != EOF && c != '\n' && text.size() <= kLongestLine; c = std::getc(input)) text.push_back(static_cast<char>(c));
     ++lineNumber;
+    if (text.size() > kLongestLine)
+      return fail(inputName + ": line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kLongestLine) +
+                  " bytes, no directory line");
     bytes += text.size() + 1;
     progress.update(bytes, lineNumber);
     if (!text.empty() && text.back() == '\r') text.pop_back();

@@ -51,7 +51,10 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
   }
   if (create) std::filesystem::create_directories(host_, ec);
   if (!std::filesystem::is_directory(host_, ec)) {
-    error = "data folder " + host_.string() + (create ? ": cannot be created" : ": no such folder");
+    const char* why = std::filesystem::exists(host_, ec) ? ": not a folder"
+                      : create                             ? ": cannot be created"
+                                                           : ": no such folder";
+    error = "data folder " + host_.string() + why;
     return 0;
   }
   // Data folders come from storage cards and other machines, spelled in any case; they are
