@@ -19,8 +19,8 @@
 
 namespace {
 
-// Batch sizes: small first, so that a page that fills early costs little; then large, since
-// a batch whose records lie all over the record file costs a read of the whole file.
+// Batch sizes: small first, so that a page that fills early costs little; then the largest,
+// whose reads of the record file are the longest.
 constexpr INT batchSizes[] = {32, 256, 2048, EntryBatch::maxEntries};
 
 // Elapsed time is compared rather than a deadline, so that a tick count wrapping during

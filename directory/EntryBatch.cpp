@@ -13,20 +13,17 @@
 
 namespace {
 
-// Records are grouped by the region of the record file where they start. A region is read
-// with the longest record that may start at its end, so every record lies in one read.
-constexpr std::int64_t regionSize = 64 * 1024;
-constexpr std::size_t windowSize = regionSize + maxRecordLength;
+// Records whose offsets lie close together are read together, up to this many bytes at once;
+// a gap wider than readGap ends a read, since copying it would cost more than one more read.
+constexpr std::size_t windowSize = 256 * 1024;
+constexpr std::int64_t readGap = 8 * 1024;
 // Records are deciphered in whole blocks of 16 bytes, so every buffer that holds one has room
 // for the last block.
 constexpr int paddedRecord = RecordKey::paddedStreamLength;
 static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
-// Fewer records than this in a region are read one by one.
-constexpr INT wholeRegionFrom = 6;
+static_assert(windowSize >= static_cast<std::size_t>(maxRecordLength));
 // Index entries are read in chunks of this many.
 constexpr INT chunkEntries = 4096;
-// Regions of the largest record file the offsets can reach.
-constexpr std::int64_t maxRegions = (std::int64_t{UINT32_MAX} + maxRecordLength) / regionSize + 2;
 
 }  // namespace
 
@@ -45,7 +42,7 @@ void EntryBatch::load(FILE* indexFile, FILE* recordFile, INT first, INT count) {
   count_ = std::clamp(count, INT{0}, maxEntries);
   std::int64_t recordFileSize = std::max<std::int64_t>(platform::fileSize(recordFile), 0);
   readEntries(indexFile, recordFileSize);
-  testRecords(recordFile, recordFileSize);
+  testRecords(recordFile);
 }
 
 void EntryBatch::readEntries(FILE* indexFile, std::int64_t recordFileSize) {
@@ -92,65 +89,40 @@ void EntryBatch::test(INT k, const BYTE* stored, int length) {
   outcomes_[k] = matching ? Outcome::matching : Outcome::other;
 }
 
-void EntryBatch::groupByRegion(std::int64_t regions) {
-  if (regionCapacity_ < regions) {
-    regionPlaces_.reset(new DWORD[static_cast<std::size_t>(2 * regions + 1)]);
-    regionCapacity_ = regions;
-  }
-  DWORD* starts = regionPlaces_.get();
-  DWORD* next = starts + regions + 1;
-  std::fill(starts, starts + regions + 1, DWORD{0});
-  for (INT m = 0; m < placedCount_; ++m) ++starts[placed_[m].offset / regionSize + 1];
-  for (std::int64_t r = 0; r < regions; ++r) starts[r + 1] += starts[r];
-
-  std::copy(starts, starts + regions, next);
-  // Each record is swapped straight to the next free place of its region.
-  for (std::int64_t r = 0; r < regions; ++r) {
-    while (next[r] < starts[r + 1]) {
-      std::int64_t home = placed_[next[r]].offset / regionSize;
-      if (home == r) {
-        ++next[r];
-        continue;
-      }
-      std::swap(placed_[next[r]], placed_[next[home]++]);
+void EntryBatch::testRecords(FILE* recordFile) {
+  Placed* placed = placed_.get();
+  auto byOffset = [](const Placed& a, const Placed& b) { return a.offset < b.offset; };
+  if (!std::is_sorted(placed, placed + placedCount_, byOffset)) std::sort(placed, placed + placedCount_, byOffset);
+  INT from = 0;
+  while (from < placedCount_) {
+    std::int64_t start = placed[from].offset;
+    std::int64_t end = start + placed[from].length();
+    INT to = from + 1;
+    for (; to < placedCount_; ++to) {
+      std::int64_t at = placed[to].offset;
+      std::int64_t recordEnd = at + placed[to].length();
+      if (at > end + readGap || recordEnd - start > static_cast<std::int64_t>(windowSize)) break;
+      end = std::max(end, recordEnd);
     }
+    testRun(recordFile, from, to);
+    from = to;
   }
 }
 
-void EntryBatch::testRecords(FILE* recordFile, std::int64_t recordFileSize) {
-  std::int64_t regions = std::min(recordFileSize / regionSize + 1, maxRegions);
-  groupByRegion(regions);
-  const DWORD* starts = regionPlaces_.get();
-  for (std::int64_t r = 0; r < regions; ++r) {
-    DWORD from = starts[r];
-    DWORD to = starts[r + 1];
-    if (from == to) continue;
-    if (to - from < static_cast<DWORD>(wholeRegionFrom)) {
-      for (DWORD m = from; m < to; ++m) {
-        INT k = placed_[m].entry();
-        int length = placed_[m].length();
-        BYTE stored[paddedRecord] = {};
-        if (platform::readAt(recordFile, placed_[m].offset, stored, static_cast<std::size_t>(length)) !=
-            static_cast<std::size_t>(length)) {
-          outcomes_[k] = Outcome::unreadable;
-          continue;
-        }
-        test(k, stored, length);
-      }
+void EntryBatch::testRun(FILE* recordFile, INT from, INT to) {
+  std::int64_t start = placed_[from].offset;
+  std::int64_t end = start;
+  for (INT m = from; m < to; ++m) end = std::max(end, std::int64_t{placed_[m].offset} + placed_[m].length());
+  std::size_t want = static_cast<std::size_t>(end - start);
+  std::int64_t got = static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.get(), want));
+  for (INT m = from; m < to; ++m) {
+    INT k = placed_[m].entry();
+    int length = placed_[m].length();
+    std::int64_t at = std::int64_t{placed_[m].offset} - start;
+    if (at + length > got) {
+      outcomes_[k] = Outcome::unreadable;
       continue;
     }
-    std::int64_t start = r * regionSize;
-    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(windowSize, recordFileSize - start));
-    std::int64_t got = static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.get(), want));
-    for (DWORD m = from; m < to; ++m) {
-      INT k = placed_[m].entry();
-      int length = placed_[m].length();
-      std::int64_t at = std::int64_t{placed_[m].offset} - start;
-      if (at + length > got) {
-        outcomes_[k] = Outcome::unreadable;
-        continue;
-      }
-      test(k, &window_[static_cast<std::size_t>(at)], length);
-    }
+    test(k, &window_[static_cast<std::size_t>(at)], length);
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Index entries read ahead in one bounded batch and their records tested against the
 // keyword, so that a pass over the index costs a few large reads instead of a seek and small
-// reads per entry. Records are read by region of the record file, whatever order the index
-// puts them in: a region holding many of the batch's records is read whole, a record alone
-// in its region by itself. Only the outcome of each entry is kept; the caller reads again the
-// few records that it stores.
+// reads per entry. The batch's records are read in the order of the record file, neighbours
+// together in bounded reads: a record file in index order is read front to back, one in any
+// other order costs more reads. Only the outcome of each entry is kept; the caller reads again
+// the few records that it stores. The memory a batch holds does not depend on the directory.
 
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +17,7 @@ class SearchMatcher;
 
 class EntryBatch {
  public:
-  static constexpr INT maxEntries = 1 << 20;
+  static constexpr INT maxEntries = 1 << 15;
 
   enum class Outcome : BYTE { unreadable, other, matching };
 
@@ -34,8 +34,9 @@ class EntryBatch {
 
  private:
   void readEntries(FILE* indexFile, std::int64_t recordFileSize);
-  void groupByRegion(std::int64_t regions);
-  void testRecords(FILE* recordFile, std::int64_t recordFileSize);
+  void testRecords(FILE* recordFile);
+  // Reads the bytes of placed_[from .. to - 1], which lie within one window, and tests them.
+  void testRun(FILE* recordFile, INT from, INT to);
   // Deciphers a copy of the record and keeps the outcome; stored has room for the record's
   // last block of 16 bytes.
   void test(INT k, const BYTE* stored, int length);
@@ -45,8 +46,7 @@ class EntryBatch {
   INT first_ = 0;
   INT count_ = 0;
   // The outcome of each entry of the batch, and the readable records with what reading them
-  // needs, grouped in place by region. Allocated once at the largest size, touched only as
-  // used: about 9 bytes an entry.
+  // needs, in the order of their offsets.
   std::unique_ptr<Outcome[]> outcomes_;
   struct Placed {
     DWORD offset;
@@ -59,7 +59,4 @@ class EntryBatch {
   INT placedCount_ = 0;
   std::unique_ptr<BYTE[]> chunk_;
   std::unique_ptr<BYTE[]> window_;
-  // Where each region's records begin in placed_, then the next free place of each.
-  std::unique_ptr<DWORD[]> regionPlaces_;
-  std::int64_t regionCapacity_ = 0;
 };

@@ -357,4 +357,47 @@ TEST_F(Search, LargeShuffledDirectory) {
   EXPECT_EQ(found, expected);
 }
 
+// Whatever order the record file keeps, pages give the same results: across the boundaries of
+// the growing batches and of the largest batch, and when a page ends inside a batch.
+TEST_F(Search, RecordFileOrderChangesNoResult) {
+  const int count = 70000;
+  std::vector<bool> matching(count);
+  for (int k : {0, 31, 32, 287, 288, 2335, 2336, 35103, 35104, 67871, 67872, count - 1}) matching[k] = true;
+  std::mt19937 random(5);
+  for (int k = 0; k < count; ++k) matching[k] = matching[k] || random() % 1000 == 0;
+  std::vector<std::string> records(count);
+  for (int k = 0; k < count; ++k) records[k] = directoryRecord(matching[k] ? u"Hạnh" : u"An", u"Số " + std::u16string(k % 9, u'y'));
+  std::vector<INT> expected;
+  for (int k = 0; k < count; ++k) {
+    if (matching[k]) expected.push_back(1000 + k);
+  }
+
+  std::vector<int> inIndexOrder(count);
+  for (int k = 0; k < count; ++k) inIndexOrder[k] = k;
+  std::vector<int> reversed(inIndexOrder.rbegin(), inIndexOrder.rend());
+  std::vector<int> shuffled = inIndexOrder;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  for (const std::vector<int>* storage : {&inIndexOrder, &reversed, &shuffled}) {
+    SCOPED_TRACE(storage == &inIndexOrder ? "index order" : storage == &reversed ? "reversed" : "shuffled");
+    std::vector<DWORD> offsets(count);
+    std::string recordFile;
+    for (int k : *storage) {
+      offsets[k] = static_cast<DWORD>(recordFile.size());
+      recordFile += records[k];
+    }
+    std::string index;
+    for (int k = 0; k < count; ++k) index += indexEntry(1000 + k, offsets[k], static_cast<DWORD>(records[k].size()));
+    data.write("A04.idx", index);
+    data.write("A04.vns", recordFile);
+
+    std::vector<INT> found;
+    request = requestFor(4, u"hẠnh", true, false, 7);
+    while (request.resumeIndex != -1) {
+      ASSERT_EQ(page(), 1);
+      for (int m = 0; m < results.count; ++m) found.push_back(results.records[m].localNumber);
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
 }  // namespace

@@ -129,6 +129,44 @@ TEST_F(FilesPath, ModeTextsBehaveAsOnTheDevice) {
   EXPECT_FALSE(std::filesystem::exists(root / "Storage Card" / "Absent.dat"));
 }
 
+TEST_F(FilesPath, ExistingFilesOpenWhateverTheCaseOfTheirNames) {
+  for (const char16_t* mode : {u"rb", u"r+b"}) {
+    device::FileStream stream = device::openFile(u"\\STORAGE CARD\\kestrelcallerbox\\db\\a04.IDX", mode);
+    ASSERT_TRUE(stream) << testing::PrintToString(std::u16string_view(mode));
+    char text[6] = {};
+    EXPECT_EQ(std::fread(text, 1, 5, stream.get()), 5u);
+    EXPECT_STREQ(text, "index");
+  }
+  EXPECT_FALSE(device::openFile(u"\\storage card\\LINK.TXT", u"rb"));
+  EXPECT_FALSE(device::openFile(u"\\storage card", u"r+b"));
+}
+
+TEST_F(FilesPath, AnExactNameRootFindsNamesOnlyAsSpelled) {
+  platform::setDeviceRoot(root, platform::NameMatching::exact);
+  const std::u16string exact = u"\\Storage Card\\KestrelCallerBox\\DB\\A04.idx";
+  const std::u16string otherCase = u"\\Storage Card\\KestrelCallerBox\\DB\\a04.IDX";
+  EXPECT_EQ(relative(exact), std::filesystem::path("Storage Card/KestrelCallerBox/DB/A04.idx"));
+  EXPECT_EQ(relative(u"\\storage card\\x.dat"), std::filesystem::path("storage card/x.dat"));
+  for (const char16_t* mode : {u"rb", u"r+b"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string_view(mode)));
+    EXPECT_TRUE(device::openFile(exact.c_str(), mode));
+    EXPECT_FALSE(device::openFile(otherCase.c_str(), mode));
+    EXPECT_FALSE(device::openFile(u"\\Storage Card\\link.txt", mode));
+    EXPECT_FALSE(device::openFile(u"\\Storage Card", mode));
+  }
+  EXPECT_FALSE(platform::resolvePath(u"\\out\\secret.txt").has_value());
+  {
+    device::FileStream created = device::openFile(otherCase.c_str(), u"wb");
+    ASSERT_TRUE(created);
+  }
+  EXPECT_EQ(readHostFile("Storage Card/KestrelCallerBox/DB/A04.idx"), "index");
+
+  // Setting the root again without the option brings back matching without regard to case.
+  platform::setDeviceRoot(root);
+  EXPECT_EQ(platform::deviceNameMatching(), platform::NameMatching::ignoringCase);
+  EXPECT_TRUE(device::openFile(u"\\storage card\\kestrelcallerbox\\db\\a04.idx", u"rb"));
+}
+
 TEST_F(FilesPath, WithoutARootPathsAreHostPaths) {
   platform::shutdownDevice();
   EXPECT_EQ(platform::deviceRoot(), nullptr);

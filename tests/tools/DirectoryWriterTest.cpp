@@ -62,6 +62,36 @@ TEST(DirectoryWriter, WritesASortedIndexThatTheEngineLooksUp) {
   EXPECT_EQ(store.lookup(4, 38251235, r), 0);
 }
 
+// Entries added out of order: the record file follows the index, front to back.
+TEST(DirectoryWriter, StoresRecordsInTheOrderOfTheIndex) {
+  TestFolder folder;
+  ASSERT_EQ(writeAll(4, kPair), 1);
+  std::string index = folder.read("A04.idx");
+  ASSERT_EQ(index.size(), kPair.size() * 12);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kPair.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(le32(index, i * 12 + 4)), at) << i;
+    at += static_cast<std::size_t>(le32(index, i * 12 + 8));
+  }
+  EXPECT_EQ(folder.read("A04.vns").size(), at);
+  EXPECT_EQ(folder.listing(), "A04.idx A04.vns ");
+}
+
+// A folder too long for the data file names writes nothing and removes nothing.
+TEST(DirectoryWriter, AFolderTooLongTouchesNoOtherFile) {
+  TestFolder folder;
+  folder.write(".new", "kept");
+  folder.write(".ordered", "kept");
+  {
+    DirectoryWriter writer(u"\\" + std::u16string(60, u'd'), 4);
+    EXPECT_EQ(writer.add(1, u"A", u"x"), 0);
+    EXPECT_EQ(writer.error().kind, DirectoryWriterError::Kind::pathTooLong);
+    EXPECT_EQ(writer.commit(), 0);
+  }
+  EXPECT_EQ(folder.read(".new"), "kept");
+  EXPECT_EQ(folder.read(".ordered"), "kept");
+}
+
 TEST(DirectoryWriter, RefusesBadEntriesNamingTheLineAndWritesNothing) {
   struct Case {
     std::vector<Entry> entries;
