@@ -4,9 +4,11 @@
 
 #include "TestFolder.h"
 #include "directory/DirectoryStore.h"
+#include "directory/NumberParser.h"
 #include "directory/PrivateStore.h"
 #include "directory/SearchRequest.h"
 #include "directory/SubscriberRecord.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -29,9 +31,28 @@ TEST(SampleDirectory, HoldsTheNumbersTheQuickStartShows) {
   ASSERT_EQ(SampleDirectory::write(TestFolder::engine, 1, error), 1) << error;
   for (INT code : {4, 8, 23, 210}) EXPECT_TRUE(folder.exists("A0" + std::to_string(code) + ".idx")) << code;
 
-  SubscriberRecord r;
-  ASSERT_EQ(DirectoryStore(TestFolder::engine, 0).lookup(4, 38251234, r), 1);
-  EXPECT_NE(std::u16string(r.name).find(u"Nguyễn"), std::u16string::npos);
+  // The numbers the README offers to try.
+  struct Tried {
+    const char16_t* number;
+    const char16_t* name;  // empty: not found
+  } tried[] = {
+      {u"0438251234", u"Nguyễn Văn An"},      {u"+84438251234", u"Nguyễn Văn An"},
+      {u"0439434567", u"Nguyễn Thị Minh Khai"}, {u"0838225678", u"Trần Thị Bích Ngọc"},
+      {u"0838291111", u"Nhà sách Lê Lợi"},    {u"0230381234", u"Lò Văn Pọm"},
+      {u"02103812345", u"Hà Thị Thu Hương"},  {u"0438259999", u"Bác sĩ Lê Thị Hồng"},
+      {u"0839305555", u"Anh Tuấn sửa xe"},    {u"0912345678", u""},
+  };
+  for (const Tried& t : tried) {
+    INT areaCode = 0, localNumber = 0;
+    SubscriberRecord r;
+    r.clearTexts();
+    bool found = parseNumber(t.number, areaCode, localNumber) >= 0 &&
+                 DirectoryStore(TestFolder::engine, 0).lookup(areaCode, localNumber, r) == 1;
+    EXPECT_EQ(found, *t.name != 0) << platform::toUtf8(t.number);
+    if (found) {
+      EXPECT_EQ(std::u16string(r.name), t.name);
+    }
+  }
   // Private subscribers of other areas open every page, so more than them must match.
   auto privates = SampleDirectory::privateSubscribers().size();
   EXPECT_GT(searchCount(4, u"Nguyễn", true), static_cast<int>(privates));
