@@ -122,6 +122,17 @@ class Search : public ::testing::Test {
 
   int page() { return DirectoryStore(data.folder(), 0).search(request, results.records, results.count); }
 
+  // The local numbers of every page from the request on, each page expected to hold some.
+  std::vector<INT> numbersOfAllPages() {
+    std::vector<INT> found;
+    while (request.resumeIndex != -1) {
+      EXPECT_EQ(page(), 1);
+      if (results.count == 0) break;
+      for (int m = 0; m < results.count; ++m) found.push_back(results.records[m].localNumber);
+    }
+    return found;
+  }
+
   DataFolder data;
   SearchRequest request{};
   SearchResults results{};
@@ -348,13 +359,8 @@ TEST_F(Search, LargeShuffledDirectory) {
   for (int k = 0; k < count; ++k) {
     if (matching[k] && !damaged(k)) expected.push_back(k);
   }
-  std::vector<INT> found;
   request = requestFor(4, u"đỨC", true, false, 100);
-  while (request.resumeIndex != -1) {
-    ASSERT_EQ(page(), 1);
-    for (int m = 0; m < results.count; ++m) found.push_back(results.records[m].localNumber);
-  }
-  EXPECT_EQ(found, expected);
+  EXPECT_EQ(numbersOfAllPages(), expected);
 }
 
 // Whatever order the record file keeps, pages give the same results: across the boundaries of
@@ -390,13 +396,8 @@ TEST_F(Search, RecordFileOrderChangesNoResult) {
     data.write("A04.idx", index);
     data.write("A04.vns", recordFile);
 
-    std::vector<INT> found;
     request = requestFor(4, u"hẠnh", true, false, 7);
-    while (request.resumeIndex != -1) {
-      ASSERT_EQ(page(), 1);
-      for (int m = 0; m < results.count; ++m) found.push_back(results.records[m].localNumber);
-    }
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(numbersOfAllPages(), expected);
   }
 }
 
