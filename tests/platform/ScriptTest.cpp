@@ -257,6 +257,17 @@ TEST_F(ScriptTest, DumpShape) {
   EXPECT_TRUE(d["messageBoxes"].kind == Json::Kind::array);
 }
 
+TEST_F(ScriptTest, DumpCountsTheObjectsThatCanLeak) {
+  const ScriptRun run = runSample("dump\nmenu 303\ndump\ntap 2\ndump\n");
+  ASSERT_EQ(run.dumps.size(), 3u);
+  const auto windows = [&](std::size_t i) { return run.dumps[i]["objects"]["windows"].integer(); };
+  EXPECT_GT(windows(1), windows(0));  // the child dialog, its button and its bar
+  EXPECT_EQ(windows(2), windows(0));
+  EXPECT_EQ(run.dumps[2]["objects"]["deviceContexts"].integer(), 0);
+  EXPECT_TRUE(run.dumps[2]["objects"].has("brushes") && run.dumps[2]["objects"].has("bitmaps"));
+  EXPECT_GE(run.dumps[2]["objects"]["icons"].integer(), 1);  // the tray icon's
+}
+
 TEST(TypedText, Escapes) {
   const std::vector<std::pair<std::string, std::u16string>> cases = {
       {"plain", u"plain"}, {"a\\nb", u"a\nb"}, {"a\\\\nb", u"a\\nb"}, {"tab\\t", u"tab\\t"},

@@ -274,6 +274,18 @@ void writeHotkeys(JsonWriter& j) {
   j.close(']');
 }
 
+// What a program holds of the objects that can leak; a window counts with its controls.
+void writeObjects(JsonWriter& j) {
+  const ObjectCounts counts = model::objectCounts();
+  j.open('{');
+  j.field("windows", counts.windows);
+  j.field("brushes", counts.brushes);
+  j.field("icons", counts.icons);
+  j.field("bitmaps", counts.bitmaps);
+  j.field("deviceContexts", counts.deviceContexts);
+  j.close('}');
+}
+
 }  // namespace
 
 std::string dumpDevice() {
@@ -299,6 +311,8 @@ std::string dumpDevice() {
   writeHotkeys(j);
   j.key("menuBar");
   writeMenuBar(j, core::frontWindow());
+  j.key("objects");
+  writeObjects(j);
   forEachDumpSection([&](const std::string& key, const std::string& json) {
     j.key(key.c_str());
     j.raw(json.empty() ? std::string_view("null") : std::string_view(json));
