@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -58,23 +59,26 @@ unsigned char Tcvn3Encoder::byteOf(char32_t c) {
   return directByte(lower);
 }
 
-int Tcvn3Encoder::encode(std::u16string_view text, std::string& bytes, char32_t& unencodable) {
+std::u16string Tcvn3Encoder::composed(std::u16string_view text) {
+  std::u16string out(text);
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return 0;
-  icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.data()),
-                            static_cast<int32_t>(text.size()));
-  icu::UnicodeString composed;
-  if (nfc->isNormalized(source, status) && U_SUCCESS(status)) {
-    composed.fastCopyFrom(source);
-  } else {
-    status = U_ZERO_ERROR;
-    composed = nfc->normalize(source, status);
-    if (U_FAILURE(status)) return 0;
-  }
+  if (U_FAILURE(status)) return out;
+  icu::UnicodeString source(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
+  if (nfc->isNormalized(source, status) || U_FAILURE(status)) return out;
+  status = U_ZERO_ERROR;
+  icu::UnicodeString normalized = nfc->normalize(source, status);
+  if (U_FAILURE(status)) return out;
+  out.assign(reinterpret_cast<const char16_t*>(normalized.getBuffer()), static_cast<std::size_t>(normalized.length()));
+  return out;
+}
+
+int Tcvn3Encoder::encode(std::u16string_view text, std::string& bytes, char32_t& unencodable) {
+  std::u16string units = composed(text);
   std::size_t start = bytes.size();
-  for (int32_t i = 0; i < composed.length();) {
-    UChar32 c = composed.char32At(i);
+  for (std::size_t i = 0; i < units.size();) {
+    UChar32 c = 0;
+    U16_NEXT(units.data(), i, units.size(), c);
     unsigned char b = byteOf(static_cast<char32_t>(c));
     if (b == 0) {
       bytes.resize(start);
@@ -82,7 +86,6 @@ int Tcvn3Encoder::encode(std::u16string_view text, std::string& bytes, char32_t&
       return 0;
     }
     bytes.push_back(static_cast<char>(b));
-    i += U16_LENGTH(c);
   }
   return 1;
 }

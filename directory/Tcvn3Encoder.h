@@ -13,6 +13,10 @@ class Tcvn3Encoder {
   // left as it was.
   static int encode(std::u16string_view text, std::string& bytes, char32_t& unencodable);
 
+  // text in its composed form (a letter and its combining marks as one character where
+  // Unicode has one); text itself when it cannot be normalised.
+  static std::u16string composed(std::u16string_view text);
+
   // The byte of one composed character, or 0 when the encoding has none.
   static unsigned char byteOf(char32_t c);
 };

@@ -127,6 +127,9 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
   EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
             std::string::npos)
       << resumed.out;
+  // "nguyễn" with its marks as combining characters.
+  ToolRun decomposed = run({"--json", "search", "--area", "4", "--page-size", "5", "nguye\xCC\x82\xCC\x83n"});
+  EXPECT_NE(decomposed.out.find("\"count\": 2,"), std::string::npos) << decomposed.out;
   ToolRun byRow = run({"--json", "search", "--row", "0", "--address", "LÊ LỢI"});
   EXPECT_NE(byRow.out.find("\"count\": 1, \"resumeIndex\": -1"), std::string::npos) << byRow.out;
 

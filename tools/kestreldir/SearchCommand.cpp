@@ -9,6 +9,7 @@
 #include "directory/DirectoryStore.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
+#include "directory/Tcvn3Encoder.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -38,7 +39,9 @@ std::string pageText(const SearchResults& page, INT resumeIndex) {
 int fillRequest(const CommandLine& line, SearchRequest& request) {
   request = SearchRequest{};
   int row = line.row ? *line.row : AreaCodeTable::rowOf(*line.area);
-  std::u16string keyword = platform::toUtf16(line.arguments[0]);
+  // Directory text is composed (the records hold no combining marks); a keyword typed with
+  // combining marks is brought to the same form, or it could never match.
+  std::u16string keyword = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[0]));
   if (keyword.size() >= static_cast<std::size_t>(SearchRequest::keywordCapacity))
     return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
                        " characters");
