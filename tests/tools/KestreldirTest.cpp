@@ -203,6 +203,8 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
       {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "Số máy đã có phải xóa trước"},
       {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
       {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
+      // "Chị Hà" with its marks as combining characters is stored composed.
+      {{"add", "--area", "8", "100000", "Chi\xCC\xA3 Ha\xCC\x80", ""}, 0, "Cập nhật thành công\n", ""},
       {{"add", "--area", "4", "100000", std::string(150, 'a'), std::string(49, 'b')}, 2, "", "more than 198"},
       {{"add", "--area", "4", "100000", "a\tb", ""}, 2, "", "tabs"},
       {{"delete", "--area", "8", "12345678"}, 0, "removed 1 entry", ""},
@@ -224,7 +226,8 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
   EXPECT_EQ(list.out,
             "[\n  {\"areaCode\": 23, \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
             "  {\"areaCode\": 4, \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
-            "  {\"areaCode\": 4, \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"}\n]\n");
+            "  {\"areaCode\": 4, \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 8, \"localNumber\": 100000, \"name\": \"Chị Hà\", \"address\": \"\"}\n]\n");
   ToolRun privateLookup = run({"--json", "lookup", "04099999"});
   EXPECT_EQ(privateLookup.status, 0);
   EXPECT_NE(privateLookup.out.find("\"found\": true, \"private\": true, \"name\": \"Chị Hà\""), std::string::npos);

@@ -8,6 +8,7 @@
 #include "directory/PrivateEntryReader.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
+#include "directory/Tcvn3Encoder.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -81,8 +82,9 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
   if (numberText.size() < kShortestNumber || !parsePrivateNumber(numberText, localNumber) ||
       localNumber < kSmallestNumber)
     return reportError(kInvalidNumber);
-  std::u16string name = platform::toUtf16(line.arguments[1]);
-  std::u16string address = platform::toUtf16(line.arguments[2]);
+  // Stored composed, as the directory's text is, so that one keyword finds both.
+  std::u16string name = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[1]));
+  std::u16string address = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[2]));
   if (!storableText(name) || !storableText(address))
     return reportError("private add: name and address may not hold tabs, line breaks or control characters");
   if (name.size() + address.size() > kLongestText)
