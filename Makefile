@@ -29,7 +29,7 @@ define install_missing
 	    echo "Missing packages: $${missing[*]}; install them as root (sudo is not available)" >&2; exit 1; \
 	  fi; \
 	  echo "Installing $${missing[*]}"; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq "$${missing[@]}"; \
+	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$${missing[@]}"; \
 	fi
 endef
 
