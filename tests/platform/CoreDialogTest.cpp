@@ -1,5 +1,6 @@
 // Dialogs: modal loops, nested sends, EndDialog from below, owners, units and deferred moves.
 
+#include <limits>
 #include <vector>
 
 #include "CoreFixture.h"
@@ -191,6 +192,12 @@ TEST_F(CoreDialog, DeferredMovesTakeEffectTogetherAtTheEnd) {
   // A deferral naming no window abandons the batch.
   HDWP failed = DeferWindowPos(BeginDeferWindowPos(1), reinterpret_cast<HWND>(std::uintptr_t{8}), nullptr, 0, 0, 1, 1, 0);
   EXPECT_EQ(failed, nullptr);
+
+  // The count is a hint: an absurd one neither fails nor reserves room for it.
+  HDWP huge = BeginDeferWindowPos(std::numeric_limits<int>::max());
+  ASSERT_TRUE(huge);
+  EXPECT_TRUE(EndDeferWindowPos(DeferWindowPos(huge, ok, nullptr, 1, 2, 30, 40, SWP_NOZORDER)));
+  EXPECT_EQ(BeginDeferWindowPos(-1), nullptr);
 
   sizes.clear();
   MoveWindow(h, 0, 0, 240, 268, TRUE);

@@ -1,5 +1,6 @@
 #include "core/DeferredPositions.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Move {
 
 std::map<std::uintptr_t, std::vector<Move>> pending;
 std::uintptr_t nextBatch = 0x7B000000;
+constexpr int largestHint = 256;
 
 }  // namespace
 
@@ -34,7 +36,8 @@ HDWP BeginDeferWindowPos(int nNumWindows) {
   if (nNumWindows < 0) return nullptr;
   const std::uintptr_t h = nextBatch;
   nextBatch += 0x10;
-  pending[h].reserve(static_cast<std::size_t>(nNumWindows));
+  // The count is only a hint; a batch grows as moves are deferred, whatever the caller said.
+  pending[h].reserve(static_cast<std::size_t>(std::min(nNumWindows, largestHint)));
   return reinterpret_cast<HDWP>(h);
 }
 
