@@ -324,6 +324,15 @@ TEST_F(Kestreldir, DataFolderThatIsMissingOrAFileIsNamed) {
   }
 }
 
+TEST_F(Kestreldir, OutputThatCannotBeWrittenIsAnError) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  std::string command = quoted(KESTRELDIR_PATH) + " --data " + quoted(folder_.path().string()) +
+                        " dump --area 4 > /dev/full 2> " + quoted((folder_.path() / ".err").string());
+  int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error\n");
+}
+
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {
   ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
   ToolRun r = run({"sample"}, "", false);

@@ -59,5 +59,8 @@ int main(int argc, char** argv) {
   }
   DataFolder folder;
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
-  return dispatch(line, folder);
+  int status = dispatch(line, folder);
+  // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError("standard output: write error");
+  return status;
 }
