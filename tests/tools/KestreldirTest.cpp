@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestFolder.h"
 
@@ -331,6 +333,38 @@ TEST_F(Kestreldir, OutputThatCannotBeWrittenIsAnError) {
   int raw = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
   EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error\n");
+}
+
+TEST_F(Kestreldir, BuildShowsItsProgressOnlyOnATerminal) {
+  // Enough lines for the bar to be drawn once.
+  std::string tsv;
+  for (int i = 0; i < 70000; ++i) tsv += std::to_string(30000000 + i) + "\tA\tB\n";
+  folder_.write("big.tsv", tsv);
+  const std::string data = folder_.path().string(), file = (folder_.path() / "big.tsv").string();
+
+  int terminal = -1;
+  pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl(KESTRELDIR_PATH, "kestreldir", "--data", data.c_str(), "build", "--area", "4", file.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  ::close(terminal);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  EXPECT_NE(shown.find("\r[#"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("%  65536 lines"), std::string::npos) << shown;
+  // The bar is wiped before the result is written.
+  EXPECT_NE(shown.find("\r\033[Karea 04: 70000 subscribers written"), std::string::npos) << shown;
+
+  ToolRun piped = run({"build", "--area", "4", file});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
 }
 
 TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {
