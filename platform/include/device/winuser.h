@@ -458,6 +458,8 @@ BOOL IsWindowEnabled(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 // Copies at most nMaxCount - 1 units and a terminator; returns the units copied.
 int GetWindowText(HWND hWnd, LPWSTR lpString, int nMaxCount);
+// The wide form under its explicit name; every text of the device is wide.
+inline int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) { return GetWindowText(hWnd, lpString, nMaxCount); }
 int GetWindowTextLength(HWND hWnd);
 BOOL SetWindowText(HWND hWnd, LPCWSTR lpString);
 // Top-level windows front to back, then those of other processes; stops when the
