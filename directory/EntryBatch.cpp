@@ -104,15 +104,13 @@ void EntryBatch::testRecords(FILE* recordFile) {
       if (at > end + readGap || recordEnd - start > static_cast<std::int64_t>(windowSize)) break;
       end = std::max(end, recordEnd);
     }
-    testRun(recordFile, from, to);
+    testRun(recordFile, from, to, end);
     from = to;
   }
 }
 
-void EntryBatch::testRun(FILE* recordFile, INT from, INT to) {
+void EntryBatch::testRun(FILE* recordFile, INT from, INT to, std::int64_t end) {
   std::int64_t start = placed_[from].offset;
-  std::int64_t end = start;
-  for (INT m = from; m < to; ++m) end = std::max(end, std::int64_t{placed_[m].offset} + placed_[m].length());
   std::size_t want = static_cast<std::size_t>(end - start);
   std::int64_t got = static_cast<std::int64_t>(platform::readAt(recordFile, start, window_.get(), want));
   for (INT m = from; m < to; ++m) {

@@ -35,8 +35,9 @@ class EntryBatch {
  private:
   void readEntries(FILE* indexFile, std::int64_t recordFileSize);
   void testRecords(FILE* recordFile);
-  // Reads the bytes of placed_[from .. to - 1], which lie within one window, and tests them.
-  void testRun(FILE* recordFile, INT from, INT to);
+  // Reads the bytes of placed_[from .. to - 1], which lie within one window and end at end,
+  // and tests them.
+  void testRun(FILE* recordFile, INT from, INT to, std::int64_t end);
   // Deciphers a copy of the record and keeps the outcome; stored has room for the record's
   // last block of 16 bytes.
   void test(INT k, const BYTE* stored, int length);
