@@ -3,7 +3,7 @@
 //
 //   registry(key TEXT, name TEXT, type INTEGER, data BLOB, PRIMARY KEY(key, name))
 //     one row per value. key is the full path from its root key, spelled as the key was
-//     created ("HKEY_LOCAL_MACHINE\Software\KestrelCallerBox"); name is the value's name, ""
+//     created ("HKEY_LOCAL_MACHINE\Software\Maker\Product"); name is the value's name, ""
 //     for the key's default value; type is the value's type (1 REG_SZ, 4 REG_DWORD); data is
 //     the value's bytes exactly as set (a string as UTF-16LE with its terminator).
 //   keys(key TEXT PRIMARY KEY)
