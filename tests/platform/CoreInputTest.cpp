@@ -114,7 +114,8 @@ TEST_F(CoreInput, DialogItemTextNeverExceedsTheBufferAndNumbersParse) {
   const Case cases[] = {{u"42", FALSE, TRUE, 42},          {u" -7", TRUE, TRUE, static_cast<UINT>(-7)},
                         {u"-7", FALSE, FALSE, 0},          {u"4294967295", FALSE, TRUE, 4294967295u},
                         {u"4294967296", FALSE, FALSE, 0},  {u"12a", FALSE, FALSE, 0},
-                        {u"", FALSE, FALSE, 0}};
+                        {u"", FALSE, FALSE, 0},            {u"- ", TRUE, FALSE, 0},
+                        {u"7 ", FALSE, TRUE, 7}};
   for (const Case& c : cases) {
     SetDlgItemText(dialog_, notesId, c.text);
     BOOL ok = -1;

@@ -66,8 +66,9 @@ UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned) 
     value = value * 10 + static_cast<unsigned>(text[i] - u'0');
     if (value > limit) return 0;
   }
+  if (i == firstDigit) return 0;  // a sign or blanks without a digit
   while (i < text.size() && text[i] == u' ') ++i;
-  if (i == firstDigit || i != text.size()) return 0;
+  if (i != text.size()) return 0;
   if (lpTranslated) *lpTranslated = TRUE;
   return negative ? static_cast<UINT>(-static_cast<std::int64_t>(value)) : static_cast<UINT>(value);
 }
