@@ -102,15 +102,15 @@ TEST_F(Ipc, ASecondProcessFindsTheFirstsWindowAndItsCommandIsHandled) {
   };
   std::vector<Received> received;
   auto window = [&](std::u16string title, LRESULT answer) {
-    platform::SystemWindowSpec spec;
-    spec.className = "target";
-    spec.title = std::move(title);
-    spec.handler = [&received, answer](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    platform::SystemWindowParams params;
+    params.className = "target";
+    params.title = std::move(title);
+    params.handler = [&received, answer](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
       if (msg != WM_COMMAND && msg != WM_SETTEXT) return 0;
       received.push_back({msg, wParam, lParam});
       return answer;
     };
-    return platform::createSystemWindow(std::move(spec));
+    return platform::createSystemWindow(std::move(params));
   };
   ASSERT_NE(window(u"Peer target", 7), nullptr);
   ASSERT_NE(window(u"Peer target. main", 42), nullptr);
@@ -173,13 +173,13 @@ TEST_F(Ipc, AnotherProcessesWindowsAreListedAndDrivenInsideItsMessageBoxLoop) {
 }
 
 TEST_F(Ipc, TwoProcessesSendingToEachOtherDoNotWaitOnEachOther) {
-  platform::SystemWindowSpec spec;
-  spec.className = "caller";
-  spec.title = u"Peer caller";
-  spec.handler = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+  platform::SystemWindowParams params;
+  params.className = "caller";
+  params.title = u"Peer caller";
+  params.handler = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
     return msg == WM_COMMAND && wParam == 5 ? 11 : 0;
   };
-  ASSERT_NE(platform::createSystemWindow(std::move(spec)), nullptr);
+  ASSERT_NE(platform::createSystemWindow(std::move(params)), nullptr);
   ServingPeer peer(root, "Peer callee");
   ASSERT_GT(peer.pid, 0);
   ASSERT_EQ(peer.readLine(), "ready");
@@ -210,12 +210,12 @@ TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
 }
 
 TEST_F(Ipc, TheServerAnswersOnlyPlainRequestsForItsOwnWindows) {
-  platform::SystemWindowSpec spec;
-  spec.className = "target";
-  spec.title = u"own";
+  platform::SystemWindowParams params;
+  params.className = "target";
+  params.title = u"own";
   int handled = 0;
-  spec.handler = [&handled](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; };
-  HWND own = platform::createSystemWindow(std::move(spec));
+  params.handler = [&handled](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++handled; };
+  HWND own = platform::createSystemWindow(std::move(params));
   ASSERT_NE(own, nullptr);
   handled = 0;
 

@@ -12,7 +12,7 @@ namespace platform {
 
 using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
-struct SystemWindowSpec {
+struct SystemWindowParams {
   std::string className;
   std::u16string title;
   HWND owner = nullptr;
@@ -22,7 +22,7 @@ struct SystemWindowSpec {
 };
 
 // Created in front of the other windows; DestroyWindow ends it.
-HWND createSystemWindow(SystemWindowSpec spec);
+HWND createSystemWindow(SystemWindowParams params);
 
 // Runs when the screen changes size (after the metrics change, before every dialog gets its
 // WM_SIZE), so that the shell can resize its full-screen windows first. One hook; empty for none.

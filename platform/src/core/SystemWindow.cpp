@@ -27,14 +27,14 @@ class SystemWindow : public Window {
 
 namespace platform {
 
-HWND createSystemWindow(SystemWindowSpec spec) {
-  if (spec.owner && !core::findWindow(spec.owner)) return nullptr;
-  auto w = std::make_shared<core::SystemWindow>(std::move(spec.handler));
-  w->className = std::move(spec.className);
-  w->text = std::move(spec.title);
-  w->owner = spec.owner ? core::topLevelOf(spec.owner) : nullptr;
-  w->visible = spec.visible;
-  w->rect = spec.rect;
+HWND createSystemWindow(SystemWindowParams params) {
+  if (params.owner && !core::findWindow(params.owner)) return nullptr;
+  auto w = std::make_shared<core::SystemWindow>(std::move(params.handler));
+  w->className = std::move(params.className);
+  w->text = std::move(params.title);
+  w->owner = params.owner ? core::topLevelOf(params.owner) : nullptr;
+  w->visible = params.visible;
+  w->rect = params.rect;
   HWND h = core::addWindow(w);
   if (!h) return nullptr;
   core::announce({ChangeKind::windowCreated, h, nullptr});

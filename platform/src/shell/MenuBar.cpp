@@ -57,12 +57,12 @@ HWND createBar(HWND owner, bool visible, std::vector<MenuBarButtonView> buttons)
   if (!ownerWindow || !ownerWindow->isTopLevel()) return nullptr;
   const auto before = core::topLevelWindows();
 
-  SystemWindowSpec spec;
-  spec.className = menuBarClass;
-  spec.owner = owner;
-  spec.visible = visible;
-  spec.rect = barRect();
-  HWND bar = createSystemWindow(std::move(spec));
+  SystemWindowParams params;
+  params.className = menuBarClass;
+  params.owner = owner;
+  params.visible = visible;
+  params.rect = barRect();
+  HWND bar = createSystemWindow(std::move(params));
   if (!bar) return nullptr;
   followScreenChanges();
   keepBehindOwner(before, owner);

@@ -18,13 +18,13 @@ namespace platform::telephony {
 namespace {
 
 HWND openCallWindow() {
-  SystemWindowSpec spec;
-  spec.className = "phone";
-  spec.title = phone::callWindowTitle();
-  spec.visible = true;
+  SystemWindowParams params;
+  params.className = "phone";
+  params.title = phone::callWindowTitle();
+  params.visible = true;
   const ScreenSize screen = model::screen();
-  spec.rect = RECT{0, 0, screen.width, screen.height};
-  return createSystemWindow(std::move(spec));
+  params.rect = RECT{0, 0, screen.width, screen.height};
+  return createSystemWindow(std::move(params));
 }
 
 void queueCallEvent(DWORD message, std::uintptr_t param1, std::uintptr_t param2 = 0) {

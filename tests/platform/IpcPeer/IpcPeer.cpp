@@ -63,10 +63,10 @@ int secondInstance(const char* root) {
 int serve(const char* root, const char* title) {
   if (!boot(root)) return 101;
   bool closed = false;
-  platform::SystemWindowSpec spec;
-  spec.className = "peer";
-  spec.title = std::u16string(title, title + std::strlen(title));
-  spec.handler = [&closed](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+  platform::SystemWindowParams params;
+  params.className = "peer";
+  params.title = std::u16string(title, title + std::strlen(title));
+  params.handler = [&closed](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
     if (msg == WM_COMMAND && wParam == callBackCommand) {
       found = nullptr;
       EnumWindows(findCaller, 0);
@@ -79,7 +79,7 @@ int serve(const char* root, const char* title) {
     }
     return 0;
   };
-  if (!platform::createSystemWindow(std::move(spec))) return 102;
+  if (!platform::createSystemWindow(std::move(params))) return 102;
   std::printf("ready\n");
   std::fflush(stdout);
   MessageBox(nullptr, u"serving", u"peer", MB_OK);
