@@ -18,7 +18,9 @@ const BYTE* entryIn(const BYTE* bytes, std::int64_t first, std::int64_t count, s
 
 const BYTE* IndexProbes::find(std::int64_t i) const {
   if (const BYTE* b = entryIn(range_.bytes, range_.first, range_.count, i)) return b;
-  for (const Span& s : blocks_) {
+  // Newest first: a probe is most often a neighbour of the one before it.
+  for (int k = 0; k < blocksRead_; ++k) {
+    const Span& s = blocks_[(nextBlock_ - 1 - k + blockSlots) % blockSlots];
     if (const BYTE* b = entryIn(s.bytes, s.first, s.count, i)) return b;
   }
   return nullptr;
@@ -46,6 +48,7 @@ const BYTE* IndexProbes::bytesOf(std::int64_t i) {
   Span& slot = blocks_[nextBlock_];
   readBlock(first, count, slot, blockBytes_[nextBlock_]);
   nextBlock_ = (nextBlock_ + 1) % blockSlots;
+  blocksRead_ = std::min(blocksRead_ + 1, blockSlots);
   return entryIn(slot.bytes, slot.first, slot.count, i);
 }
 

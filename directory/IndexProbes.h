@@ -44,6 +44,7 @@ class IndexProbes {
   INT n_;
   Span blocks_[blockSlots];
   int nextBlock_ = 0;
+  int blocksRead_ = 0;  // slots in use, at most blockSlots
   Span range_;
   BYTE blockBytes_[blockSlots][blockEntries * IndexFile::entrySize];
   BYTE rangeBytes_[rangeEntries * IndexFile::entrySize];
