@@ -16,4 +16,7 @@ inline constexpr const WCHAR* subscriberFound = u"Tên thuê bao: %s \r\nĐịa 
 inline constexpr const WCHAR* subscriberFoundTight = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s-%s";
 // Local number and province of a number the directory does not know.
 inline constexpr const WCHAR* subscriberNotFound = u"Không có thông tin từ thuê bao %d - %s";
+// Labels that stand in several dialogs.
+inline constexpr const WCHAR* callLabel = u"Gọi";
+inline constexpr const WCHAR* subscriberInformation = u"Thông tin thuê bao";
 }  // namespace ProgramText
