@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/EntryBatch.h"
@@ -67,15 +68,8 @@ int DirectoryStore::searchPrivate(const SearchRequest& request, SubscriberRecord
 int DirectoryStore::search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count) {
   searchPrivate(request, records, count);
 
-  WCHAR indexPath[pathCapacity];
-  WCHAR recordPath[pathCapacity];
-  if (!formatIndexPath(folder_, request.areaCode, indexPath) ||
-      !formatRecordPath(folder_, request.areaCode, recordPath))
-    return 0;
-  device::FileStream indexFile = device::openFile(indexPath, u"r+b");
-  if (!indexFile) return 0;
-  device::FileStream recordFile = device::openFile(recordPath, u"r+b");
-  if (!recordFile) return 0;
+  device::FileStream indexFile, recordFile;
+  if (!openAreaFiles(folder_, request.areaCode, indexFile, recordFile)) return 0;
 
   INT n = IndexFile::entryCount(indexFile.get());
   DWORD started = tickCount();
