@@ -15,50 +15,11 @@ namespace {
 constexpr int kWriters = 20;
 constexpr std::size_t kEntrySize = 412;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    out.push_back(text.substr(start, end - start));
-  return out;
-}
-
-TEST(ConcurrentWriters, TwentyPrivateAddsOfDifferentNumbersAllLandOnce) {
-  TestFolder data;
-  Processes p(data);
-  for (int i = 0; i < kWriters; ++i)
-    p.start({"private", "add", "--area", "4", std::to_string(38250000 + i), "Chị " + std::to_string(i), "Phố " + std::to_string(i)});
-  for (const Finished& f : p.wait()) EXPECT_EQ(f.status, 0) << f.err;
-
-  EXPECT_EQ(data.read("UserData.dat").size(), kWriters * kEntrySize);
-  Finished list = p.run({"private", "list"});
-  std::set<std::string> expected, listed;
-  for (int i = 0; i < kWriters; ++i)
-    expected.insert("04 " + std::to_string(38250000 + i) + "  Chị " + std::to_string(i) + "  |  Phố " + std::to_string(i));
-  for (const std::string& l : lines(list.out)) listed.insert(l);
-  EXPECT_EQ(listed, expected);
-}
-
-TEST(ConcurrentWriters, TwentyPrivateAddsOfOneNumberStoreItOnce) {
-  TestFolder data;
-  Processes p(data);
-  for (int i = 0; i < kWriters; ++i) p.start({"private", "add", "--area", "8", "39305555", "Anh " + std::to_string(i), "Lê Lợi"});
-  int added = 0, refused = 0;
-  for (const Finished& f : p.wait()) {
-    if (f.status == 0) ++added;
-    if (f.status == 1 && f.err.find("Số máy đã có phải xóa trước") != std::string::npos) ++refused;
-  }
-  EXPECT_EQ(added, 1);
-  EXPECT_EQ(refused, kWriters - 1);
-  EXPECT_EQ(data.read("UserData.dat").size(), kEntrySize);
-}
-
-// The delete rewrites a store of 20,000 entries into a new file while the adds run.
-TEST(ConcurrentWriters, AddsDuringTheRewriteOfALargeStoreAreKept) {
-  TestFolder data;
-  Processes p(data);
+// 20,000 entries of area 4 (8 MB), which a delete takes a while to rewrite.
+constexpr int kStored = 20000;
+std::string largeStore() {
   std::string store;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < kStored; ++i) {
     std::string entry(kEntrySize, '\0');
     int number = 30000000 + i;
     entry[0] = 4;
@@ -67,16 +28,77 @@ TEST(ConcurrentWriters, AddsDuringTheRewriteOfALargeStoreAreKept) {
     entry[14] = '\t';
     store += entry;
   }
-  data.write("UserData.dat", store);
+  return store;
+}
 
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  return out;
+}
+
+// Rounds of writers started at once: a race that a round may miss, another meets.
+constexpr int kRounds = 10;
+
+TEST(ConcurrentWriters, TwentyPrivateAddsOfDifferentNumbersAllLandOnce) {
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    TestFolder data;
+    Processes p(data);
+    p.holdAtStart();
+    for (int i = 0; i < kWriters; ++i)
+      p.start({"private", "add", "--area", "4", std::to_string(38250000 + i), "Chị " + std::to_string(i),
+               "Phố " + std::to_string(i)});
+    p.release();
+    for (const Finished& f : p.wait()) EXPECT_EQ(f.status, 0) << f.err;
+
+    EXPECT_EQ(data.read("UserData.dat").size(), kWriters * kEntrySize);
+    std::set<std::string> expected, listed;
+    for (int i = 0; i < kWriters; ++i)
+      expected.insert("04 " + std::to_string(38250000 + i) + "  Chị " + std::to_string(i) + "  |  Phố " + std::to_string(i));
+    for (const std::string& l : lines(p.run({"private", "list"}).out)) listed.insert(l);
+    EXPECT_EQ(listed, expected);
+  }
+}
+
+TEST(ConcurrentWriters, TwentyPrivateAddsOfOneNumberStoreItOnce) {
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    TestFolder data;
+    Processes p(data);
+    p.holdAtStart();
+    for (int i = 0; i < kWriters; ++i)
+      p.start({"private", "add", "--area", "8", "39305555", "Anh " + std::to_string(i), "Lê Lợi"});
+    p.release();
+    int added = 0, refused = 0;
+    for (const Finished& f : p.wait()) {
+      if (f.status == 0) ++added;
+      if (f.status == 1 && f.err.find("Số máy đã có phải xóa trước") != std::string::npos) ++refused;
+    }
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(refused, kWriters - 1);
+    EXPECT_EQ(data.read("UserData.dat").size(), kEntrySize);
+  }
+}
+
+// The delete rewrites the store into a new file while the adds run.
+TEST(ConcurrentWriters, AddsDuringTheRewriteOfALargeStoreAreKept) {
+  TestFolder data;
+  Processes p(data);
+  data.write("UserData.dat", largeStore());
+
+  p.holdAtStart();
   p.start({"private", "delete", "--area", "4", "30000007"});
   for (int i = 0; i < 10; ++i) p.start({"private", "add", "--area", "4", std::to_string(38250000 + i), "Mới", ""});
+  p.release();
   std::vector<Finished> done = p.wait();
   EXPECT_EQ(done[0].status, 0) << done[0].err;
   EXPECT_EQ(done[0].out, "removed 1 entry of 04 30000007\n");
   for (std::size_t k = 1; k < done.size(); ++k) EXPECT_EQ(done[k].status, 0) << done[k].err;
 
-  EXPECT_EQ(data.read("UserData.dat").size(), (20000 - 1 + 10) * kEntrySize);
+  EXPECT_EQ(data.read("UserData.dat").size(), (kStored - 1 + 10) * kEntrySize);
   std::string listed = p.run({"private", "list"}).out;
   for (int i = 0; i < 10; ++i) EXPECT_NE(listed.find("04 " + std::to_string(38250000 + i) + "  Mới"), std::string::npos) << i;
   EXPECT_EQ(listed.find("04 30000007 "), std::string::npos);
@@ -93,8 +115,10 @@ TEST(ConcurrentWriters, TwoBuildsOfOneAreaLeaveOneOfThemWhole) {
   for (int round = 0; round < 3; ++round) {
     TestFolder data;
     Processes p(data);
+    p.holdAtStart();
     p.start({"build", "--area", "8"}, first);
     p.start({"build", "--area", "8"}, second);
+    p.release();
     for (const Finished& f : p.wait()) EXPECT_EQ(f.status, 0) << f.err;
     Finished dump = p.run({"dump", "--area", "8"});
     EXPECT_EQ(dump.status, 0) << dump.err;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -37,6 +39,13 @@ class Processes {
   // permission stops, so that a folder made read-only is read-only for them.
   void withoutPrivileges() { unprivileged_ = true; }
 
+  // Processes started from now on wait, stopped, until release() lets them all go at once.
+  void holdAtStart() { holding_ = true; }
+  void release() {
+    for (pid_t pid : pids_) ::kill(pid, SIGCONT);
+    holding_ = false;
+  }
+
   void start(const std::vector<std::string>& args, const std::string& input = "") {
     std::size_t k = pids_.size();
     std::ofstream(file(k, "in"), std::ios::binary) << input;
@@ -54,8 +63,13 @@ class Processes {
       std::vector<char*> raw;
       for (std::string& a : argv) raw.push_back(a.data());
       raw.push_back(nullptr);
+      if (holding_) ::raise(SIGSTOP);
       ::execv(raw[0], raw.data());
       ::_exit(127);
+    }
+    if (holding_) {
+      int raw = 0;
+      ::waitpid(pid, &raw, WUNTRACED);
     }
     pids_.push_back(pid);
   }
@@ -91,5 +105,6 @@ class Processes {
   std::filesystem::path out_;
   std::vector<pid_t> pids_;
   bool unprivileged_ = false;
+  bool holding_ = false;
 };
 
