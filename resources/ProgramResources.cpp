@@ -1,0 +1,9 @@
+#include "resources/ProgramResources.h"
+
+#include "platform/Resources.h"
+
+std::shared_ptr<const platform::ResourceTable> buildProgramResources() {
+  auto table = std::make_shared<platform::ResourceTable>();
+  table->highResolutionAware = true;
+  return table;
+}
