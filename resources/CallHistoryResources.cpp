@@ -13,9 +13,9 @@ using namespace CallHistoryControl;
 constexpr DialogControlRow callHistoryControls[] = {
     {historyList, ControlClass::listBox, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_HSCROLL, 0, nullptr,
      {7, 17, 145, 67}, {10, 10, 194, 43}},
-    {callButton, ControlClass::button, BS_DEFPUSHBUTTON, 0, ProgramText::callLabel, {19, 148, 43, 14},
+    {callButton, ControlClass::button, BS_DEFPUSHBUTTON, 0, ProgramText::callButton, {19, 148, 43, 14},
      {100, 60, 43, 14}},
-    {cancelButton, ControlClass::button, BS_PUSHBUTTON, 0, u"Hủy bỏ", {100, 148, 43, 14}, {162, 60, 43, 14}},
+    {cancelButton, ControlClass::button, BS_PUSHBUTTON, 0, ProgramText::cancelButton, {100, 148, 43, 14}, {162, 60, 43, 14}},
     {infoEdit, ControlClass::edit, ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL, 0, nullptr,
      {8, 103, 145, 42}, {10, 79, 194, 32}},
     {infoLabel, ControlClass::staticText, SS_LEFT, 0, ProgramText::subscriberInformation, {8, 92, 68, 10},

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "app/LayoutTemplates.h"
 #include "app/MainWindowHandle.h"
-#include "app/ShellDialog.h"
 #include "device/winuser.h"
 #include "resources/CallHistoryResources.h"
-#include "settings/Theme.h"
+#include "resources/ResourceIds.h"
+#include "settings/SecondaryDialog.h"
 #include "telephony/CallHistory.h"
 #include "telephony/Calls.h"
 #include "telephony/LineMonitor.h"
@@ -93,12 +92,11 @@ INT_PTR CALLBACK callHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam,
       EndDialog(dialog, closeRequestResult);
       return TRUE;
     case WM_SIZE:
-      layoutForScreen(programInstance, dialog, LayoutTemplate::callHistory);
-      return FALSE;
+      return relayoutSecondaryDialog(dialog, LayoutTemplate::callHistory);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(themeCtlColor(message, reinterpret_cast<HDC>(wParam)));
+      return themeColourAnswer(message, wParam);
     default:
       return FALSE;
   }

@@ -1,15 +1,14 @@
 #include "telephony/IncomingCallPopup.h"
 
-#include "app/LayoutTemplates.h"
 #include "app/MainWindowHandle.h"
-#include "app/ShellDialog.h"
 #include "device/winuser.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/SubscriberRecord.h"
 #include "resources/CallPopupResources.h"
 #include "resources/ProgramTexts.h"
 #include "resources/TextFormat.h"
-#include "settings/Theme.h"
+#include "resources/ResourceIds.h"
+#include "settings/SecondaryDialog.h"
 #include "telephony/CallUiState.h"
 #include "telephony/LineMonitor.h"
 #include "telephony/SubscriberText.h"
@@ -73,12 +72,11 @@ INT_PTR CALLBACK incomingCallPopupProc(HWND dialog, UINT message, WPARAM wParam,
       EndDialog(dialog, closeRequestResult);
       return TRUE;
     case WM_SIZE:
-      layoutForScreen(programInstance, dialog, LayoutTemplate::callPopup);
-      return FALSE;
+      return relayoutSecondaryDialog(dialog, LayoutTemplate::callPopup);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(themeCtlColor(message, reinterpret_cast<HDC>(wParam)));
+      return themeColourAnswer(message, wParam);
     default:
       return FALSE;
   }
