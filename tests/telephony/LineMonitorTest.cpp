@@ -1,5 +1,6 @@
 #include "telephony/LineMonitor.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -157,15 +158,34 @@ TEST_F(LineMonitorTest, LargeAnswersAreReadAfterGrowingTheBuffer) {
 }
 
 TEST_F(LineMonitorTest, TheRetryPromptComesAfterFiveSecondsOfReinitialisation) {
-  Config config;
-  config.reinitCalls = 1 << 30;
-  telephony::configure(config);
-  makeMonitor();
-  boxes.answers = {IDCANCEL, IDOK};
-  EXPECT_EQ(LineMonitor::start(), 0);
   const ExpectedBox prompt{u"cannot init tapi.dll.quit other programs", u"ERROR", MB_OKCANCEL, true};
-  expectBoxes({prompt, prompt, initTapiReturn});
-  EXPECT_EQ(telephony::openLineCount(), 0);
+  Config briefly;
+  briefly.reinitForMs = 4000;
+  Config longer;
+  longer.reinitForMs = 5500;
+  Config forever;
+  forever.reinitForever = true;
+  const struct {
+    const char* name;
+    Config config;
+    std::deque<int> answers;
+    int started;
+    std::vector<ExpectedBox> boxes;
+  } cases[] = {
+      {"within five seconds: no prompt", briefly, {}, 1, {}},
+      {"Cancel retries for another five seconds", longer, {IDCANCEL}, 1, {prompt}},
+      {"OK gives up", forever, {IDCANCEL, IDOK}, 0, {prompt, prompt, initTapiReturn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.answers = c.answers;
+    EXPECT_EQ(startWith(c.config), c.started);
+    expectBoxes(c.boxes);
+    EXPECT_EQ(telephony::openLineCount(), c.started);
+    telephony::configure(Config{});
+    LineMonitor::stop();
+    platform::model::takeMessageBoxLog();
+  }
 }
 
 // The event rules: each case runs its events (device: the current call) on a fresh monitor
