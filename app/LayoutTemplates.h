@@ -3,30 +3,7 @@
 // dialog follows.
 
 #include "device/types.h"
-
-// Dialog template ids: each dialog is created from its portrait template.
-namespace LayoutTemplate {
-inline constexpr WORD mainWindow = 129;
-inline constexpr WORD mainWindowLandscape = 132;
-inline constexpr WORD callPopup = 130;
-inline constexpr WORD callPopupLandscape = 131;
-inline constexpr WORD about = 105;
-inline constexpr WORD aboutLandscape = 106;
-inline constexpr WORD options = 136;
-inline constexpr WORD optionsLandscape = 137;
-inline constexpr WORD folderPicker = 142;
-inline constexpr WORD folderPickerLandscape = 141;
-inline constexpr WORD callHistory = 146;
-inline constexpr WORD callHistoryLandscape = 143;
-inline constexpr WORD extendedSearch = 144;
-inline constexpr WORD extendedSearchLandscape = 145;
-inline constexpr WORD searchResults = 140;
-inline constexpr WORD searchResultsLandscape = 147;
-inline constexpr WORD areaCodes = 148;
-inline constexpr WORD areaCodesLandscape = 149;
-inline constexpr WORD privateEditor = 150;
-inline constexpr WORD privateEditorLandscape = 151;
-}  // namespace LayoutTemplate
+#include "resources/ResourceIds.h"
 
 struct LayoutTemplatePair {
   WORD portrait;   // also the template the dialog is created from

@@ -23,8 +23,8 @@ class CoreObjects : public CoreTest {
     b.control(ControlClass::staticText, bitmapId, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 30, 20, 20,
               TemplateName::number(149));
     table->dialogs[100] = b.build();
-    table->iconGroups[145] = {32, 32};
-    table->bitmaps[149] = {100, 50};
+    table->iconGroups[145] = {32, 32, {}};
+    table->bitmaps[149] = {100, 50, {}};
     table->strings[103] = u"Giới thiệu";
     table->strings[104] = u"Main";
     return platform::registerModule(table);

@@ -41,10 +41,14 @@ struct MenuBarResource {
   std::vector<MenuBarButton> buttons;
 };
 
-// An icon group or a bitmap: nothing is drawn, so a size is all the device keeps.
+// An icon group or a bitmap: its size, and its bytes as a module stores them (an icon group's
+// directory, whose entries name images in ResourceTable::icons; a bitmap's device-independent
+// bitmap without the file header), which views draw. Empty bytes: an image of that size
+// that nothing draws.
 struct ImageResource {
   int width = 16;
   int height = 16;
+  std::vector<BYTE> bytes;
 };
 
 class ResourceTable {
@@ -55,6 +59,9 @@ class ResourceTable {
   std::map<WORD, MenuBarResource> menuBars;
   std::map<WORD, ImageResource> iconGroups;
   std::map<WORD, ImageResource> bitmaps;
+  // The single icon images that icon groups name, each as stored (a device-independent bitmap
+  // of twice the icon's height: colours, then the mask).
+  std::map<WORD, std::vector<BYTE>> icons;
   // Any other resource by type name (e.g. u"RCDATA" or a custom name) and number.
   std::map<std::u16string, std::map<WORD, std::vector<BYTE>>> others;
   // The module declares itself aware of high-resolution screens: dialogs are then laid out

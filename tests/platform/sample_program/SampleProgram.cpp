@@ -175,7 +175,7 @@ std::shared_ptr<const platform::ResourceTable> resources() {
   bar.buttons = {{-1, menuButton, TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, menuTextId, 0},
                  {-1, quitButton, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, quitTextId, -1}};
   table->menuBars[menuBarId] = bar;
-  table->iconGroups[1] = {16, 16};
+  table->iconGroups[1] = {16, 16, {}};
   return table;
 }
 

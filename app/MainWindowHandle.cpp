@@ -1,0 +1,9 @@
+#include "app/MainWindowHandle.h"
+
+#include "device/winuser.h"
+
+HWND mainWindowHandle = nullptr;
+
+BOOL armReturnHotkey() { return RegisterHotKey(mainWindowHandle, ReturnHotkey, MOD_KEYUP, VK_RETURN); }
+
+BOOL disarmReturnHotkey() { return UnregisterHotKey(mainWindowHandle, ReturnHotkey); }

@@ -1,0 +1,29 @@
+#pragma once
+// Texts that several windows of the program show.
+
+#include "device/types.h"
+
+namespace ProgramText {
+// Caption of every box and dialog but the main window's.
+inline constexpr const WCHAR* productName = u"KestrelCallerBox 2.0";
+// The main window's caption, by which a second start finds the running instance.
+inline constexpr const WCHAR* mainWindowTitle = u"KestrelCallerBox 2.0.";
+inline constexpr const WCHAR* invalidNumber = u"Số máy không hợp lệ";
+inline constexpr const WCHAR* subscriberUnknown = u"Thuê bao không xác định";
+// Name, address and province of a found subscriber: the main window and the call history.
+inline constexpr const WCHAR* subscriberFound = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s - %s";
+// The same with a hyphen without blanks: the popup and the search details.
+inline constexpr const WCHAR* subscriberFoundTight = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s-%s";
+// Local number and province of a number the directory does not know.
+inline constexpr const WCHAR* subscriberNotFound = u"Không có thông tin từ thuê bao %d - %s";
+// Caption of the search, private-subscriber and area messages.
+inline constexpr const WCHAR* productShortName = u"KestrelCallerBox";
+// Texts that several dialogs' controls carry.
+inline constexpr const WCHAR* okButton = u"Đồng ý";
+inline constexpr const WCHAR* cancelButton = u"Hủy bỏ";
+inline constexpr const WCHAR* callButton = u"Gọi";
+inline constexpr const WCHAR* provinceCity = u"Tỉnh/Thành phố";
+inline constexpr const WCHAR* subscriberName = u"Tên thuê bao";
+inline constexpr const WCHAR* subscriberAddress = u"Địa chỉ thuê bao";
+inline constexpr const WCHAR* subscriberInformation = u"Thông tin thuê bao";
+}  // namespace ProgramText

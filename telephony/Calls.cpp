@@ -1,0 +1,40 @@
+#include "telephony/Calls.h"
+
+#include "app/MainWindowHandle.h"
+#include "device/phone.h"
+#include "device/winuser.h"
+#include "resources/ProgramTexts.h"
+
+namespace {
+
+constexpr std::size_t minimumNumberLength = 6;
+
+std::size_t textLength(const WCHAR* text) {
+  std::size_t n = 0;
+  if (text)
+    while (text[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+int placeCall(const WCHAR* number, int promptFirst) {
+  if (!number || number[0] != u'0' || textLength(number) < minimumNumberLength) {
+    MessageBox(mainWindowHandle, ProgramText::invalidNumber, ProgramText::productName, MB_OK);
+    return 0;
+  }
+  MakeCallRequest request{};
+  request.cbSize = MAKECALLREQUEST_DEVICE_SIZE;
+  request.dwFlags = promptFirst ? PMCF_PROMPTBEFORECALLING : PMCF_DEFAULT;
+  request.pszDestAddress = number;
+  return PhoneMakeCall(&request) == S_OK ? 1 : 0;
+}
+
+int extractCallNumber(const WCHAR* text, WCHAR* digits, std::size_t capacity) {
+  if (!digits || capacity == 0) return 0;
+  std::size_t count = 0;
+  for (std::size_t i = 0; text && text[i] && text[i] != u'.'; ++i)
+    if (text[i] >= u'0' && text[i] <= u'9' && count + 1 < capacity) digits[count++] = text[i];
+  digits[count] = 0;
+  return count >= minimumNumberLength ? 1 : 0;
+}
