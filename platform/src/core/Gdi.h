@@ -10,6 +10,8 @@
 namespace platform::core {
 
 HICON createIcon(int width, int height);
+// The one icon of a module's icon resource, made at its first load; destroying it does nothing.
+HICON sharedIcon(const void* module, int id, int width, int height);
 HBITMAP createBitmap(int width, int height);
 bool isIcon(std::uintptr_t handle);
 bool isBitmap(std::uintptr_t handle);

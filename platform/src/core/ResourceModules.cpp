@@ -234,7 +234,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCWSTR lpIconName) {
   if (!t || !id) return nullptr;
   auto it = t->iconGroups.find(*id);
   if (it == t->iconGroups.end()) return nullptr;
-  return platform::core::createIcon(it->second.width, it->second.height);
+  return platform::core::sharedIcon(hInstance, *id, it->second.width, it->second.height);
 }
 
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
