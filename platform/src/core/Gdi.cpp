@@ -25,6 +25,8 @@ struct Object {
   COLORREF colour = 0;  // brushes
   int width = 0;        // icons and bitmaps
   int height = 0;
+  HINSTANCE module = nullptr;  // icons and bitmaps loaded from a module
+  WORD resource = 0;
   DeviceContext dc;
 };
 
@@ -44,7 +46,7 @@ constexpr Stock stockBrushes[] = {
 std::map<std::uintptr_t, Object> objects;
 std::uintptr_t nextHandle = firstHandle;
 std::map<int, std::uintptr_t> stockHandles;
-std::map<std::pair<const void*, int>, std::uintptr_t> sharedIcons;
+std::map<std::pair<HINSTANCE, WORD>, std::uintptr_t> sharedIcons;
 
 std::uintptr_t add(Object o) {
   const std::uintptr_t h = nextHandle;
@@ -78,13 +80,15 @@ HICON createIcon(int width, int height) {
   return reinterpret_cast<HICON>(add(o));
 }
 
-HICON sharedIcon(const void* module, int id, int width, int height) {
+HICON sharedIcon(HINSTANCE module, WORD id, int width, int height) {
   std::uintptr_t& h = sharedIcons[{module, id}];
   if (!h) {
     Object o(ObjectKind::icon);
     o.shared = true;
     o.width = width;
     o.height = height;
+    o.module = module;
+    o.resource = id;
     h = add(o);
   }
   return reinterpret_cast<HICON>(h);
@@ -95,6 +99,21 @@ HBITMAP createBitmap(int width, int height) {
   o.width = width;
   o.height = height;
   return reinterpret_cast<HBITMAP>(add(o));
+}
+
+void setImageSource(std::uintptr_t image, HINSTANCE module, WORD resource) {
+  Object* o = find(image, ObjectKind::icon);
+  if (!o) o = find(image, ObjectKind::bitmap);
+  if (!o) return;
+  o->module = module;
+  o->resource = resource;
+}
+
+std::optional<ImageSource> imageSource(std::uintptr_t image) {
+  const Object* o = find(image, ObjectKind::icon);
+  if (!o) o = find(image, ObjectKind::bitmap);
+  if (!o || !o->module) return std::nullopt;
+  return ImageSource{o->module, o->resource, o->width, o->height};
 }
 
 bool isIcon(std::uintptr_t handle) { return find(handle, ObjectKind::icon) != nullptr; }

@@ -11,8 +11,17 @@ namespace platform::core {
 
 HICON createIcon(int width, int height);
 // The one icon of a module's icon resource, made at its first load; destroying it does nothing.
-HICON sharedIcon(const void* module, int id, int width, int height);
+HICON sharedIcon(HINSTANCE module, WORD id, int width, int height);
 HBITMAP createBitmap(int width, int height);
+// Where a loaded image's pixels come from: the module and the number of its resource.
+struct ImageSource {
+  HINSTANCE module = nullptr;
+  WORD resource = 0;
+  int width = 0;
+  int height = 0;
+};
+void setImageSource(std::uintptr_t image, HINSTANCE module, WORD resource);
+std::optional<ImageSource> imageSource(std::uintptr_t image);
 bool isIcon(std::uintptr_t handle);
 bool isBitmap(std::uintptr_t handle);
 HDC createDeviceContext();

@@ -243,5 +243,7 @@ HBITMAP LoadBitmap(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
   if (!t || !id) return nullptr;
   auto it = t->bitmaps.find(*id);
   if (it == t->bitmaps.end()) return nullptr;
-  return platform::core::createBitmap(it->second.width, it->second.height);
+  HBITMAP bitmap = platform::core::createBitmap(it->second.width, it->second.height);
+  platform::core::setImageSource(reinterpret_cast<std::uintptr_t>(bitmap), hInstance, *id);
+  return bitmap;
 }
