@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
-#include "directory/DirectoryRecord.h"
-#include "directory/EntryBatch.h"
+#include "directory/DirectoryPass.h"
 #include "directory/IndexFile.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/RecordKey.h"
@@ -16,12 +16,11 @@
 #include "directory/SearchRequest.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/TickCount.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
-// Batch sizes: small first, so that a page that fills early costs little; then the largest,
-// whose reads of the record file are the longest.
-constexpr INT batchSizes[] = {32, 256, 2048, EntryBatch::maxEntries};
+using Records = SubscriberRecord (&)[SearchResults::capacity];
 
 // Elapsed time is compared rather than a deadline, so that a tick count wrapping during
 // the call changes nothing.
@@ -31,29 +30,84 @@ DWORD budgetMilliseconds(INT seconds) {
   return ms > UINT32_MAX ? UINT32_MAX : static_cast<DWORD>(ms);
 }
 
-// A matching entry read again into a result, the same as a lookup would give it.
-bool storeRecord(FILE* indexFile, FILE* recordFile, INT i, const RecordKey& key, INT areaCode,
-                 SubscriberRecord& record) {
-  IndexEntry entry{};
-  BYTE bytes[recordBufferSize];
-  if (!IndexFile::readEntry(indexFile, i, entry) || !readDirectoryRecord(recordFile, entry, bytes)) return false;
-  record.clearTexts();
-  decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, key);
-  record.localNumber = entry.localNumber;
-  record.areaCode = areaCode;
-  return true;
+// An area's two files, opened as the search opens them and seen whole for the call.
+struct OpenArea {
+  device::FileStream indexFile;
+  device::FileStream recordFile;
+  std::unique_ptr<platform::MappedFile> index;
+  std::unique_ptr<platform::MappedFile> records;
+
+  // 1, or 0 when a file does not open.
+  int open(LPCWSTR folder, INT areaCode, PassArea& area) {
+    WCHAR indexPath[pathCapacity];
+    WCHAR recordPath[pathCapacity];
+    if (!formatIndexPath(folder, areaCode, indexPath) || !formatRecordPath(folder, areaCode, recordPath)) return 0;
+    indexFile = device::openFile(indexPath, u"r+b");
+    if (!indexFile) return 0;
+    recordFile = device::openFile(recordPath, u"r+b");
+    if (!recordFile) return 0;
+    index = std::make_unique<platform::MappedFile>(indexFile.get());
+    records = std::make_unique<platform::MappedFile>(recordFile.get());
+    if (!index->isOpen() || !records->isOpen()) return 0;
+    std::size_t n = index->size() / IndexFile::entrySize;
+    area = {areaCode, index->data(), n > INT32_MAX ? INT32_MAX : static_cast<INT>(n), records->data(),
+            static_cast<std::int64_t>(records->size())};
+    return 1;
+  }
+};
+
+// Where the pass goes on after entry i of areas[a].
+AreaPosition following(std::span<const PassArea> areas, int a, INT i) {
+  if (i + 1 < areas[static_cast<std::size_t>(a)].entryCount) return {a, i + 1};
+  for (int next = a + 1; next < static_cast<int>(areas.size()); ++next) {
+    if (areas[static_cast<std::size_t>(next)].entryCount > 0) return {next, 0};
+  }
+  return {-1, -1};
+}
+
+struct PageLimits {
+  INT pageLimit;
+  DWORD started;
+  DWORD budget;
+};
+
+// The directory part of a page: from `from` on, matches stored after count until the page is
+// full or the time is spent, both tested after every entry. Sets next to where the next page
+// begins (area -1 after the last entry); true when the page stopped before the end of the pass.
+bool directoryPass(std::span<const PassArea> areas, AreaPosition from, const SearchMatcher& matcher,
+                   const RecordKey& key, const PageLimits& limits, Records records, INT& count, AreaPosition& next) {
+  DirectoryPass pass(matcher, key, areas, from.area, from.index);
+  OutcomeBlock block;
+  while (pass.next(block)) {
+    const PassArea& area = areas[static_cast<std::size_t>(block.area)];
+    for (INT k = 0; k < block.count; ++k) {
+      INT i = block.first + k;
+      if (block.outcomes[k] == EntryOutcome::matching && count < SearchResults::capacity &&
+          DirectoryPass::decodeEntry(area, i, key, records[count]))
+        ++count;
+      if (count >= limits.pageLimit || tickCount() - limits.started >= limits.budget) {
+        next = following(areas, block.area, i);
+        return true;
+      }
+    }
+  }
+  next = {-1, -1};
+  return false;
 }
 
 }  // namespace
 
-int DirectoryStore::searchPrivate(const SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity],
-                                  INT& count) {
+int DirectoryStore::searchPrivate(const SearchRequest& request, Records records, INT& count) {
+  return searchPrivate(request, records, count, KeywordMatch::ignoringCase);
+}
+
+int DirectoryStore::searchPrivate(const SearchRequest& request, Records records, INT& count, KeywordMatch match) {
   count = 0;
   WCHAR path[pathCapacity];
   if (!formatPrivatePath(folder_, path)) return 0;
   device::FileStream file = device::openFile(path, u"rb");
   if (!file) return 0;
-  SearchMatcher matcher(request);
+  SearchMatcher matcher(request, match);
   PrivateEntryReader reader(file.get());
   PrivateEntryData entry;
   SubscriberRecord work;
@@ -64,41 +118,43 @@ int DirectoryStore::searchPrivate(const SearchRequest& request, SubscriberRecord
   return count > 0 ? 1 : 0;
 }
 
-int DirectoryStore::search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count) {
-  searchPrivate(request, records, count);
+int DirectoryStore::search(SearchRequest& request, Records records, INT& count) {
+  return search(request, records, count, KeywordMatch::ignoringCase);
+}
 
-  WCHAR indexPath[pathCapacity];
-  WCHAR recordPath[pathCapacity];
-  if (!formatIndexPath(folder_, request.areaCode, indexPath) ||
-      !formatRecordPath(folder_, request.areaCode, recordPath))
-    return 0;
-  device::FileStream indexFile = device::openFile(indexPath, u"r+b");
-  if (!indexFile) return 0;
-  device::FileStream recordFile = device::openFile(recordPath, u"r+b");
-  if (!recordFile) return 0;
+int DirectoryStore::search(SearchRequest& request, Records records, INT& count, KeywordMatch match) {
+  searchPrivate(request, records, count, match);
 
-  INT n = IndexFile::entryCount(indexFile.get());
-  DWORD started = tickCount();
-  DWORD budget = budgetMilliseconds(request.timeBudget);
-  INT pageLimit = std::min<INT>(request.pageSize, SearchResults::capacity);
+  OpenArea files;
+  PassArea area;
+  if (!files.open(folder_, request.areaCode, area)) return 0;
+  PageLimits limits{std::min<INT>(request.pageSize, SearchResults::capacity), tickCount(),
+                    budgetMilliseconds(request.timeBudget)};
   RecordKey key = RecordKey::forFolder(folder_);
-  SearchMatcher matcher(request);
-  EntryBatch batch(key, matcher);
-  std::size_t batchStep = 0;
+  SearchMatcher matcher(request, match);
+  AreaPosition next;
+  bool stopped = directoryPass({&area, 1}, {0, request.resumeIndex}, matcher, key, limits, records, count, next);
+  request.resumeIndex = next.index;
+  return stopped || count > 0 ? 1 : 0;
+}
 
-  for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
-    if (!batch.holds(i)) {
-      batch.load(indexFile.get(), recordFile.get(), i, std::min<INT>(batchSizes[batchStep], n - i));
-      batchStep = std::min(batchStep + 1, std::size(batchSizes) - 1);
-    }
-    if (batch.outcome(i) == EntryBatch::Outcome::matching && count < SearchResults::capacity) {
-      if (storeRecord(indexFile.get(), recordFile.get(), i, key, request.areaCode, records[count])) ++count;
-    }
-    if (count >= pageLimit || tickCount() - started >= budget) {
-      request.resumeIndex = i == n - 1 ? -1 : i + 1;
-      return 1;
-    }
+int DirectoryStore::searchAreas(const SearchRequest& request, std::span<const INT> areaCodes, AreaPosition& resume,
+                                Records records, INT& count, KeywordMatch match) {
+  searchPrivate(request, records, count, match);
+  if (resume.area < 0 || resume.area >= static_cast<int>(areaCodes.size())) {
+    resume = {-1, -1};
+    return count > 0 ? 1 : 0;
   }
-  request.resumeIndex = -1;
-  return count > 0 ? 1 : 0;
+  std::vector<OpenArea> files(areaCodes.size());
+  std::vector<PassArea> areas(areaCodes.size());
+  for (std::size_t a = 0; a < areaCodes.size(); ++a) {
+    if (!files[a].open(folder_, areaCodes[a], areas[a])) areas[a] = {areaCodes[a]};
+  }
+  PageLimits limits{std::min<INT>(request.pageSize, SearchResults::capacity), tickCount(),
+                    budgetMilliseconds(request.timeBudget)};
+  RecordKey key = RecordKey::forFolder(folder_);
+  SearchMatcher matcher(request, match);
+  AreaPosition from = resume;
+  bool stopped = directoryPass(areas, from, matcher, key, limits, records, count, resume);
+  return stopped || count > 0 ? 1 : 0;
 }

@@ -3,12 +3,21 @@
 // and the paged search. Every operation opens its files and closes them before it returns.
 
 #include <cstdio>
+#include <span>
 
 #include "device/types.h"
 #include "directory/SearchResults.h"
 
 struct SearchRequest;
 struct SubscriberRecord;
+enum class KeywordMatch : BYTE;
+
+// Where a search over several areas goes on: entry index of the area at position area of the
+// list searched; area -1 when every area is done.
+struct AreaPosition {
+  int area = 0;
+  INT index = 0;
+};
 
 class DirectoryStore {
  public:
@@ -27,6 +36,19 @@ class DirectoryStore {
   // One page: the private matches, then directory matches from request.resumeIndex until
   // the page is full, the time budget is spent or the index ends; updates resumeIndex.
   int search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count);
+
+  // The same two with the keyword compared as match says.
+  int searchPrivate(const SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count,
+                    KeywordMatch match);
+  int search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count,
+             KeywordMatch match);
+  // One page over the areas listed, in their order, from resume on, each record with its area
+  // code: the private matches, then the directory matches until the page is full, the time
+  // budget is spent or the last area ends; request.areaCode and resumeIndex are not used. An
+  // area whose files do not open holds nothing. Updates resume; 1 when something was found or
+  // the page stopped early, as search() does.
+  int searchAreas(const SearchRequest& request, std::span<const INT> areaCodes, AreaPosition& resume,
+                  SubscriberRecord (&records)[SearchResults::capacity], INT& count, KeywordMatch match);
 
   LPCWSTR folder() const { return folder_; }
 

@@ -11,6 +11,7 @@
 #endif
 
 #include "directory/DirectoryRecord.h"
+#include "directory/MarkFolding.h"
 #include "directory/Tcvn3Decoder.h"
 #include "directory/UpperCase.h"
 
@@ -20,12 +21,22 @@ namespace {
 constexpr int textLimit = 199;
 constexpr BYTE separatorByte = 0xA0;
 
-const std::array<WCHAR, 256>& upperOfByte() {
-  static const std::array<WCHAR, 256> table = [] {
-    std::array<WCHAR, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = upperCaseUnit(Tcvn3Decoder::unitOf(static_cast<BYTE>(b)));
-    return t;
-  }();
+using ByteTable = std::array<WCHAR, 256>;
+
+// What each record byte compares as, under a mapping of units.
+ByteTable byteTable(WCHAR (*map)(WCHAR)) {
+  ByteTable t{};
+  for (int b = 0; b < 256; ++b) t[b] = map(Tcvn3Decoder::unitOf(static_cast<BYTE>(b)));
+  return t;
+}
+
+const ByteTable& upperOfByte() {
+  static const ByteTable table = byteTable(upperCaseUnit);
+  return table;
+}
+
+const ByteTable& foldOfByte() {
+  static const ByteTable table = byteTable(foldedUnit);
   return table;
 }
 
@@ -44,13 +55,17 @@ int boundedLength(const WCHAR* text) {
 
 }  // namespace
 
-SearchMatcher::SearchMatcher(const SearchRequest& request)
-    : byName_(request.byName != 0), byAddress_(request.byAddress != 0), upperOfByte_(upperOfByte().data()) {
+SearchMatcher::SearchMatcher(const SearchRequest& request, KeywordMatch match)
+    : byName_(request.byName != 0),
+      byAddress_(request.byAddress != 0),
+      folding_(match == KeywordMatch::ignoringMarks),
+      upperOfByte_(folding_ ? foldOfByte().data() : upperOfByte().data()) {
   while (keywordLength_ < SearchRequest::keywordCapacity && request.keyword[keywordLength_] != 0) {
     keyword_[keywordLength_] = upperCaseUnit(request.keyword[keywordLength_]);
     ++keywordLength_;
   }
-  const auto& upper = upperOfByte();
+  if (folding_) keywordLength_ = foldUnits(keyword_, keywordLength_);
+  const auto& upper = folding_ ? foldOfByte() : upperOfByte();
   int bestCount = 257;
   bool bestCommon = true;
   for (int k = 0; k < keywordLength_; ++k) {
@@ -75,7 +90,11 @@ SearchMatcher::SearchMatcher(const SearchRequest& request)
 bool SearchMatcher::containsUnits(const WCHAR* text, int length) const {
   WCHAR work[textLimit];
   std::copy(text, text + length, work);
-  upperCaseUnits(work, length);
+  if (folding_) {
+    length = foldUnits(work, length);
+  } else {
+    upperCaseUnits(work, length);
+  }
   return std::u16string_view(work, length).find(std::u16string_view(keyword_, keywordLength_)) !=
          std::u16string_view::npos;
 }

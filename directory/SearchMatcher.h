@@ -1,15 +1,18 @@
 #pragma once
 // The keyword test of the extended search, with the keyword upper-cased once per page. The
-// result is findNoCase's on the name and then on the address.
+// result is findNoCase's on the name and then on the address; or, ignoring marks, the same test
+// on the texts and the keyword folded (MarkFolding).
 
 #include <array>
 
 #include "device/types.h"
 #include "directory/SearchRequest.h"
 
+enum class KeywordMatch : BYTE { ignoringCase, ignoringMarks };
+
 class SearchMatcher {
  public:
-  explicit SearchMatcher(const SearchRequest& request);
+  explicit SearchMatcher(const SearchRequest& request, KeywordMatch match = KeywordMatch::ignoringCase);
 
   // Zero-terminated name and address (at most 199 units each are looked at).
   bool matches(const WCHAR* name, const WCHAR* address) const;
@@ -28,6 +31,7 @@ class SearchMatcher {
   int keywordLength_ = 0;
   bool byName_;
   bool byAddress_;
+  bool folding_;
   // False when some keyword unit is the upper case of no record byte.
   bool bytesCanMatch_ = true;
   const WCHAR* upperOfByte_;

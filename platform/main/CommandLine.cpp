@@ -46,8 +46,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--device" || arg == "--view" || arg == "--script" || arg == "--screen";
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       line.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      line.version = true;
       continue;
     }
     if (!takesValue) {
@@ -56,6 +60,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     }
     if (i + 1 >= args.size()) {
       line.error = arg + " needs a value";
+      return line;
+    }
+    // A forgotten value would otherwise take the next option as a folder or a script.
+    if (args[i + 1].rfind("--", 0) == 0 || args[i + 1] == "-h") {
+      line.error = arg + " needs a value, and " + args[i + 1] + " is an option (write ./" + args[i + 1] +
+                   " for a file of that name)";
       return line;
     }
     const std::string& value = args[++i];
@@ -89,14 +99,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
-         " [--device DIR] [--view console|none] [--script FILE|-] [--screen WxH] [--help] [PROGRAM ARGS]\n"
+         " [--device DIR] [--view console|none] [--script FILE|-] [--screen WxH] [-h|--help] [--version]\n"
+         "       [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
          "  --view VIEW      console: show the window in front and read commands from the terminal\n"
          "  --script FILE    run the commands of FILE (- for standard input), then close the program\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
-         "  --help           this text\n"
+         "  -h, --help       this text\n"
+         "  --version        the program's version\n"
          "Other arguments go to the program.\n";
 }
+
+std::string versionText(const std::string& programName) { return programName + " " KCB_VERSION "\n"; }
 
 }  // namespace platform::launcher

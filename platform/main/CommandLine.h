@@ -11,6 +11,7 @@ namespace platform::launcher {
 struct CommandLine {
   DeviceOptions device;
   bool help = false;
+  bool version = false;
   std::string error;  // empty when the options are sound
 };
 
@@ -18,5 +19,7 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& args,
                              const std::string& xdgDataHome, const std::string& home);
 std::string usageText(const std::string& programName);
+// The program's name and version, one line.
+std::string versionText(const std::string& programName);
 
 }  // namespace platform::launcher

@@ -87,6 +87,10 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));
+  if (line.version) {
+    std::fputs(versionText(name).c_str(), stdout);
+    return 0;
+  }
   if (line.help) {
     std::fputs(usageText(name).c_str(), stdout);
     return 0;

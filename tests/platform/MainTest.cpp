@@ -44,6 +44,13 @@ TEST(MainOptions, BadOptions) {
       {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
   };
   for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
+  // A value that is an option is a forgotten value, not a folder named "--script".
+  const auto forgotten = parseCommandLine({"--device", "--script", "x"}, "", "/h");
+  EXPECT_EQ(forgotten.error, "--device needs a value, and --script is an option (write ./--script for a file of that name)");
+  EXPECT_FALSE(parseCommandLine({"--script", "-h"}, "", "/h").error.empty());
+  EXPECT_TRUE(parseCommandLine({"--script", "-"}, "", "/h").error.empty());
+  EXPECT_TRUE(parseCommandLine({"-h"}, "", "/h").help);
+  EXPECT_TRUE(parseCommandLine({"--version"}, "", "/h").version);
 }
 
 // The sample program run as its own process.
@@ -87,9 +94,14 @@ TEST_F(MainProcess, BadOptionsGiveUsageAndExitTwo) {
   }
 }
 
-TEST_F(MainProcess, HelpPrintsUsage) {
+TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {
   EXPECT_EQ(run("--help"), 0);
   EXPECT_NE(read("out").find("--script FILE"), std::string::npos);
+  const std::string help = read("out");
+  EXPECT_EQ(run("-h"), 0);
+  EXPECT_EQ(read("out"), help);
+  EXPECT_EQ(run("--version"), 0);
+  EXPECT_EQ(read("out"), "sample_program " KCB_VERSION "\n");
 }
 
 TEST_F(MainProcess, RunsTheProgramUnderAScript) {

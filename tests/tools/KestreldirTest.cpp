@@ -86,6 +86,92 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
   }
 }
 
+TEST_F(Kestreldir, RefusalsSayWhyAndRangeErrorsNameTheRange) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"search", "--area", "4", "--time-budget", "99999999999", "x"},
+       "--time-budget: 99999999999 is above the largest budget, 1000000 seconds"},
+      {{"search", "--area", "4", "--time-budget=-1", "x"}, "--time-budget: -1 is below the smallest budget, 0 seconds"},
+      {{"search", "--area", "4", "--resume", "99999999999", "x"},
+       "--resume: 99999999999 is above the largest entry index, 2147483647"},
+      {{"search", "--area", "4", "--page-size", "101", "x"}, "--page-size: 101 is above the largest page size, 100"},
+      {{"search", "--area", "4", "--page-size", "ten", "x"}, "--page-size: 'ten' is not a number"},
+      {{"search", "--row", "63", "x"}, "--row: 63 is above the largest row, 62"},
+      {{"sample", "--scale", "0"}, "--scale: 0 is below the smallest scale, 1"},
+      {{"search", "--area", "99999999999", "x"}, "--area: 99999999999 is no known area code"},
+      // A value that is itself an option is taken for a forgotten value.
+      {{"--data", "--json", "areas"}, "--data needs a value, and '--json' is an option"},
+      {{"search", "--area", "--name", "x"}, "--area needs a value, and '--name' is an option"},
+      {{"private", "add", "--area", "4", "04382500a0", "A", "B"}, "Số máy không hợp lệ (the number has letters)"},
+      {{"private", "add", "--area", "4", "38-250", "A", "B"},
+       "Số máy không hợp lệ (the number has characters other than digits)"},
+      {{"private", "add", "--area", "4", "12345", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
+      {{"private", "add", "--area", "4", "000000", "A", "B"}, "Số máy không hợp lệ (below 99999)"},
+      {{"private", "add", "--area", "4", "99999999999", "A", "B"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
+      {{"private", "add", "--area", "4", "123456789012", "A", "B"}, "Số máy không hợp lệ (longer than 11 digits)"},
+      {{"private", "add", "043825", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
+      {{"private", "add", "0912345678", "A", "B"}, "Số máy không hợp lệ (no known area code in 0912345678"},
+      {{"private", "delete", "--area", "4", "99999999999"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
+      // A full number under --area would be stored where no lookup finds it.
+      {{"private", "add", "--area", "4", "0438250000", "A", "B"},
+       "Số máy không hợp lệ (0438250000 begins with the trunk and the area code 04: give the local number 38250000 "
+       "with --area, or the full number without it)"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run(c.args);
+    EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err.rfind("kestreldir: " + c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  EXPECT_FALSE(folder_.exists("UserData.dat"));
+}
+
+TEST_F(Kestreldir, PrivateNumbersWithoutAreaAreFullNumbersAsLookupReadsThem) {
+  ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
+  ASSERT_EQ(run({"private", "add", "+842103812345", "Anh Hà", ""}).status, 0);
+  EXPECT_EQ(run({"private", "add", "--area", "4", "38250000", "B", ""}).err,
+            "kestreldir: Số máy đã có phải xóa trước\n");
+  EXPECT_EQ(run({"private", "list"}).out, "04 38250000  Chị Mai  |  Tràng Tiền\n0210 3812345  Anh Hà  |  \n");
+  ToolRun found = run({"--json", "lookup", "0438250000"});
+  EXPECT_NE(found.out.find("\"private\": true, \"name\": \"Chị Mai\""), std::string::npos) << found.out;
+  EXPECT_EQ(run({"private", "delete", "02103812345"}).out, "removed 1 entry of 0210 3812345\n");
+  EXPECT_EQ(run({"private", "delete", "--area", "4", "38250000"}).out, "removed 1 entry of 04 38250000\n");
+}
+
+TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  ASSERT_EQ(run({"private", "add", "0899999999", "Nguyễn Riêng", ""}).status, 0);
+  ToolRun text = run({"search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out,
+            "08 99999999  Nguyễn Riêng  |  \n"
+            "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm\n"
+            "04 39999999  Trần Nguyễn Bình  |  \n"
+            "-- 3 results in all; end of the directory\n");
+  // The private match fills the first page alone; the later pages bring only directory entries,
+  // and a page left with none is not printed, unless it is the last.
+  ToolRun json = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 3) << json.out;
+  EXPECT_EQ(json.out.find("Nguyễn Riêng"), json.out.rfind("Nguyễn Riêng")) << json.out;
+  EXPECT_NE(json.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+            std::string::npos)
+      << json.out;
+  // A single page still carries its private matches.
+  EXPECT_NE(run({"search", "--area", "4", "--resume", "2", "nguyễn"}).out.find("Nguyễn Riêng"), std::string::npos);
+}
+
+TEST_F(Kestreldir, VersionAndShortHelp) {
+  ToolRun version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kestreldir " KCB_VERSION "\n");
+  ToolRun help = run({"search", "-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, run({"search", "--help"}).out);
+  EXPECT_NE(run({"-h"}).out.find("--version"), std::string::npos);
+}
+
 TEST_F(Kestreldir, HelpForTheToolAndEveryCommand) {
   for (std::string command : {"", "lookup", "search", "areas", "private", "build", "dump", "sample"}) {
     std::vector<std::string> args;
@@ -262,7 +348,7 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
 TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
   // A private entry whose name holds an escape sequence and a carriage return, and whose
   // address holds a C1 control.
-  std::u16string text = u"A\x1B[2J\rB\tC\x9B";
+  std::u16string text = u"A\x1B[2J\rB\tC\x9B\u202E\u2066\u2028\u2029";
   std::string entry("\x04\0\0\0\x40\x42\x0F\0\x04\0\0\0", 12);
   for (char16_t c : text) entry += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   entry.resize(412, '\0');
@@ -270,13 +356,16 @@ TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
 
   const std::string replacement = "\xEF\xBF\xBD";
   ToolRun list = run({"private", "list"});
-  EXPECT_EQ(list.out, "04 1000000  A" + replacement + "[2J" + replacement + "B  |  C" + replacement + "\n");
+  EXPECT_EQ(list.out, "04 1000000  A" + replacement + "[2J" + replacement + "B  |  C" + replacement + replacement +
+                          replacement + replacement + replacement + "\n");
   ToolRun found = run({"lookup", "041000000"});
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out.find_first_of("\x1B\r"), std::string::npos) << found.out;
   EXPECT_NE(found.out.find("A" + replacement + "[2J"), std::string::npos) << found.out;
   // JSON keeps the text exactly, escaped.
-  EXPECT_NE(run({"--json", "private", "list"}).out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
+  ToolRun json = run({"--json", "private", "list"});
+  EXPECT_NE(json.out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"C\xC2\x9B\u202E\u2066\u2028\u2029\""), std::string::npos) << json.out;
 }
 
 TEST_F(Kestreldir, ArgumentsThatAreNotUtf8AreRefusedNotStored) {
@@ -312,7 +401,8 @@ TEST_F(Kestreldir, DataFolderThatIsMissingOrAFileIsNamed) {
     std::vector<std::string> command;
     std::string reason;
   } cases[] = {
-      {(folder_.path() / "absent").string(), {"lookup", "0438251234"}, "no such folder"},
+      {(folder_.path() / "absent").string(), {"lookup", "0438251234"},
+       "no such folder; kestreldir --data DIR sample lays the sample directory there"},
       {(folder_.path() / "plain").string(), {"areas"}, "not a folder"},
       {(folder_.path() / "plain").string(), {"sample"}, "not a folder"},
       {(folder_.path() / "plain" / "sub").string(), {"sample"}, "cannot be created"},

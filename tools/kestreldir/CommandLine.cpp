@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "Utf8Text.h"
@@ -34,8 +34,9 @@ constexpr std::string_view kToolUsage =
     "                           subscribers of one area whose name or address holds KEYWORD\n"
     "  areas                    the 63 area codes with their data state and subscriber totals\n"
     "  private list             the private subscribers\n"
-    "  private add --area CODE NUMBER NAME ADDRESS\n"
-    "  private delete --area CODE NUMBER\n"
+    "  private add [--area CODE] NUMBER NAME ADDRESS\n"
+    "  private delete [--area CODE] NUMBER\n"
+    "                           adds or deletes a private subscriber\n"
     "  build --area CODE [FILE] writes an area's directory from TSV lines (number, name, address)\n"
     "  dump --area CODE         an area's directory as TSV lines (or JSON lines)\n"
     "  sample [--scale N]       lays the sample directory\n"
@@ -43,7 +44,8 @@ constexpr std::string_view kToolUsage =
     "Options:\n"
     "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
     "  --json       machine-readable output\n"
-    "  --help       this text, or a command's own with COMMAND --help\n"
+    "  -h, --help   this text, or a command's own with COMMAND --help\n"
+    "  --version    the tool's version\n"
     "\n"
     "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n";
 
@@ -65,7 +67,9 @@ constexpr std::string_view kSearchUsage =
     "  --page-size N        results per page, 1 to 100 (default 10)\n"
     "  --time-budget S      seconds one page may take (default 30)\n"
     "  --resume INDEX       directory entry at which the page starts (default 0)\n"
-    "  --all                every page until the directory is exhausted\n"
+    "  --all                every page until the directory is exhausted, each subscriber once:\n"
+    "                       the private matches are printed with the first page only, and the\n"
+    "                       text ends with one line of the total\n"
     "Each page ends with the entry at which the next one starts (-1: none).\n";
 
 constexpr std::string_view kAreasUsage =
@@ -76,12 +80,14 @@ constexpr std::string_view kAreasUsage =
 
 constexpr std::string_view kPrivateUsage =
     "Usage: kestreldir [--data DIR] [--json] private list\n"
-    "       kestreldir [--data DIR] private add --area CODE NUMBER NAME ADDRESS\n"
-    "       kestreldir [--data DIR] private delete --area CODE NUMBER\n"
+    "       kestreldir [--data DIR] private add [--area CODE] NUMBER NAME ADDRESS\n"
+    "       kestreldir [--data DIR] private delete [--area CODE] NUMBER\n"
     "\n"
-    "Lists, adds or deletes private subscribers (UserData.dat). A number needs 6 or more\n"
-    "characters and a value of 99999 or more; a number already stored under the area code must\n"
-    "be deleted first. Name and address together hold at most 198 characters.\n";
+    "Lists, adds or deletes private subscribers (UserData.dat). NUMBER is a full number as\n"
+    "lookup reads it (trunk 0, area code, local number: 0438250000), or with --area CODE the\n"
+    "local number alone (38250000). A local number needs 6 to 11 digits and a value of 99999\n"
+    "or more; a number already stored under the area code must be deleted first. Name and\n"
+    "address together hold at most 198 characters.\n";
 
 constexpr std::string_view kBuildUsage =
     "Usage: kestreldir [--data DIR] build --area CODE [FILE]\n"
@@ -106,12 +112,46 @@ constexpr std::string_view kSampleUsage =
     "private subscribers already stored stay. --scale multiplies the provinces' sizes\n"
     "(1 to 1000, default 1). The same scale always gives the same files.\n";
 
-bool parseInt(std::string_view text, std::int32_t& value) {
+// The bounds of a numeric option, named in its errors.
+struct Range {
+  std::int32_t low;
+  std::int32_t high;
+  std::string_view noun;  // "page size": "the smallest page size, 1"
+  std::string_view unit;  // " seconds" or empty
+};
+
+constexpr Range kRowRange{0, AreaCodeTable::rowCount - 1, "row", ""};
+constexpr Range kPageSizeRange{1, 100, "page size", ""};
+constexpr Range kTimeBudgetRange{0, kLongestTimeBudget, "budget", " seconds"};
+constexpr Range kResumeRange{0, INT32_MAX, "entry index", ""};
+constexpr Range kScaleRange{1, 1000, "scale", ""};
+
+// A sign and digits, of any size.
+bool isInteger(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
   if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && p == end;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
+
+// Parses an integer; a value beyond 32 bits stops growing there, so that it is named as out
+// of range rather than as no number.
+bool parseInt(std::string_view text, std::int64_t& value) {
+  if (!isInteger(text)) return false;
+  bool negative = text[0] == '-';
+  if (text[0] == '+' || negative) text.remove_prefix(1);
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (v <= UINT32_MAX) v = v * 10 + (c - '0');
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// What an option's value may not be: another option, given where the value belongs.
+bool looksLikeOption(std::string_view text) { return text.substr(0, 2) == "--" || text == "-h"; }
 
 class Parser {
  public:
@@ -123,6 +163,10 @@ class Parser {
     std::vector<std::string> words;
     for (i_ = 1; i_ < argc_; ++i_) {
       std::string_view arg = argv_[i_];
+      if (!optionsEnded && arg == "-h") {
+        line_.help = true;
+        continue;
+      }
       if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
         if (!takeWord(arg)) return 0;
         continue;
@@ -133,6 +177,7 @@ class Parser {
       }
       if (!takeOption(arg)) return 0;
     }
+    if (line_.version) return 1;
     if (line_.help) {
       if (line_.command == Command::none && pendingPrivate_) line_.command = Command::privateList;
       return 1;
@@ -182,29 +227,41 @@ class Parser {
       error_ = std::string(option) + " needs a value";
       return false;
     }
+    std::string_view next = argv_[i_ + 1];
+    if (looksLikeOption(next)) {
+      error_ = std::string(option) + " needs a value, and '" + std::string(next) + "' is an option (write " +
+               std::string(option) + "=" + std::string(next) + " if it is meant as the value)";
+      return false;
+    }
     out = argv_[++i_];
     return true;
   }
 
-  bool intValue(std::string_view option, std::int32_t& out, std::int32_t low, std::int32_t high,
-                std::string_view what) {
+  bool intValue(std::string_view option, std::int32_t& out, const Range& range) {
     std::string_view text;
     if (!value(option, text)) return false;
-    std::int32_t v = 0;
-    if (!parseInt(text, v) || v < low || v > high) {
-      error_ = std::string(option.substr(0, option.find('='))) + ": '" + std::string(text) + "' is not " +
-               std::string(what);
+    std::string name(option.substr(0, option.find('=')));
+    std::int64_t v = 0;
+    if (!parseInt(text, v)) {
+      error_ = name + ": '" + std::string(text) + "' is not a number";
       return false;
     }
-    out = v;
+    if (v < range.low || v > range.high) {
+      bool below = v < range.low;
+      error_ = name + ": " + std::string(text) + " is " + (below ? "below the smallest " : "above the largest ") +
+               std::string(range.noun) + ", " + std::to_string(below ? range.low : range.high) +
+               std::string(range.unit);
+      return false;
+    }
+    out = static_cast<std::int32_t>(v);
     return true;
   }
 
   bool takeOption(std::string_view arg) {
     std::string_view name = arg.substr(0, arg.find('='));
     bool hasValue = name.size() != arg.size();
-    std::int32_t v = 0;
     if (name == "--help" && !hasValue) return line_.help = true;
+    if (name == "--version" && !hasValue) return line_.version = true;
     if (name == "--json" && !hasValue) return line_.json = true;
     if (name == "--name" && !hasValue) return line_.byName = true;
     if (name == "--address" && !hasValue) return line_.byAddress = true;
@@ -220,34 +277,41 @@ class Parser {
       return true;
     }
     if (name == "--area") {
-      if (!intValue(arg, v, 0, 999, "an area code")) return false;
-      if (AreaCodeTable::rowOf(v) < 0) {
-        error_ = "--area: " + std::to_string(v) + " is no known area code";
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      std::int64_t v = 0;
+      if (!parseInt(text, v) || text[0] == '+' || text[0] == '-') {
+        error_ = "--area: '" + std::string(text) + "' is not an area code";
         return false;
       }
-      line_.area = v;
+      if (v > 999 || AreaCodeTable::rowOf(static_cast<INT>(v)) < 0) {
+        error_ = "--area: " + std::string(text) + " is no known area code (kestreldir areas lists them)";
+        return false;
+      }
+      line_.area = static_cast<std::int32_t>(v);
       return true;
     }
     if (name == "--row") {
-      if (!intValue(arg, v, 0, 62, "a row from 0 to 62")) return false;
-      line_.row = v;
+      std::int32_t row = 0;
+      if (!intValue(arg, row, kRowRange)) return false;
+      line_.row = row;
       return true;
     }
     if (name == "--page-size") {
       pagingOption_ = std::string(name);
-      return intValue(arg, line_.pageSize, 1, 100, "a page size from 1 to 100");
+      return intValue(arg, line_.pageSize, kPageSizeRange);
     }
     if (name == "--time-budget") {
       pagingOption_ = std::string(name);
-      return intValue(arg, line_.timeBudget, 0, INT32_MAX, "a number of seconds (0 or more)");
+      return intValue(arg, line_.timeBudget, kTimeBudgetRange);
     }
     if (name == "--resume") {
       pagingOption_ = std::string(name);
-      return intValue(arg, line_.resume, 0, INT32_MAX, "an entry index (0 or more)");
+      return intValue(arg, line_.resume, kResumeRange);
     }
     if (name == "--scale") {
       scaleOption_ = std::string(name);
-      return intValue(arg, line_.scale, 1, 1000, "a scale from 1 to 1000");
+      return intValue(arg, line_.scale, kScaleRange);
     }
     error_ = "unknown option '" + std::string(arg) + "'";
     return false;
@@ -278,8 +342,8 @@ class Parser {
       return 0;
     if (!pagingOption_.empty() && !allowed(pagingOption_, {Command::search})) return 0;
     if (!scaleOption_.empty() && !allowed(scaleOption_, {Command::sample})) return 0;
-    bool needsArea = c == Command::privateAdd || c == Command::privateDelete || c == Command::build ||
-                     c == Command::dump;
+    // private add and delete take a full number instead of --area.
+    bool needsArea = c == Command::build || c == Command::dump;
     if (needsArea && !line_.area) {
       error_ = line_.commandName + ": --area CODE is required";
       return 0;
@@ -321,6 +385,8 @@ class Parser {
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
   return Parser(argc, argv, line, error).run();
 }
+
+std::string versionText() { return "kestreldir " KCB_VERSION "\n"; }
 
 std::string usageText(Command command) {
   switch (command) {

@@ -12,6 +12,7 @@ struct CommandLine {
   std::optional<std::string> dataFolder;  // UTF-8 host path
   bool json = false;
   bool help = false;
+  bool version = false;
   Command command = Command::none;
   std::string commandName;  // as typed, for help and errors ("private add")
 
@@ -27,8 +28,13 @@ struct CommandLine {
   std::vector<std::string> arguments;  // positional, UTF-8
 };
 
+// Seconds; keeps the engine's millisecond deadline within its 32-bit tick count.
+inline constexpr std::int32_t kLongestTimeBudget = 1000000;
+
 // Parses argv. Returns 1, or 0 with one line in error naming the argument.
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // The usage text of the whole tool, or of one command.
 std::string usageText(Command command);
+// "kestreldir 2.0" and a line break.
+std::string versionText();

@@ -55,6 +55,10 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
                       : create                             ? ": cannot be created"
                                                            : ": no such folder";
     error = "data folder " + host_.string() + why;
+    // A first run meets no folder at all: say where one comes from.
+    if (!create && !std::filesystem::exists(host_, ec))
+      error += given ? "; kestreldir --data DIR sample lays the sample directory there"
+                     : "; kestrelcallerbox lays the sample directory there on its first start, or run kestreldir sample";
     return 0;
   }
   // Data folders come from storage cards and other machines, spelled in any case; they are

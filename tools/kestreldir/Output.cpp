@@ -20,10 +20,21 @@ std::u16string_view addressOf(const SubscriberRecord& record) {
   return fieldText(record.address, SubscriberRecord::textCapacity);
 }
 
+namespace {
+
+// C0 and C1 controls, and the characters that turn the direction of the text after them or
+// break its line: either would let a file's text disguise what follows it.
+bool unsafeOnTerminal(char16_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
 std::string plainText(std::u16string_view text, char16_t replacement) {
   std::u16string shown(text);
   for (char16_t& c : shown) {
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) c = replacement;
+    if (unsafeOnTerminal(c)) c = replacement;
   }
   return platform::toUtf8(shown);
 }
@@ -53,7 +64,8 @@ int reportError(std::string_view text, int status) {
 }
 
 int reportMissingDirectory(INT areaCode, const std::string& file) {
-  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file);
+  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file + " (kestreldir build --area " +
+                     std::to_string(areaCode) + " FILE writes one)");
 }
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

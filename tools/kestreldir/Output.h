@@ -21,7 +21,8 @@ std::u16string_view nameOf(const SubscriberRecord& record);
 std::u16string_view addressOf(const SubscriberRecord& record);
 
 // Text from a data file as UTF-8 for a terminal or a TSV line: control characters (which
-// could move the cursor, recolour the terminal or split a field) become replacement.
+// could move the cursor, recolour the terminal or split a field), direction controls and
+// line and paragraph separators become replacement.
 std::string plainText(std::u16string_view text, char16_t replacement = u'\uFFFD');
 
 // An area code as written with its trunk prefix: 4 gives "04"; a value no area code has

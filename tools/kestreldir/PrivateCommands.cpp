@@ -5,6 +5,7 @@
 #include "Output.h"
 #include "device/files.h"
 #include "directory/DataFiles.h"
+#include "directory/NumberParser.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
@@ -24,18 +25,70 @@ constexpr INT kSmallestNumber = 99999;
 // Name, TAB, address and terminator share one entry's text.
 constexpr std::size_t kLongestText = PrivateEntry::textUnits - 2;
 
-// The editor's number field holds digits only; a value beyond 32 bits is refused rather
-// than stored as some other number.
-bool parsePrivateNumber(const std::string& text, INT& value) {
-  if (text.size() > kNumberDigits) return false;
-  long long v = 0;
+bool isDigits(std::string_view text) {
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
   }
-  if (v > INT32_MAX) return false;
-  value = static_cast<INT>(v);
   return true;
+}
+
+std::string notDigits(std::string_view text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return "the number has letters";
+  }
+  return "the number has characters other than digits";
+}
+
+// The editor's number field holds digits only; a value beyond 32 bits is refused rather
+// than stored as some other number. Empty when text is a number the store can hold.
+std::string numberProblem(std::string_view text, INT& value) {
+  if (!isDigits(text)) return notDigits(text);
+  if (text.size() > kNumberDigits) return "longer than " + std::to_string(kNumberDigits) + " digits";
+  long long v = 0;
+  for (char c : text) v = v * 10 + (c - '0');
+  if (v > INT32_MAX) return "does not fit in 32 bits";
+  value = static_cast<INT>(v);
+  return {};
+}
+
+// What the editor also demands of a number it adds.
+std::string addableProblem(std::string_view text, INT& value) {
+  if (!isDigits(text)) return notDigits(text);
+  if (text.size() < kShortestNumber) return "shorter than " + std::to_string(kShortestNumber) + " digits";
+  std::string problem = numberProblem(text, value);
+  if (problem.empty() && value < kSmallestNumber) return "below " + std::to_string(kSmallestNumber);
+  return problem;
+}
+
+int refuseNumber(const std::string& why) { return reportError(std::string(kInvalidNumber) + " (" + why + ")"); }
+
+// The area code and the local number's text of NUMBER: with --area, NUMBER is the local
+// number; without, a full number as lookup reads it (+84 or the trunk 0, the area code, the
+// local number). Empty when it splits, else why not.
+std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& local) {
+  const std::string& text = line.arguments[0];
+  if (line.area) {
+    areaCode = *line.area;
+    local = text;
+    return {};
+  }
+  std::string_view rest = text;
+  if (rest.substr(0, 3) == "+84") {
+    rest.remove_prefix(3);
+  } else if (!rest.empty() && rest[0] == '0') {
+    rest.remove_prefix(1);
+  }
+  if (!isDigits(rest)) return notDigits(rest);
+  std::u16string wide = platform::toUtf16(text);
+  INT localValue = 0;
+  if (rest.empty() || parseNumber(wide.c_str(), areaCode, localValue) < 0)
+    return "no known area code in " + text + "; give the full number, such as 0438250000, or --area CODE";
+  // The area code takes the fewest leading digits that read as it, as lookup reads them.
+  std::size_t digits = 1;
+  while (digits < rest.size() && digits < 3 && std::stoi(std::string(rest.substr(0, digits))) != areaCode) ++digits;
+  local = std::string(rest.substr(digits));
+  return {};
 }
 
 bool storableText(std::u16string_view text) {
@@ -76,12 +129,16 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
 }
 
 int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
-  INT areaCode = *line.area;
-  const std::string& numberText = line.arguments[0];
+  INT areaCode = 0;
+  std::string local;
+  if (std::string problem = splitNumber(line, areaCode, local); !problem.empty()) return refuseNumber(problem);
+  // A full number given with --area would be stored as a local number no lookup reaches.
+  std::string trunkAndCode = "0" + std::to_string(areaCode);
+  if (line.area && local.size() > trunkAndCode.size() && local.rfind(trunkAndCode, 0) == 0 && isDigits(local))
+    return refuseNumber(local + " begins with the trunk and the area code " + trunkAndCode + ": give the local number " +
+                        local.substr(trunkAndCode.size()) + " with --area, or the full number without it");
   INT localNumber = 0;
-  if (numberText.size() < kShortestNumber || !parsePrivateNumber(numberText, localNumber) ||
-      localNumber < kSmallestNumber)
-    return reportError(kInvalidNumber);
+  if (std::string problem = addableProblem(local, localNumber); !problem.empty()) return refuseNumber(problem);
   // Stored composed, as the directory's text is, so that one keyword finds both.
   std::u16string name = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[1]));
   std::u16string address = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[2]));
@@ -103,10 +160,14 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
   return exitSuccess;
 }
 
+// As the editor's delete: any number, even one the editor would not add (an entry stored
+// by an older tool under a wrong number must be removable).
 int runPrivateDelete(const CommandLine& line, const DataFolder& folder) {
-  INT areaCode = *line.area;
+  INT areaCode = 0;
+  std::string local;
+  if (std::string problem = splitNumber(line, areaCode, local); !problem.empty()) return refuseNumber(problem);
   INT localNumber = 0;
-  if (!parsePrivateNumber(line.arguments[0], localNumber)) return reportError(kInvalidNumber);
+  if (std::string problem = numberProblem(local, localNumber); !problem.empty()) return refuseNumber(problem);
   if (!privateExists(folder.engineFolder(), localNumber, areaCode)) {
     writeOut("no private subscriber " + areaCodeText(areaCode) + " " + std::to_string(localNumber) + "\n");
     return exitNotFound;

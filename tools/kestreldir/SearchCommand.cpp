@@ -1,5 +1,6 @@
 #include "SearchCommand.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CommandLine.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-// Seconds; keeps the engine's millisecond deadline within its 32-bit tick count.
-constexpr INT kLongestBudget = 1000000;
-
 std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
                     ", \"resumeIndex\": " + std::to_string(resumeIndex) + ", \"records\": [";
@@ -27,10 +25,24 @@ std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
   return out + "]}\n";
 }
 
-std::string pageText(const SearchResults& page, INT resumeIndex) {
+std::string recordLines(const SearchResults& page) {
   std::string out;
   for (INT i = 0; i < page.count; ++i) out += recordLine(page.records[i]) + "\n";
-  out += "-- " + std::to_string(page.count) + (page.count == 1 ? " result" : " results");
+  return out;
+}
+
+std::string resultCount(long long count) { return "-- " + std::to_string(count) + (count == 1 ? " result" : " results"); }
+
+std::string totalLine(long long count) { return resultCount(count) + " in all; end of the directory\n"; }
+
+void dropLeading(SearchResults& page, INT count) {
+  INT dropped = std::min(count, page.count);
+  std::copy(page.records + dropped, page.records + page.count, page.records);
+  page.count -= dropped;
+}
+
+std::string pageText(const SearchResults& page, INT resumeIndex) {
+  std::string out = recordLines(page) + resultCount(page.count);
   if (resumeIndex < 0) return out + "; end of the directory\n";
   return out + "; the next page starts at entry " + std::to_string(resumeIndex) + " (--resume " +
          std::to_string(resumeIndex) + ")\n";
@@ -46,8 +58,6 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
     return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
                        " characters");
   if (keyword.find(u'\0') != std::u16string::npos) return reportError("search: the keyword holds a zero character");
-  if (line.timeBudget > kLongestBudget)
-    return reportError("search: --time-budget is at most " + std::to_string(kLongestBudget) + " seconds");
   request.areaCode = AreaCodeTable::code(row);
   request.provinceIndex = row;
   keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
@@ -61,6 +71,8 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
 
 }  // namespace
 
+// With --all, the private matches that lead every page are shown with the first page only:
+// later pages lose as many leading records as the first page had private ones.
 int runSearch(const CommandLine& line, const DataFolder& folder) {
   SearchRequest request;
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
@@ -68,18 +80,32 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
 
   auto page = std::make_unique<SearchResults>();
-  bool anyFound = false;
+  INT privateMatches = 0;
+  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches);
+  long long total = 0;
+  bool firstPage = true;
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     INT startedAt = request.resumeIndex;
     int result = store.search(request, page->records, page->count);
-    anyFound = anyFound || page->count > 0;
-    writeOut(line.json ? pageJson(result, *page, request.resumeIndex) : pageText(*page, request.resumeIndex));
+    if (!firstPage) dropLeading(*page, privateMatches);
+    total += page->count;
+    bool last = !line.all || request.resumeIndex == -1;
+    if (line.json) {
+      // An --all page left empty says nothing, unless it is the last.
+      if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex));
+    } else if (line.all) {
+      writeOut(recordLines(*page));
+    } else {
+      writeOut(pageText(*page, request.resumeIndex));
+    }
     std::fflush(stdout);
     // A page that did not move on could not open the files (they went away meanwhile).
     if (request.resumeIndex == startedAt && startedAt != -1)
       return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
+    firstPage = false;
   } while (line.all && request.resumeIndex != -1);
-  return anyFound ? exitSuccess : exitNotFound;
+  if (line.all && !line.json) writeOut(totalLine(total));
+  return total > 0 ? exitSuccess : exitNotFound;
 }

@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   if (!parseCommandLine(argc, argv, line, error)) {
     return reportError(error + " (see kestreldir --help)");
   }
+  if (line.version) {
+    writeOut(versionText());
+    return exitSuccess;
+  }
   if (line.help) {
     writeOut(usageText(line.command));
     return exitSuccess;

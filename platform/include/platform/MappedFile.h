@@ -1,8 +1,9 @@
 #pragma once
-// A whole file seen read-only in memory for the life of the object, for writers that
-// rearrange what they wrote before.
+// A whole file seen read-only in memory for the life of the object: for writers that
+// rearrange what they wrote before, and for readers that visit a file out of order.
 
 #include <cstddef>
+#include <cstdio>
 
 #include "device/types.h"
 
@@ -12,6 +13,8 @@ class MappedFile {
  public:
   // path is a device path (a host path while no root is set).
   explicit MappedFile(LPCWSTR path);
+  // The file of an open stream as it is now; the stream may be closed afterwards.
+  explicit MappedFile(FILE* file);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -22,6 +25,8 @@ class MappedFile {
   std::size_t size() const { return size_; }
 
  private:
+  void map(FILE* file);
+
   const BYTE* data_ = nullptr;
   std::size_t size_ = 0;
   bool open_ = false;

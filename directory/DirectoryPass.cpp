@@ -1,0 +1,250 @@
+#include "directory/DirectoryPass.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "directory/DirectoryRecord.h"
+#include "directory/IndexFile.h"
+#include "directory/LittleEndian.h"
+#include "directory/RecordKey.h"
+#include "directory/SearchMatcher.h"
+#include "directory/SubscriberRecord.h"
+
+namespace {
+
+// The first blocks are small and tested by the caller's thread, so that a page that fills
+// early costs little and starts no thread.
+constexpr INT inlineSizes[] = {32, 256, 2048};
+constexpr int maxThreads = 64;
+// Blocks in flight per thread: enough that no thread waits for the caller's walk.
+constexpr int slotsPerThread = 4;
+// Records are deciphered in whole blocks of 16 bytes.
+constexpr int paddedRecord = RecordKey::paddedStreamLength;
+static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
+
+PassTuning currentTuning;
+
+}  // namespace
+
+PassTuning passTuning() { return currentTuning; }
+
+void setPassTuning(const PassTuning& tuning) { currentTuning = tuning; }
+
+class DirectoryPass::Run {
+  struct Plan {
+    int area;
+    INT first;
+    INT count;
+  };
+  struct Slot {
+    std::unique_ptr<EntryOutcome[]> outcomes;
+    Plan plan{};
+    std::uint64_t sequence = 0;
+    bool ready = false;
+  };
+
+ public:
+  Run(const SearchMatcher& matcher, const RecordKey& key, std::span<const PassArea> areas, int area, INT first)
+      : matcher_(matcher), key_(key), areas_(areas), tuning_(currentTuning), planArea_(area),
+        planEntry_(std::max<INT>(first, 0)) {
+    tuning_.blockEntries = std::max<INT>(tuning_.blockEntries, 1);
+    skipEndedAreas();
+  }
+
+  ~Run() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    slotFreed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  bool next(OutcomeBlock& block) {
+    if (threads_.empty()) {
+      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes))) startThreadsWhenWorthIt();
+      if (threads_.empty()) return nextInline(block);
+    }
+    return nextFromThreads(block);
+  }
+
+
+ private:
+  void test(const Plan& plan, EntryOutcome* outcomes) const {
+    const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+    for (INT k = 0; k < plan.count; ++k) outcomes[k] = outcomeOf(area, plan.first + k);
+  }
+
+  void skipEndedAreas() {
+    while (planArea_ >= 0 && planArea_ < static_cast<int>(areas_.size()) &&
+           planEntry_ >= areas_[static_cast<std::size_t>(planArea_)].entryCount) {
+      ++planArea_;
+      planEntry_ = 0;
+    }
+  }
+
+  // The next block of at most size entries, within one area; false at the end of the pass.
+  bool planNext(INT size, Plan& plan) {
+    if (planArea_ < 0 || planArea_ >= static_cast<int>(areas_.size())) return false;
+    INT left = areas_[static_cast<std::size_t>(planArea_)].entryCount - planEntry_;
+    plan = {planArea_, planEntry_, std::min(size, left)};
+    planEntry_ += plan.count;
+    skipEndedAreas();
+    return true;
+  }
+
+  std::int64_t entriesLeft() const {
+    if (planArea_ < 0) return 0;
+    std::int64_t left = 0;
+    for (std::size_t a = static_cast<std::size_t>(planArea_); a < areas_.size(); ++a) left += areas_[a].entryCount;
+    return left - planEntry_;
+  }
+
+  bool nextInline(OutcomeBlock& block) {
+    INT size = inlineBlocks_ < static_cast<int>(std::size(inlineSizes)) ? inlineSizes[inlineBlocks_]
+                                                                         : tuning_.blockEntries;
+    Plan plan{};
+    if (!planNext(size, plan)) return false;
+    if (inlineBlocks_ < static_cast<int>(std::size(inlineSizes))) ++inlineBlocks_;
+    if (inlineCapacity_ < plan.count) {
+      inline_.reset(new EntryOutcome[static_cast<std::size_t>(plan.count)]);
+      inlineCapacity_ = plan.count;
+    }
+    test(plan, inline_.get());
+    block = {plan.area, plan.first, plan.count, inline_.get()};
+    return true;
+  }
+
+  void startThreadsWhenWorthIt() {
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    int wanted = tuning_.threads > 0 ? tuning_.threads : cores;
+    std::int64_t left = entriesLeft();
+    if (wanted < 2 || left < tuning_.parallelFrom) return;
+    std::int64_t blocks = (left + tuning_.blockEntries - 1) / tuning_.blockEntries;
+    int count = static_cast<int>(std::min<std::int64_t>({wanted, blocks, maxThreads}));
+    if (count < 2) return;
+    slots_.resize(static_cast<std::size_t>(count * slotsPerThread));
+    for (Slot& s : slots_) s.outcomes.reset(new EntryOutcome[static_cast<std::size_t>(tuning_.blockEntries)]);
+    threads_.reserve(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+  }
+
+  bool nextFromThreads(OutcomeBlock& block) {
+    std::unique_lock lock(mutex_);
+    if (holding_) {
+      holding_ = false;
+      ++consumed_;
+      slotFreed_.notify_all();
+    }
+    Slot& slot = slots_[consumed_ % slots_.size()];
+    readyChanged_.wait(lock, [&] {
+      return (slot.ready && slot.sequence == consumed_) || (planEnded_ && consumed_ >= planned_);
+    });
+    if (!(slot.ready && slot.sequence == consumed_)) return false;
+    holding_ = true;
+    block = {slot.plan.area, slot.plan.first, slot.plan.count, slot.outcomes.get()};
+    return true;
+  }
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      slotFreed_.wait(lock, [&] { return stopping_ || planEnded_ || planned_ - consumed_ < slots_.size(); });
+      if (stopping_ || planEnded_) return;
+      Plan plan{};
+      if (!planNext(tuning_.blockEntries, plan)) {
+        planEnded_ = true;
+        readyChanged_.notify_all();
+        return;
+      }
+      std::uint64_t sequence = planned_++;
+      Slot& slot = slots_[sequence % slots_.size()];
+      slot.ready = false;
+      slot.sequence = sequence;
+      slot.plan = plan;
+      lock.unlock();
+      test(plan, slot.outcomes.get());
+      lock.lock();
+      slot.ready = true;
+      readyChanged_.notify_all();
+    }
+  }
+
+  EntryOutcome outcomeOf(const PassArea& area, INT i) const {
+    const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
+    DWORD offset = readLittleEndian(entry + 4);
+    DWORD length = readLittleEndian(entry + 8);
+    // Too long, or not wholly inside the record file: no subscriber.
+    if (length > static_cast<DWORD>(maxRecordLength) || std::int64_t{offset} + length > area.recordBytes)
+      return EntryOutcome::unreadable;
+    int blocked = static_cast<int>(length + 15) / 16 * 16;
+    const BYTE* stored = area.records + offset;
+    BYTE copy[paddedRecord];
+    if (std::int64_t{offset} + blocked > area.recordBytes) {
+      std::memset(copy, 0, sizeof copy);
+      if (length > 0) std::memcpy(copy, stored, length);
+      stored = copy;
+    }
+    using Word = std::uint64_t;
+    BYTE plain[paddedRecord];
+    const BYTE* stream = key_.stream();
+    for (int p = 0; p < blocked; p += static_cast<int>(sizeof(Word))) {
+      Word text;
+      Word key;
+      std::memcpy(&text, stored + p, sizeof text);
+      std::memcpy(&key, stream + p, sizeof key);
+      text ^= key;
+      std::memcpy(plain + p, &text, sizeof text);
+    }
+    bool matching = matcher_.mayMatch(plain, blocked) && matcher_.matchesPlain(plain, static_cast<int>(length));
+    return matching ? EntryOutcome::matching : EntryOutcome::other;
+  }
+
+  const SearchMatcher& matcher_;
+  const RecordKey& key_;
+  std::span<const PassArea> areas_;
+  PassTuning tuning_;
+  // Where the next block begins; planned under mutex_ once threads run.
+  int planArea_;
+  INT planEntry_;
+  int inlineBlocks_ = 0;
+  std::unique_ptr<EntryOutcome[]> inline_;
+  INT inlineCapacity_ = 0;
+
+  std::vector<std::thread> threads_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable readyChanged_;
+  std::condition_variable slotFreed_;
+  std::uint64_t planned_ = 0;   // blocks claimed by threads
+  std::uint64_t consumed_ = 0;  // blocks the caller has finished with
+  bool holding_ = false;        // the caller holds block consumed_
+  bool planEnded_ = false;
+  bool stopping_ = false;
+};
+
+DirectoryPass::DirectoryPass(const SearchMatcher& matcher, const RecordKey& key, std::span<const PassArea> areas,
+                             int area, INT first)
+    : run_(std::make_unique<Run>(matcher, key, areas, area, first)) {}
+
+DirectoryPass::~DirectoryPass() = default;
+
+bool DirectoryPass::next(OutcomeBlock& block) { return run_->next(block); }
+
+int DirectoryPass::decodeEntry(const PassArea& area, INT i, const RecordKey& key, SubscriberRecord& record) {
+  if (i < 0 || i >= area.entryCount) return 0;
+  IndexEntry entry = IndexFile::decodeEntry(area.index + static_cast<std::size_t>(i) * IndexFile::entrySize);
+  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{entry.offset} + entry.length > area.recordBytes)
+    return 0;
+  BYTE bytes[recordBufferSize] = {};
+  if (entry.length > 0) std::memcpy(bytes, area.records + entry.offset, entry.length);
+  record.clearTexts();
+  decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, key);
+  record.localNumber = entry.localNumber;
+  record.areaCode = area.areaCode;
+  return 1;
+}

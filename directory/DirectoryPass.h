@@ -1,0 +1,68 @@
+#pragma once
+// The directory pass of the search: the outcome of every index entry from a starting point on,
+// in index order, over one or more areas whose files are seen whole in memory. Each record is
+// read where its entry points, so a record file in any order is read about once. Entries are
+// tested in blocks, on several threads once the pass is long enough to gain from them; the
+// threads start and end with the pass object. The caller takes the blocks in index order, so
+// whatever it decides per entry (page full, time spent) comes out as with one thread. What the
+// pass holds is a bounded ring of blocks, whatever the size of the directory.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "device/types.h"
+
+class RecordKey;
+class SearchMatcher;
+struct SubscriberRecord;
+
+// One area's files as the pass reads them.
+struct PassArea {
+  INT areaCode = 0;
+  const BYTE* index = nullptr;  // entryCount entries of 12 bytes
+  INT entryCount = 0;
+  const BYTE* records = nullptr;
+  std::int64_t recordBytes = 0;
+};
+
+enum class EntryOutcome : BYTE { unreadable, other, matching };
+
+struct OutcomeBlock {
+  int area = 0;   // position in the pass's areas
+  INT first = 0;  // the entry of outcomes[0]
+  INT count = 0;
+  const EntryOutcome* outcomes = nullptr;
+};
+
+// How the pass spreads its work; tests make it small to reach every path with small files.
+struct PassTuning {
+  int threads = 0;          // testing threads at most; 0: one per core
+  INT parallelFrom = 1 << 16;  // entries left from which threads are started
+  INT blockEntries = 1 << 14;  // entries of a block tested by a thread
+};
+PassTuning passTuning();
+void setPassTuning(const PassTuning& tuning);
+
+class DirectoryPass {
+ public:
+  // From entry first of areas[area] on (first < 0 counts as 0). The areas, matcher and key
+  // must outlive the pass.
+  DirectoryPass(const SearchMatcher& matcher, const RecordKey& key, std::span<const PassArea> areas, int area,
+                INT first);
+  ~DirectoryPass();
+  DirectoryPass(const DirectoryPass&) = delete;
+  DirectoryPass& operator=(const DirectoryPass&) = delete;
+
+  // The next block in index order; false when every area is done. A block stays valid until
+  // the next call.
+  bool next(OutcomeBlock& block);
+
+  // Entry i's record as a lookup gives it (local number, texts, area code): 1, or 0 when the
+  // entry is unreadable.
+  static int decodeEntry(const PassArea& area, INT i, const RecordKey& key, SubscriberRecord& record);
+
+ private:
+  class Run;
+  std::unique_ptr<Run> run_;
+};

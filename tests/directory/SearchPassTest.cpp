@@ -1,0 +1,352 @@
+// The search's pages against a plain reference of the search order: entry by entry from the
+// resume point, the record read where its entry points, findNoCase on the name and then the
+// address, the page test and then the time test after every entry.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DataFolder.h"
+#include "directory/DirectoryPass.h"
+#include "directory/DirectoryRecord.h"
+#include "directory/DirectoryStore.h"
+#include "directory/FindNoCase.h"
+#include "directory/MarkFolding.h"
+#include "directory/RecordKey.h"
+#include "directory/SearchMatcher.h"
+#include "directory/SearchRequest.h"
+#include "directory/SearchResults.h"
+#include "directory/SubscriberRecord.h"
+#include "directory/TickCount.h"
+
+namespace {
+
+DWORD word(const std::string& bytes, std::size_t at) {
+  DWORD v = 0;
+  for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(b)]);
+  return v;
+}
+
+struct Page {
+  int result = 0;
+  INT resumeIndex = 0;
+  std::vector<SubscriberRecord> records;
+};
+
+bool sameRecords(const std::vector<SubscriberRecord>& a, const std::vector<SubscriberRecord>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return std::memcmp(&x, &y, sizeof x) == 0;
+         });
+}
+
+// One page the plain way over the files' bytes.
+Page referencePage(const DataFolder& data, SearchRequest& request) {
+  Page page;
+  SearchResults results{};
+  DirectoryStore(data.folder(), 0).searchPrivate(request, results.records, results.count);
+  page.records.assign(results.records, results.records + results.count);
+  std::string code = std::to_string(request.areaCode);
+  if (!data.exists("A0" + code + ".idx") || !data.exists("A0" + code + ".vns")) {
+    page.resumeIndex = request.resumeIndex;
+    return page;
+  }
+  std::string index = data.read("A0" + code + ".idx");
+  std::string records = data.read("A0" + code + ".vns");
+  INT n = static_cast<INT>(index.size() / 12);
+  DWORD started = tickCount();
+  DWORD budget = static_cast<DWORD>(std::max(request.timeBudget, 0)) * 1000u;
+  for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
+    DWORD offset = word(index, static_cast<std::size_t>(i) * 12 + 4);
+    DWORD length = word(index, static_cast<std::size_t>(i) * 12 + 8);
+    if (length <= 199 && std::uint64_t{offset} + length <= records.size()) {
+      BYTE bytes[200] = {};
+      std::memcpy(bytes, records.data() + offset, length);
+      SubscriberRecord r{};
+      decodeDirectoryRecord(bytes, static_cast<int>(length), r);
+      r.localNumber = static_cast<INT>(word(index, static_cast<std::size_t>(i) * 12));
+      r.areaCode = request.areaCode;
+      bool matching = (request.byName && findNoCase(r.name, request.keyword, 0) != -1) ||
+                      (request.byAddress && findNoCase(r.address, request.keyword, 0) != -1);
+      if (matching && page.records.size() < 100) page.records.push_back(r);
+    }
+    if (static_cast<INT>(page.records.size()) >= std::min(request.pageSize, 100) || tickCount() - started >= budget) {
+      request.resumeIndex = i == n - 1 ? -1 : i + 1;
+      page.result = 1;
+      page.resumeIndex = request.resumeIndex;
+      return page;
+    }
+  }
+  request.resumeIndex = -1;
+  page.result = page.records.empty() ? 0 : 1;
+  page.resumeIndex = -1;
+  return page;
+}
+
+Page enginePage(const DataFolder& data, SearchRequest& request) {
+  Page page;
+  auto results = std::make_unique<SearchResults>();
+  page.result = DirectoryStore(data.folder(), 0).search(request, results->records, results->count);
+  page.records.assign(results->records, results->records + results->count);
+  page.resumeIndex = request.resumeIndex;
+  return page;
+}
+
+class SearchPass : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    setTickSource({});
+    setPassTuning({});
+  }
+
+  // count entries whose records lie in the order given by shuffling (or in index order), some
+  // damaged; names from a small vocabulary so that keywords match often or rarely.
+  void writeArea(int count, bool shuffled, unsigned seed) {
+    std::mt19937 random(seed);
+    const char16_t* names[] = {u"Nguyễn Văn An", u"Trần Thị Hạnh", u"Lê Quỳnh", u"Đặng Đức", u"Phạm Bích Ngọc"};
+    const char16_t* streets[] = {u"Lê Lợi", u"Hàng Bài", u"Kim Mã", u"Trần Hưng Đạo"};
+    std::vector<std::string> records(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      std::u16string name = names[random() % 5];
+      if (random() % 50 == 0) name += u" Xuyến";
+      records[static_cast<std::size_t>(k)] =
+          directoryRecord(name, std::u16string(1, u'1' + k % 9) + u" " + streets[random() % 4]);
+    }
+    std::vector<int> storage(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) storage[static_cast<std::size_t>(k)] = k;
+    if (shuffled) std::shuffle(storage.begin(), storage.end(), random);
+    std::vector<DWORD> offsets(static_cast<std::size_t>(count));
+    std::string recordFile;
+    for (int k : storage) {
+      offsets[static_cast<std::size_t>(k)] = static_cast<DWORD>(recordFile.size());
+      recordFile += records[static_cast<std::size_t>(k)];
+    }
+    std::string index;
+    for (int k = 0; k < count; ++k) {
+      DWORD offset = offsets[static_cast<std::size_t>(k)];
+      DWORD length = static_cast<DWORD>(records[static_cast<std::size_t>(k)].size());
+      switch (random() % 40) {
+        case 0: length = 200 + random() % 50; break;                             // too long
+        case 1: offset = static_cast<DWORD>(recordFile.size()) + 3; break;        // past the end
+        case 2: offset = static_cast<DWORD>(recordFile.size()) - length / 2; break;  // over the end
+        case 3: length = 0; break;                                                // empty
+        default: break;
+      }
+      index += indexEntry(2000 + k, offset, length);
+    }
+    data.write("A04.idx", index + "tail");
+    data.write("A04.vns", recordFile);
+  }
+
+  DataFolder data;
+};
+
+struct RequestCase {
+  const char16_t* keyword;
+  int fields;  // 1 name, 2 address, 3 both
+  INT pageSize;
+  INT timeBudget;
+  INT resume;
+};
+
+// A tick that moves 3 ms per reading: a budget of one second ends a page after about 333 entries.
+void stepTicks(DWORD& now) {
+  now = 0xFFFFF000u;  // wraps during the pages
+  setTickSource([&now] {
+    DWORD t = now;
+    now += 3;
+    return t;
+  });
+}
+
+TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
+  const int count = 5000;
+  const RequestCase cases[] = {
+      {u"xuyến", 1, 10, 100000, 0},  {u"XUYẾN", 3, 7, 1, 0},      {u"đức", 1, 100, 100000, 0},
+      {u"lê lợi", 2, 100, 1, 0},     {u"hạnh", 3, 1, 100000, 4999}, {u"quỳnh zx", 3, 10, 1, 0},
+      {u"", 1, 100, 100000, 123},    {u"ngọc", 3, 100, 0, 2400},   {u"an", 3, 55, 2, -7},
+      {u"kim", 2, 10, 100000, 5000}, {u"trần", 0, 10, 100000, 0},   {u"bài", 2, 3, 100000, 6000},
+  };
+  const PassTuning tunings[] = {{}, {4, 1, 50}, {3, 100, 7}, {1, 1, 64}};
+  for (bool shuffled : {false, true}) {
+    writeArea(count, shuffled, shuffled ? 3 : 4);
+    for (bool withPrivate : {false, true}) {
+      std::string privateFile;
+      if (withPrivate) {
+        privateFile = privateEntry(8, 1, u"Xuyến riêng", u"Lê Lợi") + privateEntry(4, 2, u"Người khác", u"") +
+                      privateEntry(210, 3, u"", u"đức kim");
+      }
+      data.write("UserData.dat", privateFile);
+      for (const PassTuning& tuning : tunings) {
+        setPassTuning(tuning);
+        for (const RequestCase& c : cases) {
+          SCOPED_TRACE(::testing::Message() << (shuffled ? "shuffled " : "in order ") << withPrivate << " threads "
+                                            << tuning.threads << " keyword " << static_cast<int>(c.keyword[0])
+                                            << " page " << c.pageSize << " budget " << c.timeBudget << " resume "
+                                            << c.resume);
+          SearchRequest engine{};
+          engine.areaCode = 4;
+          std::u16string_view(c.keyword).copy(engine.keyword, SearchRequest::keywordCapacity - 1);
+          engine.byName = c.fields & 1;
+          engine.byAddress = (c.fields & 2) ? 1 : 0;
+          engine.pageSize = c.pageSize;
+          engine.timeBudget = c.timeBudget;
+          engine.resumeIndex = c.resume;
+          SearchRequest reference = engine;
+          for (int call = 0; call < 60; ++call) {
+            DWORD now = 0;
+            stepTicks(now);
+            Page expected = referencePage(data, reference);
+            stepTicks(now);
+            Page got = enginePage(data, engine);
+            ASSERT_EQ(got.result, expected.result) << call;
+            ASSERT_EQ(got.resumeIndex, expected.resumeIndex) << call;
+            ASSERT_TRUE(sameRecords(got.records, expected.records)) << call;
+            if (engine.resumeIndex == -1) break;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Only the caller's thread reads the tick, once per entry examined: the testing threads never
+// decide where a page ends.
+TEST_F(SearchPass, TheCallersThreadAloneReadsTheTick) {
+  writeArea(20000, true, 9);
+  setPassTuning({6, 1, 100});
+  std::thread::id caller = std::this_thread::get_id();
+  int readings = 0;
+  bool elsewhere = false;
+  setTickSource([&] {
+    elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    return static_cast<DWORD>(readings++);
+  });
+  SearchRequest request{};
+  request.areaCode = 4;
+  std::u16string_view(u"không có").copy(request.keyword, 99);
+  request.byName = 1;
+  request.pageSize = 10;
+  request.timeBudget = 10;  // 10,000 readings after the first
+  request.resumeIndex = 3;
+  SearchResults results{};
+  EXPECT_EQ(DirectoryStore(data.folder(), 0).search(request, results.records, results.count), 1);
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(request.resumeIndex, 3 + 10000);
+  EXPECT_EQ(readings, 1 + 10000);
+}
+
+TEST(MarkFolding, FoldsMarksCaseAndDStroke) {
+  struct Case {
+    std::u16string text;
+    std::u16string folded;
+  } cases[] = {
+      {u"Nguyễn Văn An", u"NGUYEN VAN AN"},
+      {u"Đặng đức", u"DANG DUC"},
+      {u"lê lợi, Q. 1", u"LE LOI, Q. 1"},
+      {u"Ỵ ỹ ơ Ư", u"Y Y O U"},
+      {u"e\u0301a\u0323", u"EA"},  // combining marks drop out
+      {u"Ω", u"Ω"},
+  };
+  for (Case& c : cases) {
+    int n = foldUnits(c.text.data(), static_cast<int>(c.text.size()));
+    EXPECT_EQ(c.text.substr(0, static_cast<std::size_t>(n)), c.folded);
+  }
+}
+
+SearchRequest keywordRequest(std::u16string_view keyword, bool byName, bool byAddress) {
+  SearchRequest r{};
+  keyword.copy(r.keyword, SearchRequest::keywordCapacity - 1);
+  r.byName = byName;
+  r.byAddress = byAddress;
+  return r;
+}
+
+TEST(SearchMatcher, IgnoringMarks) {
+  struct Case {
+    const char16_t* keyword;
+    const char16_t* name;
+    const char16_t* address;
+    bool byAddress;
+    bool folded;
+    bool plain;
+  } cases[] = {
+      {u"nguyen van an", u"Nguyễn Văn An", u"", false, true, false},
+      {u"dang", u"Đặng Thị Ngọc", u"", false, true, false},
+      {u"Lê Lợi", u"", u"12 lê lợi", true, true, true},
+      {u"Lê Lới", u"", u"12 lê lợi", true, true, false},
+      {u"ngoc", u"", u"Ngọc Hà", false, false, false},
+      {u"ha noi", u"Hà Nam", u"", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.keyword[0]));
+    SubscriberRecord r{};
+    std::u16string_view(c.name).copy(r.name, 199);
+    std::u16string_view(c.address).copy(r.address, 199);
+    SearchMatcher folded(keywordRequest(c.keyword, true, c.byAddress), KeywordMatch::ignoringMarks);
+    SearchMatcher plain(keywordRequest(c.keyword, true, c.byAddress));
+    EXPECT_EQ(folded.matches(r.name, r.address), c.folded);
+    EXPECT_EQ(plain.matches(r.name, r.address), c.plain);
+    // The record's own bytes give the same answers.
+    std::string enciphered = directoryRecord(c.name, c.address);
+    BYTE bytes[224] = {};
+    std::memcpy(bytes, enciphered.data(), enciphered.size());
+    RecordKey::standard().decipher(bytes, static_cast<int>(enciphered.size()));
+    EXPECT_EQ(folded.matchesPlain(bytes, static_cast<int>(enciphered.size())), c.folded);
+    EXPECT_EQ(plain.matchesPlain(bytes, static_cast<int>(enciphered.size())), c.plain);
+  }
+}
+
+// Several areas in one page: the private matches first, then each area's matches in its index
+// order, the resume point moving from one area to the next.
+TEST(SearchAreas, PagesRunAcrossAreas) {
+  DataFolder data;
+  writeDirectory(data, 4, {{1, u"Khớp a", u""}, {2, u"Khác", u""}, {3, u"Khớp b", u""}});
+  writeDirectory(data, 8, {{7, u"Khác", u""}, {8, u"khớp c", u""}});
+  writeDirectory(data, 23, {{9, u"Khớp d", u""}});
+  data.write("UserData.dat", privateEntry(18, 5, u"KHỚP riêng", u""));
+  const INT codes[] = {4, 61, 8, 23};  // 61 has no files
+  SearchRequest request = keywordRequest(u"khop", true, false);
+  request.pageSize = 3;
+  request.timeBudget = 100;
+  AreaPosition resume{0, 0};
+  SearchResults results{};
+  std::vector<std::vector<std::pair<INT, INT>>> pages;
+  std::vector<std::pair<int, INT>> resumes;
+  while (resume.area != -1 && pages.size() < 10) {
+    EXPECT_EQ(DirectoryStore(data.folder(), 0)
+                  .searchAreas(request, codes, resume, results.records, results.count, KeywordMatch::ignoringMarks),
+              1);
+    std::vector<std::pair<INT, INT>> page;
+    for (int m = 0; m < results.count; ++m) page.push_back({results.records[m].areaCode, results.records[m].localNumber});
+    pages.push_back(page);
+    resumes.push_back({resume.area, resume.index});
+  }
+  using P = std::vector<std::pair<INT, INT>>;
+  EXPECT_EQ(pages, (std::vector<P>{{{18, 5}, {4, 1}, {4, 3}}, {{18, 5}, {8, 8}, {23, 9}}}));
+  EXPECT_EQ(resumes, (std::vector<std::pair<int, INT>>{{2, 0}, {-1, -1}}));
+
+  // A page full at the last entry of an area goes on at the next area with entries.
+  request.pageSize = 2;
+  resume = {2, 0};
+  data.write("UserData.dat", "");
+  ASSERT_EQ(DirectoryStore(data.folder(), 0)
+                .searchAreas(request, codes, resume, results.records, results.count, KeywordMatch::ignoringMarks),
+            1);
+  EXPECT_EQ(results.count, 2);
+  EXPECT_EQ(resume.area, -1);
+  resume = {1, 0};
+  request.pageSize = 1;
+  ASSERT_EQ(DirectoryStore(data.folder(), 0)
+                .searchAreas(request, codes, resume, results.records, results.count, KeywordMatch::ignoringMarks),
+            1);
+  EXPECT_EQ(results.records[0].localNumber, 8);
+  EXPECT_EQ(resume.area, 3);
+  EXPECT_EQ(resume.index, 0);
+}
+
+}  // namespace
