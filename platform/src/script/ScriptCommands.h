@@ -26,6 +26,8 @@ void writeError(std::string_view line);
 
 // Runs one line; a blank line or a `#` comment does nothing.
 CommandResult runCommand(std::string_view line);
+// False for a blank line and a `#` comment.
+bool isCommandLine(std::string_view line);
 
 // The usage lines of the built-in commands, then the names of the registered ones.
 std::string commandHelp();

@@ -13,6 +13,11 @@ std::vector<std::pair<std::string, ScriptCommand>>& commands() {
   return table;
 }
 
+std::string& helpNotes() {
+  static std::string text;
+  return text;
+}
+
 std::vector<std::pair<std::string, DumpSection>>& sections() {
   static std::vector<std::pair<std::string, DumpSection>> table;
   return table;
@@ -58,6 +63,10 @@ std::vector<std::string> registeredCommandNames() {
 }
 
 }  // namespace script
+
+void setScriptHelpNotes(std::string text) { helpNotes() = std::move(text); }
+
+const std::string& scriptHelpNotes() { return helpNotes(); }
 
 void registerDumpSection(std::string key, DumpSection section) {
   put(sections(), std::move(key), std::move(section));

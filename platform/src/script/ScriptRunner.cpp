@@ -84,8 +84,10 @@ bool ScriptRunner::runNextLine() {
   }
   std::optional<std::string> line = input->nextLine();
   if (!line) return input->ended();
+  if (hooks_.beforeCommand) hooks_.beforeCommand(*line, input->typedAtTerminal());
+  // A comment changes nothing on the screen: no need to show it again.
+  if (!isCommandLine(*line)) return true;
   readPending_ = true;
-  if (hooks_.beforeCommand) hooks_.beforeCommand();
   // The command may run nested loops that come back here for the following lines.
   CommandResult result = runCommand(*line);
   if (!result.error.empty()) printError(result.error);
