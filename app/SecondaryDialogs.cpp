@@ -2,7 +2,12 @@
 
 #include "app/MainWindowHandle.h"
 #include "device/winuser.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/AreaCodeDialog.h"
+#include "dialogs/ExtendedSearchDialog.h"
+#include "dialogs/PrivateSubscriberDialog.h"
 #include "resources/ResourceIds.h"
+#include "settings/OptionsDialog.h"
 
 namespace {
 
@@ -13,11 +18,11 @@ struct SecondaryDialog {
 };
 
 constexpr SecondaryDialog secondaryDialogs[] = {
-    {MenuCommand::about, LayoutTemplate::about, nullptr},
-    {MenuCommand::options, LayoutTemplate::options, nullptr},
-    {MenuCommand::extendedSearch, LayoutTemplate::extendedSearch, nullptr},
-    {MenuCommand::areaCodes, LayoutTemplate::areaCodes, nullptr},
-    {MenuCommand::privateSubscribers, LayoutTemplate::privateEditor, nullptr},
+    {MenuCommand::about, LayoutTemplate::about, aboutDialogProc},
+    {MenuCommand::options, LayoutTemplate::options, optionsDialogProc},
+    {MenuCommand::extendedSearch, LayoutTemplate::extendedSearch, extendedSearchDialogProc},
+    {MenuCommand::areaCodes, LayoutTemplate::areaCodes, areaCodeDialogProc},
+    {MenuCommand::privateSubscribers, LayoutTemplate::privateEditor, privateSubscriberDialogProc},
     {MainWindowControl::historyButton, LayoutTemplate::callHistory, nullptr},
 };
 
