@@ -19,6 +19,9 @@ class LineInput {
   virtual int descriptor() const { return -1; }
   // Lines are typed by a person at a terminal, which shows them as they are typed.
   virtual bool typedAtTerminal() const { return false; }
+  // Blocks until a whole line is ready or the input has ended, where waiting cannot hang on
+  // a person (a terminal is not waited for).
+  virtual void waitForLine() {}
 };
 
 class TextLines : public LineInput {
@@ -39,6 +42,7 @@ class DescriptorLines : public LineInput {
   bool ended() const override { return eof_ && buffer_.empty(); }
   int descriptor() const override { return eof_ ? -1 : fd_; }
   bool typedAtTerminal() const override { return terminal_; }
+  void waitForLine() override;
 
  private:
   void readAvailable();
