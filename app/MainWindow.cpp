@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <new>
+
 #include "app/LayoutTemplates.h"
 #include "app/MainWindowHandle.h"
 #include "app/SecondaryDialogs.h"
@@ -9,7 +11,11 @@
 #include "resources/ResourceIds.h"
 #include "settings/Settings.h"
 #include "settings/Theme.h"
+#include "telephony/CallFlow.h"
+#include "telephony/CallUiState.h"
 #include "telephony/Calls.h"
+#include "telephony/LineMonitor.h"
+#include "telephony/TypedNumberLookup.h"
 
 MainWindowState mainWindowState{};
 
@@ -41,12 +47,15 @@ void showInFront(HWND window) {
 }
 
 BOOL onInitDialog(HWND window, LPARAM lParam) {
+  callUiState.callIdle = 1;
   mainWindowState.menuBar = createMenuBar(window);
   SHINITDLGINFO init{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
   SHInitDialog(&init);
   setTrayIcon(window, NIM_ADD, trayIconId, ResourceId::programIcon);
   SetForegroundWindow(window);
   mainWindowHandle = window;
+  lineMonitor = new (std::nothrow) LineMonitor(mainWindowHandle, programInstance, settings.Caption);
+  LineMonitor::start();
   PostMessage(window, WM_COMMAND, hideButton, lParam);
   applyTheme();
   armReturnHotkey();
@@ -96,6 +105,7 @@ void closeSequence(HWND window) {
 
 void exitSequence(HWND window) {
   setTrayIcon(window, NIM_DELETE, trayIconId, ResourceId::programIcon);
+  LineMonitor::stop();
   if (settings.dirty) writeSettings(settings);
   EndDialog(window, 1);
 }
@@ -108,8 +118,20 @@ BOOL onCommand(HWND window, WORD command) {
     case exitButton:
       exitSequence(window);
       return TRUE;
+    case CallStarted:
+      onCallStarted();
+      return FALSE;
+    case CallEnded:
+      onCallEnded();
+      return FALSE;
+    case OutgoingCall:
+      onOutgoingCall();
+      return FALSE;
     case showFromSecondStartCommand:
       showFromSecondStart(window);
+      return FALSE;
+    case searchButton:
+      lookupTypedNumber(window, true);
       return FALSE;
     case callButton:
       callTypedNumber(window);
@@ -135,6 +157,10 @@ INT_PTR CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return reinterpret_cast<INT_PTR>(themeCtlColor(message, reinterpret_cast<HDC>(wParam)));
     case WM_COMMAND:
       return onCommand(window, LOWORD(wParam));
+    case WM_HOTKEY:
+      // The call flow also runs the Return lookup: one press, one lookup.
+      onHotkey(lParam);
+      return FALSE;
     case WM_CLOSE:
       closeSequence(window);
       return TRUE;

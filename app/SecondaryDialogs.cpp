@@ -8,13 +8,14 @@
 #include "dialogs/PrivateSubscriberDialog.h"
 #include "resources/ResourceIds.h"
 #include "settings/OptionsDialog.h"
+#include "telephony/CallHistoryDialog.h"
 
 namespace {
 
 struct SecondaryDialog {
   WORD command;
   WORD templateId;  // the portrait template, which the dialog is created from
-  DLGPROC procedure;  // null while the dialog is not built: the command only disarms the hotkey
+  DLGPROC procedure;  // null: the command only disarms the hotkey
 };
 
 constexpr SecondaryDialog secondaryDialogs[] = {
@@ -23,7 +24,7 @@ constexpr SecondaryDialog secondaryDialogs[] = {
     {MenuCommand::extendedSearch, LayoutTemplate::extendedSearch, extendedSearchDialogProc},
     {MenuCommand::areaCodes, LayoutTemplate::areaCodes, areaCodeDialogProc},
     {MenuCommand::privateSubscribers, LayoutTemplate::privateEditor, privateSubscriberDialogProc},
-    {MainWindowControl::historyButton, LayoutTemplate::callHistory, nullptr},
+    {MainWindowControl::historyButton, LayoutTemplate::callHistory, callHistoryDialogProc},
 };
 
 }  // namespace

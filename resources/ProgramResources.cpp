@@ -3,6 +3,8 @@
 #include "platform/Resources.h"
 #include "resources/AboutResources.h"
 #include "resources/AreaCodeResources.h"
+#include "resources/CallHistoryResources.h"
+#include "resources/CallPopupResources.h"
 #include "resources/ExtendedSearchResources.h"
 #include "resources/FolderPickerResources.h"
 #include "resources/MainWindowResources.h"
@@ -14,6 +16,8 @@ std::shared_ptr<const platform::ResourceTable> buildProgramResources() {
   auto table = std::make_shared<platform::ResourceTable>();
   table->highResolutionAware = true;
   addMainWindowResources(*table);
+  addCallPopupResources(*table);
+  addCallHistoryResources(*table);
   addAboutResources(*table);
   addOptionsResources(*table);
   addFolderPickerResources(*table);
