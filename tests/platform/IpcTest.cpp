@@ -209,6 +209,32 @@ TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
   EXPECT_EQ(SendMessage(stale, WM_COMMAND, 99, 1), 0);
 }
 
+// A device that starts clears the run folder of the sockets its dead processes left, the
+// passing names of their start-up too, and keeps those that answer.
+TEST_F(Ipc, AStartingDeviceRemovesTheSocketsOfDeadProcesses) {
+  ServingPeer peer(root, "Peer gone");
+  ASSERT_GT(peer.pid, 0);
+  ASSERT_EQ(peer.readLine(), "ready");
+  const pid_t gone = peer.pid;
+  kill(gone, SIGKILL);
+  peer.wait();
+  ASSERT_TRUE(std::filesystem::exists(socketOf(gone)));
+  const std::filesystem::path passing = socketOf(gone).string() + ".new";
+  std::filesystem::create_hard_link(socketOf(gone), passing);
+  ServingPeer alive(root, "Peer alive");
+  ASSERT_EQ(alive.readLine(), "ready");
+
+  platform::shutdownDevice();
+  platform::DeviceOptions options;
+  options.root = root;
+  ASSERT_TRUE(platform::bootDevice(options));
+  EXPECT_FALSE(std::filesystem::exists(socketOf(gone)));
+  EXPECT_FALSE(std::filesystem::exists(passing));
+  EXPECT_TRUE(std::filesystem::exists(socketOf(alive.pid)));
+  kill(alive.pid, SIGKILL);
+  alive.wait();
+}
+
 TEST_F(Ipc, TheServerAnswersOnlyPlainRequestsForItsOwnWindows) {
   platform::SystemWindowParams params;
   params.className = "target";
