@@ -90,6 +90,16 @@ class Ipc : public TelephonyTestDevice {
   void configureOptions(platform::DeviceOptions& options) override { options.programPath = KCB_IPC_PEER; }
 
   std::filesystem::path socketOf(pid_t pid) const { return root / ".run" / (std::to_string(pid) + ".socket"); }
+
+  // A peer killed after it served: its socket stays behind. Its pid, or -1.
+  pid_t killedPeer() {
+    ServingPeer peer(root, "Peer gone");
+    if (peer.pid <= 0 || peer.readLine() != "ready") return -1;
+    const pid_t gone = peer.pid;
+    kill(gone, SIGKILL);
+    peer.wait();
+    return gone;
+  }
 };
 
 }  // namespace
@@ -194,12 +204,8 @@ TEST_F(Ipc, TwoProcessesSendingToEachOtherDoNotWaitOnEachOther) {
 }
 
 TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
-  ServingPeer peer(root, "Peer gone");
-  ASSERT_GT(peer.pid, 0);
-  ASSERT_EQ(peer.readLine(), "ready");
-  const pid_t gone = peer.pid;
-  kill(gone, SIGKILL);
-  peer.wait();
+  const pid_t gone = killedPeer();
+  ASSERT_GT(gone, 0);
   ASSERT_TRUE(std::filesystem::exists(socketOf(gone)));
 
   for (const Listed& w : enumerate()) EXPECT_FALSE(ownedByOtherProcess(w.handle));
@@ -212,12 +218,8 @@ TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
 // A device that starts clears the run folder of the sockets its dead processes left, the
 // passing names of their start-up too, and keeps those that answer.
 TEST_F(Ipc, AStartingDeviceRemovesTheSocketsOfDeadProcesses) {
-  ServingPeer peer(root, "Peer gone");
-  ASSERT_GT(peer.pid, 0);
-  ASSERT_EQ(peer.readLine(), "ready");
-  const pid_t gone = peer.pid;
-  kill(gone, SIGKILL);
-  peer.wait();
+  const pid_t gone = killedPeer();
+  ASSERT_GT(gone, 0);
   ASSERT_TRUE(std::filesystem::exists(socketOf(gone)));
   const std::filesystem::path passing = socketOf(gone).string() + ".new";
   std::filesystem::create_hard_link(socketOf(gone), passing);
