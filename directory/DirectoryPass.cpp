@@ -20,6 +20,7 @@ namespace {
 // early costs little and starts no thread.
 constexpr INT inlineSizes[] = {32, 256, 2048};
 constexpr int maxThreads = 64;
+constexpr INT prefetchAhead = 16;
 // Blocks in flight per thread: enough that no thread waits for the caller's walk.
 constexpr int slotsPerThread = 4;
 // Records are deciphered in whole blocks of 16 bytes.
@@ -76,7 +77,17 @@ class DirectoryPass::Run {
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
     const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
-    for (INT k = 0; k < plan.count; ++k) outcomes[k] = outcomeOf(area, plan.first + k);
+    for (INT k = 0; k < plan.count; ++k) {
+      // Records of a file in another order lie anywhere: their memory is asked for ahead, so
+      // that several are on their way at once.
+      if (k + prefetchAhead < plan.count) {
+        if (const BYTE* record = recordAt(area, plan.first + k + prefetchAhead)) {
+          __builtin_prefetch(record);
+          __builtin_prefetch(record + 64);
+        }
+      }
+      outcomes[k] = outcomeOf(area, plan.first + k);
+    }
   }
 
   void skipEndedAreas() {
@@ -172,6 +183,13 @@ class DirectoryPass::Run {
       slot.ready = true;
       readyChanged_.notify_all();
     }
+  }
+
+  // Where entry i's record begins, when at least a cache line of it lies in the file.
+  static const BYTE* recordAt(const PassArea& area, INT i) {
+    const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
+    DWORD offset = readLittleEndian(entry + 4);
+    return std::int64_t{offset} + 64 < area.recordBytes ? area.records + offset : nullptr;
   }
 
   EntryOutcome outcomeOf(const PassArea& area, INT i) const {

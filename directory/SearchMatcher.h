@@ -40,6 +40,13 @@ class SearchMatcher {
   int anchor_ = 0;
   int anchorByteCount_ = 0;
   BYTE anchorBytes_[256] = {};
-  // The first few anchor bytes, each repeated over a block of 16 for the quick test.
-  alignas(16) BYTE anchorBlocks_[4][16] = {};
+  // The quick test: a few keyword positions whose units few bytes give, with those bytes each
+  // repeated over a block of 16. A record can hold the keyword only at a start from which
+  // every one of these positions finds one of its bytes.
+  static constexpr int filterPositions = 4;
+  static constexpr int filterBytes = 4;
+  int filterCount_ = 0;
+  int filterOffset_[filterPositions] = {};
+  int filterByteCount_[filterPositions] = {};
+  alignas(16) BYTE filterBlocks_[filterPositions][filterBytes][16] = {};
 };
