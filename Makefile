@@ -14,7 +14,13 @@ KESTRELDIR := build/default/tools/kestreldir/kestreldir
 RUN_LOOKUP := lookup 0438251234
 RUN_SEARCH := search --area 4 --name --page-size 5 Nguyễn
 
-.PHONY: all deps bench-deps build build-asan test test-default test-asan run bench clean
+# make install PREFIX=/usr DESTDIR=/tmp/stage lays the programs, manual pages and completion;
+# make uninstall (with the same DESTDIR) removes what the last install laid.
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALL_MANIFEST := build/default/install_manifest.txt
+
+.PHONY: all deps bench-deps build build-asan test test-default test-asan run bench clean install uninstall
 
 all: build
 
@@ -77,6 +83,15 @@ bench: bench-deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default --target kcb_bench -j $(JOBS)
 	build/default/bench/kcb_bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
+
+uninstall:
+	@if [ ! -f "$(INSTALL_MANIFEST)" ]; then echo "Nothing to uninstall: no $(INSTALL_MANIFEST)" >&2; exit 1; fi
+	@while IFS= read -r f || [ -n "$$f" ]; do \
+	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "Removed $(DESTDIR)$$f"; fi; \
+	done < "$(INSTALL_MANIFEST)"
 
 clean:
 	rm -rf build

@@ -1,0 +1,59 @@
+# bash completion for kestreldir
+
+_kestreldir() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local areas="04 08 018 019 020 0210 0211 022 023 0240 0241 025 026 027 0280 0281 029 030 031
+    0320 0321 033 034 0350 0351 036 037 038 039 050 0510 0511 052 053 054 055 056 057 058 059
+    060 061 062 063 064 0650 0651 066 067 068 070 071 072 073 074 075 076 077 0780 0781 079"
+  local global="--data --json --help -h --version"
+
+  case $prev in
+    --area) COMPREPLY=($(compgen -W "$areas" -- "$cur")); return ;;
+    --row) COMPREPLY=($(compgen -W "$(seq 0 62)" -- "$cur")); return ;;
+    --data) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --page-size | --time-budget | --resume | --scale) COMPREPLY=(); return ;;
+  esac
+
+  # The command and its subcommand: the first words that are neither options nor values.
+  local i word command="" sub=""
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+      --data | --area | --row | --page-size | --time-budget | --resume | --scale) ((i++)) ;;
+      -*) ;;
+      *)
+        if [[ -z $command ]]; then
+          command=$word
+        elif [[ $command == private && -z $sub ]]; then
+          sub=$word
+        fi
+        ;;
+    esac
+  done
+
+  local options
+  case $command in
+    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample $global" -- "$cur")); return ;;
+    search) options="--area --row --name --address --page-size --time-budget --resume --all" ;;
+    private)
+      if [[ -z $sub ]]; then
+        COMPREPLY=($(compgen -W "list add delete" -- "$cur"))
+        return
+      fi
+      [[ $sub == list ]] && options="" || options="--area"
+      ;;
+    build)
+      options="--area"
+      if [[ $cur != -* ]]; then
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+      fi
+      ;;
+    dump) options="--area" ;;
+    sample) options="--scale" ;;
+    *) options="" ;;
+  esac
+  COMPREPLY=($(compgen -W "$options $global" -- "$cur"))
+}
+
+complete -F _kestreldir kestreldir

@@ -1,0 +1,61 @@
+// The bash completion of kestreldir, run by bash as it completes a typed line.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "Commands.h"
+
+namespace {
+
+using disttest::output;
+using disttest::quoted;
+
+// The words offered for the last of words (which may be empty).
+std::set<std::string> complete(const std::string& words) {
+  const std::string script = std::string(KCB_DIST_DIR) + "/kestreldir.bash";
+  const std::string command = "bash --norc -c " +
+                              quoted("source " + quoted(script) + "; read -ra COMP_WORDS <<< \"$1\"; [[ $1 == *' ' ]] && "
+                                     "COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kestreldir; "
+                                     "printf '%s\\n' \"${COMPREPLY[@]}\"") +
+                              " _ " + quoted(words);
+  std::set<std::string> offered;
+  std::istringstream lines(output(command));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) offered.insert(line);
+  }
+  return offered;
+}
+
+TEST(Completion, OffersTheCommandsAndOptionsOfTheHelp) {
+  const std::set<std::string> first = complete("kestreldir ");
+  for (const char* command : {"lookup", "search", "areas", "private", "build", "dump", "sample"}) {
+    EXPECT_TRUE(first.count(command)) << command;
+  }
+  const std::set<std::string> search = complete("kestreldir search --");
+  for (const std::string& option : disttest::optionsOf(output(quoted(KESTRELDIR_PATH) + " search --help"))) {
+    EXPECT_TRUE(search.count(option)) << option << " of search --help is not completed";
+  }
+  EXPECT_EQ(complete("kestreldir private "), (std::set<std::string>{"add", "delete", "list"}));
+  EXPECT_EQ(complete("kestreldir --data /x se"), (std::set<std::string>{"search"}));
+  // A value is no command: after --area CODE the command is still to come.
+  EXPECT_TRUE(complete("kestreldir dump --area 04 --").count("--json"));
+}
+
+TEST(Completion, OffersTheAreaCodesOfTheTable) {
+  disttest::TempFolder data;
+  std::set<std::string> codes;
+  std::istringstream rows(output(quoted(KESTRELDIR_PATH) + " --data " + quoted(data.path().string()) + " areas"));
+  for (std::string row, code; rows >> row >> code && std::getline(rows, row);) codes.insert(code);
+  ASSERT_EQ(codes.size(), 61u);  // 63 rows; two codes have two rows each
+  EXPECT_EQ(complete("kestreldir search --area "), codes);
+  std::set<std::string> startingWith021;
+  for (const std::string& c : codes) {
+    if (c.rfind("021", 0) == 0) startingWith021.insert(c);
+  }
+  EXPECT_EQ(complete("kestreldir build --area 021"), startingWith021);
+}
+
+}  // namespace
