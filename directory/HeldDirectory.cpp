@@ -8,6 +8,7 @@
 
 #include "device/files.h"
 #include "directory/AreaCodeTable.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
@@ -48,13 +49,9 @@ struct HeldArea {
   INT n = 0;
 
   void load(LPCWSTR folder, INT areaCode) {
-    WCHAR indexPath[pathCapacity];
-    WCHAR recordPath[pathCapacity];
-    if (!formatIndexPath(folder, areaCode, indexPath) || !formatRecordPath(folder, areaCode, recordPath)) return;
-    device::FileStream indexFile = device::openFile(indexPath, u"r+b");
-    if (!indexFile) return;
-    device::FileStream recordFile = device::openFile(recordPath, u"r+b");
-    if (!recordFile) return;
+    device::FileStream indexFile;
+    device::FileStream recordFile;
+    if (!openAreaFiles(folder, areaCode, indexFile, recordFile)) return;
     index = std::make_unique<platform::MappedFile>(indexFile.get());
     records = std::make_unique<platform::MappedFile>(recordFile.get());
     if (!index->isOpen() || !records->isOpen()) return;

@@ -49,6 +49,7 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
     o.found = false;
     o.isPrivate = false;
     o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
+    o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
     if (o.row >= 0) o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
     if (!o.found) {
       answers.allFound = false;

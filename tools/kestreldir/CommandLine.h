@@ -28,6 +28,7 @@ struct CommandLine {
   bool fold = false;
   bool all = false;
   std::int32_t scale = 1;
+  bool allowEmpty = false;  // build: an input without subscribers empties the area
   std::vector<std::string> arguments;  // positional, UTF-8
 };
 

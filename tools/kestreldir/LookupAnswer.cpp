@@ -64,6 +64,10 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
 
 void appendLookupText(std::string& out, const LookupOutcome& o) {
   out += o.number;
+  if (o.tooLarge) {
+    out += ": not found (the local number does not fit in 32 bits)\n";
+    return;
+  }
   if (o.row < 0) {
     out += ": not found (no known area code)\n";
     return;

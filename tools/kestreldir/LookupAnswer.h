@@ -9,6 +9,7 @@
 struct LookupOutcome {
   std::string number;
   int row = -1;
+  bool tooLarge = false;  // a known area code, but a local number beyond 32 bits
   INT areaCode = 0;
   INT localNumber = 0;
   bool found = false;

@@ -1,10 +1,9 @@
 #include "LookupCommand.h"
 
 #include "BatchLookup.h"
-#include "LookupAnswer.h"
-
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "LookupAnswer.h"
 #include "Output.h"
 #include "directory/DirectoryStore.h"
 #include "directory/NumberParser.h"
@@ -17,6 +16,7 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   o.number = line.arguments[0];
   std::u16string text = platform::toUtf16(o.number);
   o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
+  o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
   std::string missing;
   if (o.row >= 0) {
     DirectoryStore store(folder.engineFolder(), 0);
