@@ -53,6 +53,7 @@ void renderControl(std::string& out, const ControlView& c) {
   } else {
     out += c.className + " " + quoted(c.text);
   }
+  if (c.image) out += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
   out += states(c) + "\n";
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     const bool selected = static_cast<int>(i) == c.selected;
@@ -124,6 +125,7 @@ std::string renderFront() {
     for (const auto& c : front->controls) renderControl(out, c);
     renderMenuBar(out, front->handle);
   }
+  if (platform::model::cursorName() == "wait") out += "(wait cursor)\n";
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(out, boxes.front());
   renderTray(out);
