@@ -67,7 +67,10 @@ class DirectoryPass::Run {
 
   bool next(OutcomeBlock& block) {
     if (threads_.empty()) {
-      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes))) startThreadsWhenWorthIt();
+      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) && sampling_) {
+        orderQuickTest();
+        startThreadsWhenWorthIt();
+      }
       if (threads_.empty()) return nextInline(block);
     }
     return nextFromThreads(block);
@@ -128,6 +131,16 @@ class DirectoryPass::Run {
     test(plan, inline_.get());
     block = {plan.area, plan.first, plan.count, inline_.get()};
     return true;
+  }
+
+  // The positions of the quick test that the records seen so far held least often go first.
+  void orderQuickTest() {
+    sampling_ = false;
+    int order[SearchMatcher::filterPositions];
+    int n = matcher_.filterCount();
+    for (int f = 0; f < n; ++f) order[f] = f;
+    std::stable_sort(order, order + n, [&](int a, int b) { return presence_[a] < presence_[b]; });
+    matcher_.orderFilters(order);
   }
 
   void startThreadsWhenWorthIt() {
@@ -218,12 +231,20 @@ class DirectoryPass::Run {
       text ^= key;
       std::memcpy(plain + p, &text, sizeof text);
     }
+    if (sampling_) {
+      for (int f = 0; f < matcher_.filterCount(); ++f) presence_[f] += matcher_.holdsFilterByte(f, plain, blocked) ? 1 : 0;
+    }
     bool matching = matcher_.mayMatch(plain, blocked) && matcher_.matchesPlain(plain, static_cast<int>(length));
     return matching ? EntryOutcome::matching : EntryOutcome::other;
   }
 
-  const SearchMatcher& matcher_;
+  // The pass's own copy: its quick test is put in the order of the data once the first blocks
+  // have been seen.
+  SearchMatcher matcher_;
   const RecordKey& key_;
+  // Counted while the caller's thread alone tests the first blocks.
+  bool sampling_ = true;
+  mutable int presence_[SearchMatcher::filterPositions] = {};
   std::span<const PassArea> areas_;
   PassTuning tuning_;
   // Where the next block begins; planned under mutex_ once threads run.

@@ -90,8 +90,8 @@ SearchMatcher::SearchMatcher(const SearchRequest& request, KeywordMatch match)
   for (int b = 0; b < 256; ++b) {
     if (upper[b] == keyword_[anchor_]) anchorBytes_[anchorByteCount_++] = static_cast<BYTE>(b);
   }
-  // The filter's positions: those that the fewest bytes give, a unit that is no common letter
-  // first among equals.
+  // The filter's positions: units that are no common letter first, then those that the fewest
+  // bytes give.
   struct Candidate {
     int bytes;
     bool common;
@@ -104,8 +104,8 @@ SearchMatcher::SearchMatcher(const SearchRequest& request, KeywordMatch match)
     if (bytes <= filterBytes) candidates[candidateCount++] = {bytes, isCommon(keyword_[k]), k};
   }
   std::sort(candidates, candidates + candidateCount, [](const Candidate& a, const Candidate& b) {
-    if (a.bytes != b.bytes) return a.bytes < b.bytes;
     if (a.common != b.common) return !a.common;
+    if (a.bytes != b.bytes) return a.bytes < b.bytes;
     return a.position < b.position;
   });
   filterCount_ = std::min(candidateCount, filterPositions);
@@ -159,6 +159,8 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
   constexpr int words = 4;
   static_assert(words * 64 >= paddedLimit);
   blockedLength = std::min(blockedLength, paddedLimit);
+  // Most records hold none of the first position's bytes at all.
+  if (!holdsFilterByte(0, plain, blockedLength)) return false;
   std::uint64_t starts[words] = {~0ull, ~0ull, ~0ull, ~0ull};
   for (int f = 0; f < filterCount_; ++f) {
     std::uint64_t found[words + 2] = {};
@@ -191,6 +193,43 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
     if ((starts[0] | starts[1] | starts[2] | starts[3]) == 0) return false;
   }
   return true;
+}
+
+bool SearchMatcher::holdsFilterByte(int f, const BYTE* plain, int blockedLength) const {
+  blockedLength = std::min(blockedLength, paddedLimit);
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (int p = 0; p < blockedLength; p += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
+    for (int c = 0; c < filterByteCount_[f]; ++c) {
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(filterBlocks_[f][c]))));
+    }
+  }
+  return _mm_movemask_epi8(seen) != 0;
+#else
+  for (int p = 0; p < blockedLength; ++p) {
+    for (int c = 0; c < filterByteCount_[f]; ++c) {
+      if (plain[p] == filterBlocks_[f][c][0]) return true;
+    }
+  }
+  return false;
+#endif
+}
+
+void SearchMatcher::orderFilters(const int* order) {
+  int offsets[filterPositions];
+  int counts[filterPositions];
+  alignas(16) BYTE blocks[filterPositions][filterBytes][16];
+  for (int f = 0; f < filterCount_; ++f) {
+    offsets[f] = filterOffset_[order[f]];
+    counts[f] = filterByteCount_[order[f]];
+    std::memcpy(blocks[f], filterBlocks_[order[f]], sizeof blocks[f]);
+  }
+  for (int f = 0; f < filterCount_; ++f) {
+    filterOffset_[f] = offsets[f];
+    filterByteCount_[f] = counts[f];
+    std::memcpy(filterBlocks_[f], blocks[f], sizeof blocks[f]);
+  }
 }
 
 bool SearchMatcher::matches(const WCHAR* name, const WCHAR* address) const {
