@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "core/WindowManager.h"
+#include "device/wingdi.h"
 #include "platform/Model.h"
 #include "platform/Pump.h"
 
@@ -207,3 +209,83 @@ TEST_F(CoreDialog, DeferredMovesTakeEffectTogetherAtTheEnd) {
 }
 
 }  // namespace
+
+TEST_F(CoreDialog, ASenderGetsTheMessageResultOfAHandledMessage) {
+  HINSTANCE module = moduleWith({{100, smallDialog().build()}});
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  Handler proc = [&](HWND h, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (msg == stepMessage) {
+      SetWindowLong(h, DWL_MSGRESULT, static_cast<LONG>(wParam));
+      return TRUE;
+    }
+    if (msg == WM_CTLCOLORDLG) {
+      SetWindowLong(h, DWL_MSGRESULT, 7);
+      return reinterpret_cast<INT_PTR>(brush);
+    }
+    return FALSE;
+  };
+  HWND h = CreateDialogParam(module, MAKEINTRESOURCE(100), nullptr, handlerProc, param(proc));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(SendMessage(h, stepMessage, 42, 0), 42);
+  EXPECT_EQ(SendMessage(h, stepMessage, 0, 0), 0) << "TRUE is whether it was handled, not the result";
+  EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(brush)) << "colours answer directly";
+  EXPECT_EQ(SendMessage(h, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "unhandled: the default";
+  EXPECT_EQ(GetWindowLong(h, DWL_MSGRESULT), 7);
+  EXPECT_EQ(SetWindowLong(h, DWL_MSGRESULT, 9), 7);
+
+  EXPECT_EQ(SetWindowLong(h, DWL_USER, 5), 0);
+  EXPECT_EQ(GetWindowLong(h, DWL_USER), 5);
+  HWND ok = GetDlgItem(h, IDOK);
+  EXPECT_EQ(SetWindowLong(ok, GWL_USERDATA, 11), 0);
+  EXPECT_EQ(GetWindowLong(ok, GWL_USERDATA), 11);
+  EXPECT_EQ(GetWindowLong(ok, GWL_ID), IDOK);
+  EXPECT_EQ(GetWindowLong(ok, GWL_STYLE) & BS_DEFPUSHBUTTON, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(SetWindowLong(ok, GWL_ID, 3), 0) << "the id is read only";
+  EXPECT_EQ(GetDlgCtrlID(ok), IDOK);
+  EXPECT_EQ(SetWindowLong(ok, DWL_MSGRESULT, 1), 0) << "a control has no message result";
+  EXPECT_EQ(GetWindowLong(nullptr, GWL_ID), 0);
+  DestroyWindow(h);
+  DeleteObject(brush);
+}
+
+TEST_F(CoreDialog, OwnedDialogsStayInFrontOfTheirOwnerAndTakeItsActivation) {
+  HINSTANCE module = moduleWith({{100, smallDialog().build()}});
+  const auto create = [&](HWND owner) {
+    HWND h = CreateDialogParam(module, MAKEINTRESOURCE(100), owner, handlerProc, 0);
+    ShowWindow(h, SW_SHOW);
+    return h;
+  };
+  HWND main = create(nullptr);
+  HWND dialog = create(main);
+  HWND nested = create(dialog);
+  HWND other = create(nullptr);
+  EnableWindow(main, FALSE);
+  EnableWindow(dialog, FALSE);
+  ASSERT_EQ(GetForegroundWindow(), other);
+
+  struct Case {
+    const char* how;
+    void (*bring)(HWND);
+  };
+  const Case cases[] = {
+      {"SetForegroundWindow", [](HWND h) { SetForegroundWindow(h); }},
+      {"ShowWindow", [](HWND h) { ShowWindow(h, SW_SHOW); }},
+      {"SetWindowPos", [](HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+  };
+  for (const Case& c : cases) {
+    SetForegroundWindow(other);
+    c.bring(main);
+    std::vector<HWND> front = platform::core::topLevelWindows();
+    front.resize(4);
+    EXPECT_EQ(front, (std::vector<HWND>{nested, dialog, main, other})) << c.how;
+    EXPECT_EQ(platform::core::frontWindow(), nested) << c.how;
+  }
+  SetForegroundWindow(other);
+  SetForegroundWindow(main);
+  EXPECT_EQ(GetForegroundWindow(), nested) << "a disabled owner hands the activation to its dialog";
+  EnableWindow(main, TRUE);
+  SetForegroundWindow(main);
+  EXPECT_EQ(GetForegroundWindow(), main);
+  DestroyWindow(main);
+  DestroyWindow(other);
+}

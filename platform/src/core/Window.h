@@ -48,6 +48,8 @@ class Window : public std::enable_shared_from_this<Window> {
   bool enabled = true;
   bool destroying = false;
   std::vector<HWND> children;  // controls in creation order
+  LONG userData = 0;           // GWL_USERDATA
+  bool keptFromPrograms = false;  // a device's window: DestroyWindow refuses it
 
  protected:
   LRESULT defaultHandling(UINT msg, WPARAM wParam, LPARAM lParam);
