@@ -22,6 +22,7 @@ HWND openCallWindow() {
   params.className = "phone";
   params.title = phone::callWindowTitle();
   params.visible = true;
+  params.keptFromPrograms = true;
   const ScreenSize screen = model::screen();
   params.rect = RECT{0, 0, screen.width, screen.height};
   return createSystemWindow(std::move(params));
@@ -48,6 +49,7 @@ std::string startCall(std::u16string_view number, std::u16string_view name, bool
                             std::u16string(number), std::u16string(name),
                             static_cast<std::int64_t>(std::time(nullptr))};
   s.lastNumber = s.current.number;
+  s.lastName = s.current.name;
 
   CallInfoData info;
   info.device = voiceDevice();
@@ -76,7 +78,7 @@ void forgetCall(HCALL handle) {
   if (call == state().calls.end()) return;
   HWND window = call->second.window;
   state().calls.erase(call);
-  if (window && IsWindow(window)) DestroyWindow(window);
+  if (window) destroySystemWindow(window);
 }
 
 }  // namespace
@@ -141,6 +143,8 @@ const char* callStateName(CallState callState) {
 }
 
 std::u16string currentNumber() { return state().lastNumber; }
+
+std::u16string currentName() { return state().lastName; }
 
 DWORD currentCallHandle() { return state().current.handle; }
 
