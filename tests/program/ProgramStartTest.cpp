@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -170,6 +171,30 @@ TEST_F(ProgramProcess, CallPutsAZeroInFrontAndTakesElevenUnits) {
     ASSERT_EQ(dialled.size(), 1u) << c.typed;
     EXPECT_EQ(dialled[0].string, c.dialled);
   }
+}
+
+TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns) {
+  const ProgramRun r = run("tray 5000\ntype 1012 0438\ndump\nrotate\ndump\nrotate\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
+  auto rect = [](const Json& d, long long id) { return mainWindowOf(d)["controls"].find("id", id)["rect"]; };
+  // Edit 1012 is 63 dialog units wide upright and 122 turned; "Ẩn" moves below "Tìm kiếm ".
+  EXPECT_GT(rect(r.dumps[1], 1012)[2].integer(), rect(r.dumps[0], 1012)[2].integer() * 3 / 2);
+  EXPECT_GT(rect(r.dumps[1], 1)[1].integer(), rect(r.dumps[0], 1)[1].integer() * 3 / 2);
+  EXPECT_EQ(mainWindowOf(r.dumps[1])["controls"].find("id", 1012)["text"].string, "0438");
+  for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
+}
+
+// What make run plays when its input is no terminal, on a new device.
+TEST_F(ProgramProcess, TheDemoWalksThroughToItsExit) {
+  const ProgramRun r = run(std::string(std::istreambuf_iterator<char>(std::ifstream(KCB_DEMO_SCRIPT).rdbuf()), {}),
+                           "--view console");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("script:"), std::string::npos) << r.err;
+  std::string out;
+  for (const std::string& line : r.out) out += line + "\n";
+  for (const char* shown : {"[1014] edit \"Tên thuê bao: Nguyễn Văn An", "[1001] edit \"Thông tin thuê bao 0838225678\"",
+                            "0838225678. gọi đến lúc", "> tap 2"})
+    EXPECT_NE(out.find(shown), std::string::npos) << shown;
 }
 
 }  // namespace
