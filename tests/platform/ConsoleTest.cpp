@@ -65,11 +65,14 @@ TEST_F(ConsoleTest, PromptsAfterEveryCommandWithTheFrontWindow) {
   view.start();
   std::vector<std::unique_ptr<platform::script::LineInput>> inputs;
   inputs.push_back(std::make_unique<platform::script::TextLines>("menu 303\nok\n# the end\n"));
-  platform::script::ScriptRunner runner(std::move(inputs), {[&view] { view.beforeRead(); }, [&view] { view.beforeCommand(); }});
+  platform::script::ScriptRunner runner(std::move(inputs), {[&view] { view.beforeRead(); }, [&view](std::string_view line, bool typed) { view.beforeCommand(line, typed); }});
   runner.start();
   HINSTANCE module = registerResources(sample::resources());
   sample::run(module);
   runner.stop();
+  // A line typed at a terminal is on the screen already.
+  view.beforeRead();
+  view.beforeCommand("typed here", true);
   view.stop();
   std::rewind(file);
   std::string text;
@@ -83,7 +86,9 @@ TEST_F(ConsoleTest, PromptsAfterEveryCommandWithTheFrontWindow) {
   ASSERT_NE(child, std::string::npos);
   EXPECT_LT(first, child);
   EXPECT_NE(text.find("== Sample ==", child), std::string::npos);
-  EXPECT_NE(text.find("> "), std::string::npos);
+  // The script's lines are shown after their prompts.
+  for (const char* line : {"> menu 303\n", "> ok\n", "> # the end\n"}) EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(text.find("typed here"), std::string::npos);
   EXPECT_EQ(text.find("== Child ==", child + 1), std::string::npos);
 }
 

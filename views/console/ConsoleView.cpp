@@ -49,6 +49,17 @@ void ConsoleView::beforeRead() {
   prompted_ = true;
 }
 
+void ConsoleView::beforeCommand(std::string_view line, bool typedAtTerminal) {
+  if (!prompted_) return;
+  if (!typedAtTerminal) print(std::string(line) + "\n");
+  // The runner reads on at once after a comment.
+  if (platform::script::isCommandLine(line)) {
+    prompted_ = false;
+  } else {
+    print(prompt);
+  }
+}
+
 bool ConsoleView::dispatchReady() {
   if (!dirty_ || !prompted_) return false;
   dirty_ = false;

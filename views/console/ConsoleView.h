@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/EventSource.h"
 
@@ -31,8 +32,10 @@ class ConsoleView : public platform::EventSource {
   static std::unique_ptr<platform::script::LineInput> terminalInput();
   // For the script runner: draws the window in front and the prompt.
   void beforeRead();
-  // For the script runner: a command starts; nothing is drawn until it asks for the next.
-  void beforeCommand() { prompted_ = false; }
+  // For the script runner: a line starts; after a command nothing is drawn until the runner
+  // asks for the next, after a comment the prompt comes again. A line that no one typed here
+  // (a script's) is shown after the prompt, as if typed.
+  void beforeCommand(std::string_view line, bool typedAtTerminal);
 
   bool dispatchReady() override;
 

@@ -26,6 +26,8 @@ void writeError(std::string_view line);
 
 // Runs one line; a blank line or a `#` comment does nothing.
 CommandResult runCommand(std::string_view line);
+// False for a blank line and a `#` comment.
+bool isCommandLine(std::string_view line);
 
 // A blank line, a comment, or a command registered as setting the device up.
 bool setsUpDevice(std::string_view line);
