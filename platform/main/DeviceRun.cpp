@@ -63,7 +63,7 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   if (options.view == "console") {
     console = std::make_unique<views::console::ConsoleView>();
     console->start();
-    if (!scriptOnStdin) inputs.push_back(views::console::ConsoleView::terminalInput());
+    if (!scriptOnStdin) inputs.push_back(console->input());
     hooks.beforeRead = [view = console.get()] { view->beforeRead(); };
     hooks.beforeCommand = [view = console.get()] { view->beforeCommand(); };
   }

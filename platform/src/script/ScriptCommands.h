@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::script {
 
@@ -26,6 +27,11 @@ void writeError(std::string_view line);
 
 // Runs one line; a blank line or a `#` comment does nothing.
 CommandResult runCommand(std::string_view line);
+// A blank line or a `#` comment: no command at all.
+bool isCommentOrBlank(std::string_view line);
+
+// The names of the built-in commands, then those of the registered ones, each once.
+std::vector<std::string> commandNames();
 
 // The usage lines of the built-in commands, then the names of the registered ones.
 std::string commandHelp();

@@ -84,6 +84,8 @@ bool ScriptRunner::runNextLine() {
   }
   std::optional<std::string> line = input->nextLine();
   if (!line) return input->ended();
+  // Nothing ran, so nothing is drawn again.
+  if (isCommentOrBlank(*line)) return true;
   readPending_ = true;
   if (hooks_.beforeCommand) hooks_.beforeCommand();
   // The command may run nested loops that come back here for the following lines.
