@@ -68,9 +68,9 @@ void BM_LiteralSearchPass(benchmark::State& state) {
   const RecordKey& key = RecordKey::standard();
   for (auto _ : state) {
     device::FileStream index =
-        device::openFile(indexFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"r+b");
+        device::openFile(indexFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"rb");
     device::FileStream records =
-        device::openFile(recordFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"r+b");
+        device::openFile(recordFilePath(BenchDirectory::folder, BenchDirectory::largeArea).c_str(), u"rb");
     int matches = literalSearchPass(index.get(), records.get(), key.text(), key.length(), benchMissingKeyword);
     if (matches != 0) state.SkipWithError("the keyword matched");
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryPass.h"
 #include "directory/IndexFile.h"
@@ -39,13 +40,8 @@ struct OpenArea {
 
   // 1, or 0 when a file does not open.
   int open(LPCWSTR folder, INT areaCode, PassArea& area) {
-    WCHAR indexPath[pathCapacity];
-    WCHAR recordPath[pathCapacity];
-    if (!formatIndexPath(folder, areaCode, indexPath) || !formatRecordPath(folder, areaCode, recordPath)) return 0;
-    indexFile = device::openFile(indexPath, u"r+b");
-    if (!indexFile) return 0;
-    recordFile = device::openFile(recordPath, u"r+b");
-    if (!recordFile) return 0;
+    // Only read, so read-only data reads; a missing file is still missing.
+    if (!openAreaFiles(folder, areaCode, indexFile, recordFile)) return 0;
     index = std::make_unique<platform::MappedFile>(indexFile.get());
     records = std::make_unique<platform::MappedFile>(recordFile.get());
     if (!index->isOpen() || !records->isOpen()) return 0;

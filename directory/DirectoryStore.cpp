@@ -1,6 +1,7 @@
 #include "directory/DirectoryStore.h"
 
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
@@ -20,13 +21,9 @@ INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
 int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& record) {
   if (findPrivate(areaCode, localNumber, record)) return 1;
 
-  WCHAR indexPath[pathCapacity];
-  WCHAR recordPath[pathCapacity];
-  if (!formatIndexPath(folder_, areaCode, indexPath) || !formatRecordPath(folder_, areaCode, recordPath)) return 0;
-  device::FileStream indexFile = device::openFile(indexPath, u"r+b");
-  if (!indexFile) return 0;
-  device::FileStream recordFile = device::openFile(recordPath, u"r+b");
-  if (!recordFile) return 0;
+  // Only read, so read-only data reads; a missing file is still missing.
+  device::FileStream indexFile, recordFile;
+  if (!openAreaFiles(folder_, areaCode, indexFile, recordFile)) return 0;
 
   record.clearTexts();
   INT n = IndexFile::entryCount(indexFile.get());

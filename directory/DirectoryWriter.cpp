@@ -1,12 +1,14 @@
 #include "directory/DirectoryWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <utility>
 
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
+#include "directory/DataLock.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
@@ -20,8 +22,6 @@ namespace {
 
 constexpr char kSeparator = static_cast<char>(0xA0);
 constexpr std::size_t kChunk = 1 << 20;
-constexpr char16_t kNewSuffix[] = u".new";
-constexpr char16_t kOldSuffix[] = u".old";
 constexpr char16_t kOrderedSuffix[] = u".ordered";
 
 void putLittleEndian(std::string& out, std::uint32_t v) {
@@ -63,7 +63,9 @@ std::string DirectoryWriterError::message() const {
     case Kind::pathTooLong:
       return file + ": folder name too long for the data files";
     case Kind::file:
-      return file + ": cannot be written";
+      return file + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
+    case Kind::lock:
+      return file + ": cannot take the writers' lock" + (reason.empty() ? "" : ": " + reason);
   }
   return {};
 }
@@ -75,8 +77,9 @@ DirectoryWriter::DirectoryWriter(std::u16string folder, std::int32_t areaCode)
   // A folder too long for the data files has no work files either, so that nothing named
   // by a suffix alone is ever written or removed.
   if (indexPath_.empty() || recordPath_.empty()) return;
-  newIndexPath_ = indexPath_ + kNewSuffix;
-  newRecordPath_ = recordPath_ + kNewSuffix;
+  pair_ = areaFilePair(folder_.c_str(), areaCode_);
+  newIndexPath_ = pair_.newFirst();
+  newRecordPath_ = pair_.newSecond();
   orderedRecordPath_ = recordPath_ + kOrderedSuffix;
 }
 
@@ -89,16 +92,34 @@ int DirectoryWriter::fail(DirectoryWriterError error) {
   return 0;
 }
 
-int DirectoryWriter::failFile(const std::u16string& path) {
+int DirectoryWriter::failFile(const std::u16string& path, int error) {
   DirectoryWriterError e;
   e.kind = DirectoryWriterError::Kind::file;
   auto host = platform::resolvePath(path);
   e.file = host ? host->string() : platform::toUtf8(path);
+  if (error != 0) e.reason = std::strerror(error);
   return fail(std::move(e));
+}
+
+int DirectoryWriter::failFile(const std::u16string& path) { return failFile(path, errno); }
+
+// Work files have the same names in every writer of the area, so none is made before the
+// lock is held; what a killed writer left is put in order first.
+int DirectoryWriter::takeLock() {
+  if (lock_) return 1;
+  lock_ = std::make_unique<AreaLock>(folder_.c_str(), areaCode_);
+  if (!lock_->held()) {
+    failFile(dataLockPath(folder_.c_str()), lock_->error());
+    error_.kind = DirectoryWriterError::Kind::lock;
+    return 0;
+  }
+  if (!platform::recoverPair(pair_) || !platform::removeFile(orderedRecordPath_.c_str())) return failFile(indexPath_);
+  return 1;
 }
 
 int DirectoryWriter::openRecords() {
   if (records_) return 1;
+  if (!takeLock()) return 0;
   records_ = device::openFile(newRecordPath_.c_str(), u"wb");
   return records_ ? 1 : failFile(newRecordPath_);
 }
@@ -238,33 +259,7 @@ int DirectoryWriter::finishFile(device::FileStream& file, const std::u16string& 
 }
 
 int DirectoryWriter::putInPlace() {
-  std::u16string oldRecordPath = recordPath_ + kOldSuffix;
-  auto records = platform::resolvePath(recordPath_);
-  auto oldRecords = platform::resolvePath(oldRecordPath);
-  if (!records || !oldRecords) return failFile(recordPath_);
-
-  // The pair must change together: the old record file keeps a second name until the new
-  // index is in place, so that a failed second step can put it back.
-  std::error_code ec;
-  std::filesystem::remove(*oldRecords, ec);
-  bool kept = false;
-  if (std::filesystem::exists(*records, ec)) {
-    std::filesystem::create_hard_link(*records, *oldRecords, ec);
-    kept = !ec;
-  }
-  if (!platform::replaceFile(newRecordPath_.c_str(), recordPath_.c_str())) {
-    if (kept) platform::removeFile(oldRecordPath.c_str());
-    return failFile(recordPath_);
-  }
-  if (!platform::replaceFile(newIndexPath_.c_str(), indexPath_.c_str())) {
-    if (kept) {
-      platform::replaceFile(oldRecordPath.c_str(), recordPath_.c_str());
-    } else {
-      platform::removeFile(recordPath_.c_str());
-    }
-    return failFile(indexPath_);
-  }
-  if (kept) platform::removeFile(oldRecordPath.c_str());
+  if (!platform::replacePair(pair_)) return failFile(indexPath_);
   return 1;
 }
 
@@ -279,6 +274,7 @@ int DirectoryWriter::commit() {
 
 void DirectoryWriter::discard() {
   records_.reset();
+  if (!lock_ || !lock_->held()) return;
   for (const std::u16string* path : {&newIndexPath_, &newRecordPath_, &orderedRecordPath_}) {
     if (!path->empty()) platform::removeFile(path->c_str());
   }

@@ -3,7 +3,9 @@
 // entries. Records are streamed to the new record file as they come; only the index (a few
 // bytes an entry) stays in memory until it is sorted and written. The record file ends up
 // in the order of the index. Both files replace the old
-// pair whole or not at all: nothing is written when any entry is refused.
+// pair whole or not at all, for every reader and also after a kill at any step: nothing is
+// written when any entry is refused. The writer holds the area's lock from its first file to
+// its end, and first finishes or undoes what a writer killed before it left.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +13,24 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "device/files.h"
 #include "directory/RecordKey.h"
+#include "platform/FilePair.h"
+
+class AreaLock;
 
 struct DirectoryWriterError {
-  enum class Kind { none, duplicateNumber, recordTooLong, unencodable, tooLarge, pathTooLong, file };
+  enum class Kind { none, duplicateNumber, recordTooLong, unencodable, tooLarge, pathTooLong, file, lock };
   Kind kind = Kind::none;
   std::uint64_t line = 0;       // the entry's line as the caller numbered it
   std::uint64_t firstLine = 0;  // duplicate: the line that holds the number first
   std::int32_t localNumber = 0;
   char32_t character = 0;  // unencodable: the character
   std::size_t length = 0;  // record too long: its length in bytes
-  std::string file;        // file: the file that failed (UTF-8)
+  std::string file;        // file, lock: the file that failed (UTF-8)
+  std::string reason;      // file, lock: the system's reason
 
   // One readable line (UTF-8), naming the line or the file.
   std::string message() const;
@@ -56,7 +64,9 @@ class DirectoryWriter {
   };
 
   int fail(DirectoryWriterError error);
+  int failFile(const std::u16string& path, int error);
   int failFile(const std::u16string& path);
+  int takeLock();
   int openRecords();
   int flushRecords();
   int sortEntries();
@@ -70,6 +80,8 @@ class DirectoryWriter {
   std::int32_t areaCode_;
   RecordKey key_;
   std::u16string indexPath_, recordPath_, newIndexPath_, newRecordPath_, orderedRecordPath_;
+  platform::FilePair pair_;
+  std::unique_ptr<AreaLock> lock_;
   device::FileStream records_;
   std::string pending_;  // enciphered records not yet handed to the record file
   std::uint64_t recordBytes_ = 0;

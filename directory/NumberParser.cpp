@@ -26,10 +26,10 @@ bool contains(LPCWSTR text, std::u16string_view part) {
 
 }  // namespace
 
-// Read as the device's wcstol in base 10: a value beyond 32 bits saturates at the largest
-// or smallest 32-bit value rather than wrapping, so an overlong local number never turns
-// into some other subscriber's number.
-INT decimalValue(LPCWSTR text, int count) {
+namespace {
+
+// The decimal value, held beyond 32 bits only as far as telling that it does not fit.
+std::int64_t wideDecimalValue(LPCWSTR text, int count) {
   if (text == nullptr) return 0;
   auto inText = [&](int p) { return (count < 0 || p < count) && text[p] != 0; };
   int p = 0;
@@ -39,18 +39,38 @@ INT decimalValue(LPCWSTR text, int count) {
     negative = text[p] == u'-';
     ++p;
   }
-  constexpr std::int64_t limit = std::int64_t{INT32_MAX} + 1;
+  constexpr std::int64_t limit = std::int64_t{INT32_MAX} + 2;
   std::int64_t value = 0;
   for (; inText(p) && text[p] >= u'0' && text[p] <= u'9'; ++p) {
     if (value < limit) value = value * 10 + (text[p] - u'0');
   }
   if (value > limit) value = limit;
-  if (negative) return static_cast<INT>(-value);
-  return static_cast<INT>(value == limit ? INT32_MAX : value);
+  return negative ? -value : value;
 }
 
-int parseNumber(LPCWSTR text, INT& areaCode, INT& localNumber) {
-  if (text == nullptr) return -1;
+bool fits32Bits(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+}  // namespace
+
+// Read as the device's wcstol in base 10: a value beyond 32 bits saturates at the largest
+// or smallest 32-bit value rather than wrapping.
+INT decimalValue(LPCWSTR text, int count) {
+  std::int64_t value = wideDecimalValue(text, count);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<INT>(value);
+}
+
+namespace {
+
+struct ParsedParts {
+  int row = -1;
+  std::int64_t local = 0;
+};
+
+ParsedParts parseParts(LPCWSTR text) {
+  ParsedParts out;
+  if (text == nullptr) return out;
   int length = textLength(text);
   int start = 0;
   if (contains(text, u"+84")) {
@@ -72,9 +92,26 @@ int parseNumber(LPCWSTR text, INT& areaCode, INT& localNumber) {
     }
     if (prefixLength == 0) continue;
     if (prefixLength > restLength) prefixLength = restLength;
-    areaCode = code;
-    localNumber = decimalValue(rest + prefixLength);
-    return row;
+    out.row = row;
+    out.local = wideDecimalValue(rest + prefixLength, -1);
+    return out;
   }
-  return -1;
+  return out;
+}
+
+}  // namespace
+
+int parseNumber(LPCWSTR text, INT& areaCode, INT& localNumber) {
+  ParsedParts parts = parseParts(text);
+  // Many overlong numbers saturating to one value would all name the subscriber stored
+  // there; a local number that does not fit identifies nobody.
+  if (parts.row < 0 || !fits32Bits(parts.local)) return -1;
+  areaCode = AreaCodeTable::code(parts.row);
+  localNumber = static_cast<INT>(parts.local);
+  return parts.row;
+}
+
+bool localNumberTooLarge(LPCWSTR text) {
+  ParsedParts parts = parseParts(text);
+  return parts.row >= 0 && !fits32Bits(parts.local);
 }

@@ -1,11 +1,13 @@
 #include "directory/PrivateStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "device/files.h"
 #include "directory/DataFiles.h"
+#include "directory/DataLock.h"
 #include "directory/FieldSplitter.h"
 #include "directory/LittleEndian.h"
 #include "directory/PrivateEntryReader.h"
@@ -33,10 +35,16 @@ void putUnit(BYTE* out, WCHAR unit) {
   out[1] = static_cast<BYTE>(unit >> 8);
 }
 
+// errno still says why once the user has been told.
 int failToCreate() {
+  int saved = errno;
   showUserMessage(cannotCreateText, productCaption);
+  errno = saved;
   return 0;
 }
+
+// A rewrite cut short by a kill leaves its work file; the store itself is whole.
+bool removeRewriteLeftOver(const std::u16string& rewritePath) { return platform::removeFile(rewritePath.c_str()); }
 
 // A file left with a partial last entry would misplace every entry appended after it.
 // Readers take a remnant of a head and at least one unit as an entry padded with zeros and
@@ -75,6 +83,12 @@ int writePrivateEntry(const SubscriberRecord& record, FILE* file) {
 int appendPrivate(LPCWSTR folder, const SubscriberRecord& record) {
   WCHAR path[pathCapacity];
   if (!formatPrivatePath(folder, path)) return failToCreate();
+  PrivateStoreLock lock(folder);
+  if (!lock.held()) {
+    errno = lock.error();
+    return failToCreate();
+  }
+  removeRewriteLeftOver(std::u16string(path) + rewriteSuffix);
   device::FileStream file = device::openFile(path, u"a+b");
   if (!file) return failToCreate();
 
@@ -85,9 +99,11 @@ int appendPrivate(LPCWSTR folder, const SubscriberRecord& record) {
   if (written == PrivateEntry::textUnits && platform::flushAndSync(file.get())) return written;
 
   // Take back whatever part of the entry (or of its padding) reached the file.
+  int error = errno;
   std::int64_t remnant = size % PrivateEntry::size;
   std::clearerr(file.get());
   platform::truncateFile(file.get(), remnant < PrivateEntry::headSize + 2 ? size - remnant : size);
+  errno = error;
   return failToCreate();
 }
 
@@ -99,10 +115,17 @@ int privateExists(LPCWSTR folder, INT localNumber, INT areaCode) {
 int deletePrivate(LPCWSTR folder, INT areaCode, INT localNumber) {
   WCHAR path[pathCapacity];
   if (!formatPrivatePath(folder, path)) return 0;
+  // An entry appended while the rewrite runs would be lost with the file it went to.
+  PrivateStoreLock lock(folder);
+  if (!lock.held()) {
+    errno = lock.error();
+    return 0;
+  }
+  std::u16string rewritePath = std::u16string(path) + rewriteSuffix;
+  removeRewriteLeftOver(rewritePath);
   device::FileStream source = device::openFile(path, u"rb");
   if (!source) return 0;
 
-  std::u16string rewritePath = std::u16string(path) + rewriteSuffix;
   device::FileStream target = device::openFile(rewritePath.c_str(), u"w+b");
   if (!target) return 0;
 
@@ -121,7 +144,9 @@ int deletePrivate(LPCWSTR folder, INT areaCode, INT localNumber) {
   source.reset();
   if (ok) ok = platform::replaceFile(rewritePath.c_str(), path);
   if (!ok) {
+    int error = errno;
     platform::removeFile(rewritePath.c_str());
+    errno = error;
     return 0;
   }
   return 1;

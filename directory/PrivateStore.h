@@ -2,7 +2,11 @@
 // The private subscribers in the data folder's UserData.dat: 412-byte little-endian entries
 // (area code, local number, address length in units, 200 text units holding name, TAB,
 // address and a zero unit), in the order added. A missing file is an empty store. The data
-// folder is handed in by the caller (the program passes its setting).
+// folder is handed in by the caller (the program passes its setting). Writers hold the
+// store's lock (PrivateStoreLock, in DataLock.h), which appendPrivate and deletePrivate take
+// themselves; a caller that checks privateExists before appendPrivate holds it across both,
+// so that a number added meanwhile by another process is not added twice. On failure errno
+// says why.
 
 #include <cstdio>
 

@@ -43,7 +43,7 @@ _kestreldir() {
       [[ $sub == list ]] && options="" || options="--area"
       ;;
     build)
-      options="--area"
+      options="--area --allow-empty"
       if [[ $cur != -* ]]; then
         COMPREPLY=($(compgen -f -- "$cur"))
         return

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "device/types.h"
+#include "device/winuser.h"
 #include "platform/DialogTemplate.h"
 
 namespace platform {
@@ -33,6 +34,9 @@ struct DialogControlRow {
   DialogRect portrait;
   DialogRect landscape;
   WORD imageId = 0;  // an icon or bitmap resource shown by a static control; text is then ignored
+  const char16_t* landscapeText = nullptr;  // the landscape template's text where it differs
+  DWORD portraitOnlyStyle = 0;  // style bits the portrait template alone gives the control
+  bool portraitOnly = false;    // the landscape template has no such control
 };
 
 struct DialogTableSpec {
@@ -45,7 +49,11 @@ struct DialogTableSpec {
   DialogFont portraitFont;
   DialogFont landscapeFont;
   std::span<const DialogControlRow> controls;
+  DWORD exStyle = 0;
 };
+
+// The frame of every dialog but the main window's.
+inline constexpr DWORD secondaryDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // The template bytes of one orientation.
 std::vector<BYTE> buildDialogTemplate(const DialogTableSpec& spec, bool landscape);

@@ -1,9 +1,23 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/Resources.h"
+#include "resources/AboutResources.h"
+#include "resources/AreaCodeResources.h"
+#include "resources/ExtendedSearchResources.h"
+#include "resources/FolderPickerResources.h"
+#include "resources/OptionsResources.h"
+#include "resources/PrivateSubscriberResources.h"
+#include "resources/SearchResultsResources.h"
 
 std::shared_ptr<const platform::ResourceTable> buildProgramResources() {
   auto table = std::make_shared<platform::ResourceTable>();
   table->highResolutionAware = true;
+  addAboutResources(*table);
+  addOptionsResources(*table);
+  addFolderPickerResources(*table);
+  addExtendedSearchResources(*table);
+  addSearchResultsResources(*table);
+  addAreaCodeResources(*table);
+  addPrivateSubscriberResources(*table);
   return table;
 }

@@ -16,4 +16,14 @@ inline constexpr const WCHAR* subscriberFound = u"Tên thuê bao: %s \r\nĐịa 
 inline constexpr const WCHAR* subscriberFoundTight = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s-%s";
 // Local number and province of a number the directory does not know.
 inline constexpr const WCHAR* subscriberNotFound = u"Không có thông tin từ thuê bao %d - %s";
+// Caption of the search, private-subscriber and area messages.
+inline constexpr const WCHAR* productShortName = u"KestrelCallerBox";
+// Texts that several dialogs' controls carry.
+inline constexpr const WCHAR* okButton = u"Đồng ý";
+inline constexpr const WCHAR* cancelButton = u"Hủy bỏ";
+inline constexpr const WCHAR* callButton = u"Gọi";
+inline constexpr const WCHAR* provinceCity = u"Tỉnh/Thành phố";
+inline constexpr const WCHAR* subscriberName = u"Tên thuê bao";
+inline constexpr const WCHAR* subscriberAddress = u"Địa chỉ thuê bao";
+inline constexpr const WCHAR* subscriberInformation = u"Thông tin thuê bao";
 }  // namespace ProgramText

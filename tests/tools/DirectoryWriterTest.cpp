@@ -74,7 +74,7 @@ TEST(DirectoryWriter, StoresRecordsInTheOrderOfTheIndex) {
     at += static_cast<std::size_t>(le32(index, i * 12 + 8));
   }
   EXPECT_EQ(folder.read("A04.vns").size(), at);
-  EXPECT_EQ(folder.listing(), "A04.idx A04.vns ");
+  EXPECT_EQ(folder.listing(), ".lock A04.idx A04.vns ");
 }
 
 // A folder too long for the data file names writes nothing and removes nothing.

@@ -1,6 +1,8 @@
 #include "BuildCommand.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -91,7 +93,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   if (!line.arguments.empty() && line.arguments[0] != "-") {
     inputName = line.arguments[0];
     opened.reset(std::fopen(inputName.c_str(), "rb"));
-    if (!opened) return reportError(inputName + ": cannot be opened");
+    if (!opened) return reportError(inputName + ": cannot be opened: " + std::strerror(errno));
     input = opened.get();
     std::error_code ec;
     total = std::filesystem::file_size(inputName, ec);
@@ -126,11 +128,15 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       return fail(inputName + ": " + writer.error().message());
     if (c == EOF) break;
   }
-  if (std::ferror(input)) return fail(inputName + ": read error");
+  if (std::ferror(input)) return fail(inputName + ": read error: " + std::strerror(errno));
   progress.clear();
+  if (writer.count() == 0 && !line.allowEmpty)
+    return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
+                       " stays as it is (give --allow-empty to empty it)");
   if (!writer.commit()) {
     const DirectoryWriterError& e = writer.error();
-    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong;
+    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong &&
+                      e.kind != DirectoryWriterError::Kind::lock;
     return reportError(aboutInput ? inputName + ": " + e.message() : e.message());
   }
   std::size_t written = writer.count();

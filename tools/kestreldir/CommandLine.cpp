@@ -90,13 +90,14 @@ constexpr std::string_view kPrivateUsage =
     "address together hold at most 198 characters.\n";
 
 constexpr std::string_view kBuildUsage =
-    "Usage: kestreldir [--data DIR] build --area CODE [FILE]\n"
+    "Usage: kestreldir [--data DIR] build --area CODE [--allow-empty] [FILE]\n"
     "\n"
     "Writes the area's index and record files from UTF-8 lines\n"
     "  LOCAL-NUMBER <TAB> NAME <TAB> ADDRESS\n"
     "read from FILE or standard input. A line that does not parse, a number given twice, a record\n"
     "over 199 bytes or a character without a TCVN3 byte is an error naming the line, and then\n"
-    "nothing is written. The old files are replaced only when the new pair is complete.\n";
+    "nothing is written. The old files are replaced only when the new pair is complete.\n"
+    "An input without subscribers is refused unless --allow-empty says the area is to be emptied.\n";
 
 constexpr std::string_view kDumpUsage =
     "Usage: kestreldir [--data DIR] [--json] dump --area CODE\n"
@@ -266,6 +267,7 @@ class Parser {
     if (name == "--name" && !hasValue) return line_.byName = true;
     if (name == "--address" && !hasValue) return line_.byAddress = true;
     if (name == "--all" && !hasValue) return line_.all = true;
+    if (name == "--allow-empty" && !hasValue) return line_.allowEmpty = true;
     if (name == "--data") {
       std::string_view text;
       if (!value(arg, text)) return false;
@@ -342,6 +344,7 @@ class Parser {
       return 0;
     if (!pagingOption_.empty() && !allowed(pagingOption_, {Command::search})) return 0;
     if (!scaleOption_.empty() && !allowed(scaleOption_, {Command::sample})) return 0;
+    if (line_.allowEmpty && !allowed("--allow-empty", {Command::build})) return 0;
     // private add and delete take a full number instead of --area.
     bool needsArea = c == Command::build || c == Command::dump;
     if (needsArea && !line_.area) {

@@ -25,6 +25,7 @@ struct CommandLine {
   std::int32_t resume = 0;
   bool all = false;
   std::int32_t scale = 1;
+  bool allowEmpty = false;  // build: an input without subscribers empties the area
   std::vector<std::string> arguments;  // positional, UTF-8
 };
 

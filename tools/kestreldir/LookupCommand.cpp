@@ -15,6 +15,7 @@ namespace {
 struct LookupOutcome {
   std::string number;
   int row = -1;
+  bool tooLarge = false;  // a known area code, but a local number beyond 32 bits
   INT areaCode = 0;
   INT localNumber = 0;
   bool found = false;
@@ -39,6 +40,7 @@ std::string lookupJson(const LookupOutcome& o) {
 }
 
 std::string lookupText(const LookupOutcome& o) {
+  if (o.tooLarge) return o.number + ": not found (the local number does not fit in 32 bits)\n";
   if (o.row < 0) return o.number + ": not found (no known area code)\n";
   std::string where = platform::toUtf8(provinceOf(o.row)) + ", area " + areaCodeText(o.areaCode) + ", local " +
                       std::to_string(o.localNumber);
@@ -54,6 +56,7 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   o.number = line.arguments[0];
   std::u16string text = platform::toUtf16(o.number);
   o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
+  o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
   std::string missing;
   if (o.row >= 0) {
     DirectoryStore store(folder.engineFolder(), 0);

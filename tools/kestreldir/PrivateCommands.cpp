@@ -1,10 +1,14 @@
 #include "PrivateCommands.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
 #include "device/files.h"
 #include "directory/DataFiles.h"
+#include "directory/DataLock.h"
 #include "directory/NumberParser.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/PrivateStore.h"
@@ -30,6 +34,23 @@ bool isDigits(std::string_view text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
+}
+
+// The engine takes a store it cannot read for an empty one, as the program must; the tool
+// says what it could not read. Empty when the store reads or is missing.
+std::string unreadableStore(const DataFolder& folder) {
+  std::u16string path = privateFilePath(folder.engineFolder());
+  if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) return {};
+  return folder.displayName(path) + ": cannot be read: " + std::strerror(errno);
+}
+
+std::string storeFailure(const DataFolder& folder, const char* what) {
+  return folder.displayName(privateFilePath(folder.engineFolder())) + ": " + what + ": " + std::strerror(errno);
+}
+
+int lockFailure(const DataFolder& folder, const PrivateStoreLock& lock) {
+  return reportError(folder.displayName(dataLockPath(folder.engineFolder())) +
+                     ": cannot take the writers' lock: " + std::strerror(lock.error()));
 }
 
 std::string notDigits(std::string_view text) {
@@ -82,6 +103,7 @@ std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& loc
   if (!isDigits(rest)) return notDigits(rest);
   std::u16string wide = platform::toUtf16(text);
   INT localValue = 0;
+  if (localNumberTooLarge(wide.c_str())) return "does not fit in 32 bits";
   if (rest.empty() || parseNumber(wide.c_str(), areaCode, localValue) < 0)
     return "no known area code in " + text + "; give the full number, such as 0438250000, or --area CODE";
   // The area code takes the fewest leading digits that read as it, as lookup reads them.
@@ -104,6 +126,7 @@ bool storableText(std::u16string_view text) {
 int runPrivateList(const CommandLine& line, const DataFolder& folder) {
   std::u16string path = privateFilePath(folder.engineFolder());
   device::FileStream file = device::openFile(path.c_str(), u"rb");
+  if (!file && errno != ENOENT) return reportError(unreadableStore(folder));
   PrivateEntryReader reader(file.get());
   PrivateEntryData entry;
   SubscriberRecord record;
@@ -148,14 +171,18 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
     return reportError("private add: name and address together take " + std::to_string(name.size() + address.size()) +
                        " characters, more than " + std::to_string(kLongestText));
 
+  // The check and the append are one step for every other writer of the store.
+  PrivateStoreLock lock(folder.engineFolder());
+  if (!lock.held()) return lockFailure(folder, lock);
+  if (std::string unreadable = unreadableStore(folder); !unreadable.empty()) return reportError(unreadable);
   if (privateExists(folder.engineFolder(), localNumber, areaCode)) return reportError(kAlreadyThere, exitNotFound);
   SubscriberRecord record{};
   record.localNumber = localNumber;
   record.areaCode = areaCode;
   name.copy(record.name, SubscriberRecord::textCapacity - 1);
   address.copy(record.address, SubscriberRecord::textCapacity - 1);
-  // The store has told the user already when it fails.
-  if (!appendPrivate(folder.engineFolder(), record)) return exitError;
+  // The store has shown the user its own text; the file and the reason follow it.
+  if (!appendPrivate(folder.engineFolder(), record)) return reportError(storeFailure(folder, "cannot be written"));
   writeOut(std::string(kUpdated) + "\n");
   return exitSuccess;
 }
@@ -168,13 +195,17 @@ int runPrivateDelete(const CommandLine& line, const DataFolder& folder) {
   if (std::string problem = splitNumber(line, areaCode, local); !problem.empty()) return refuseNumber(problem);
   INT localNumber = 0;
   if (std::string problem = numberProblem(local, localNumber); !problem.empty()) return refuseNumber(problem);
+  // Counted before and after under the lock, so that the count is this delete's alone.
+  PrivateStoreLock lock(folder.engineFolder());
+  if (!lock.held()) return lockFailure(folder, lock);
+  if (std::string unreadable = unreadableStore(folder); !unreadable.empty()) return reportError(unreadable);
   if (!privateExists(folder.engineFolder(), localNumber, areaCode)) {
     writeOut("no private subscriber " + areaCodeText(areaCode) + " " + std::to_string(localNumber) + "\n");
     return exitNotFound;
   }
   INT before = privateEntryCount(folder.engineFolder());
   if (!deletePrivate(folder.engineFolder(), areaCode, localNumber))
-    return reportError(folder.displayName(privateFilePath(folder.engineFolder())) + ": cannot be rewritten");
+    return reportError(storeFailure(folder, "cannot be rewritten"));
   INT removed = before - privateEntryCount(folder.engineFolder());
   writeOut("removed " + std::to_string(removed) + (removed == 1 ? " entry" : " entries") + " of " +
            areaCodeText(areaCode) + " " + std::to_string(localNumber) + "\n");

@@ -41,6 +41,14 @@ LineEditor::~LineEditor() {
 int LineEditor::descriptor() const { return ended_ ? -1 : STDIN_FILENO; }
 
 void LineEditor::showPrompt() {
+  if (installed_) {
+    redisplay();
+    return;
+  }
+  install();
+}
+
+void LineEditor::install() {
   if (ended_ || installed_) return;
   installed_ = true;
   rl_callback_handler_install(prompt_.c_str(), lineDone);
@@ -60,7 +68,7 @@ void LineEditor::hide() {
 
 std::optional<std::string> LineEditor::nextLine() {
   if (lines_.empty() && !ended_) {
-    showPrompt();
+    install();
     while (lines_.empty() && !ended_ && readable(STDIN_FILENO)) rl_callback_read_char();
   }
   if (lines_.empty()) return std::nullopt;

@@ -28,7 +28,7 @@ class LineEditor : public platform::script::LineInput {
   bool ended() const override { return ended_ && lines_.empty(); }
   int descriptor() const override;
 
-  // The prompt on the line the cursor is on, unless it is up already.
+  // The prompt and the line typed so far, on the line the cursor is on.
   void showPrompt();
   // After the screen was drawn over: the prompt and the typed line again, below the drawing.
   void redisplay();
@@ -36,6 +36,8 @@ class LineEditor : public platform::script::LineInput {
   void hide();
 
  private:
+  // The prompt, unless it is up already.
+  void install();
   static void lineDone(char* line);
   static char** complete(const char* text, int start, int end);
   static char* candidate(const char* text, int state);

@@ -1,17 +1,20 @@
 #pragma once
 // A seam through which tests make file operations fail, to sweep the failing step of an
-// operation (the 1st, the 2nd, ... until none fails) and check that nothing stored is lost.
+// operation (the 1st, the 2nd, ... until none fails) and check that nothing stored is lost;
+// or end the process there, as a kill at that step would.
 
 namespace platform {
 
-enum class FileOperation { open, write, flush, sync, rename, remove };
+enum class FileOperation { open, write, flush, sync, rename, remove, link };
 
 class FileFaults {
  public:
-  // Fail the n-th counted operation from now on (1-based); 0 disarms.
+  // Fail the n-th counted operation from now on (1-based), with errno EIO; 0 disarms.
   static void failAt(int n);
   static void disarm() { failAt(0); }
-  // Counted operations since the last failAt.
+  // The process kills itself (SIGKILL) just before the n-th counted operation; 0 disarms.
+  static void killAt(int n);
+  // Counted operations since the last failAt or killAt.
   static int count();
   // Called by every counted operation; true when this one must fail.
   static bool shouldFail(FileOperation op);

@@ -1,6 +1,6 @@
 #pragma once
 // File steps that the fault seam counts (FileFaults), for writers that must leave stored data
-// whole: write, flush with sync, and replacing one file by another.
+// whole: write, flush with sync, and replacing one file by another. On failure errno says why.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,10 @@ bool writeAll(FILE* file, const void* data, std::size_t size);
 bool flushAndSync(FILE* file);
 // Renames from over to (device or host paths) and syncs the folder; one counted step.
 bool replaceFile(LPCWSTR from, LPCWSTR to);
-// Removes a file; one counted step. True also when it did not exist.
+// Gives the file from a second name to (which must not exist) and syncs the folder; one
+// counted step.
+bool linkFile(LPCWSTR from, LPCWSTR to);
+// Removes a file and syncs the folder; one counted step. True also when it did not exist.
 bool removeFile(LPCWSTR path);
 // Cuts the stream's file to size bytes (after flushing what the stream holds).
 bool truncateFile(FILE* file, std::int64_t size);

@@ -13,10 +13,18 @@ namespace platform {
 // (leading blanks removed). Returns an empty text on success, else the error line to print.
 using ScriptCommand = std::function<std::string(std::string_view arguments)>;
 
-void registerScriptCommand(std::string name, ScriptCommand command);
+struct ScriptCommandInfo {
+  std::string usage;  // the lines `help` shows for it, without line breaks at the end
+  // Sets the device up (the simulated line, ...): the script's first lines that are such
+  // commands run before the program starts, so that its start-up already meets them.
+  bool setsUpDevice = false;
+};
+
+void registerScriptCommand(std::string name, ScriptCommand command, ScriptCommandInfo info = {});
 void unregisterScriptCommand(const std::string& name);
 // The command of that name, or null.
 const ScriptCommand* findScriptCommand(std::string_view name);
+const ScriptCommandInfo* findScriptCommandInfo(std::string_view name);
 
 // Produces a JSON value (object, array, string, number or null) for the dump under its key.
 using DumpSection = std::function<std::string()>;

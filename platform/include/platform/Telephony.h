@@ -25,8 +25,13 @@ struct LineDeviceConfig {
 
 struct TelephonyConfig {
   std::vector<LineDeviceConfig> devices = {LineDeviceConfig{}};  // empty: no device at all
-  int reinitCalls = 0;       // lineInitialize answers LINEERR_REINIT this many times first
-  DWORD reinitForMs = 0;     // and while fewer ms than this have passed on the tick count
+  // lineInitialize answers LINEERR_REINIT this many times first, and while fewer ms than
+  // reinitForMs have passed on the tick count, or always. Each such answer takes the service
+  // reinitAnswerMs of the tick count, so that a program retrying for a while gets there
+  // without waiting that long.
+  int reinitCalls = 0;
+  DWORD reinitForMs = 0;
+  bool reinitForever = false;
   LONG initializeError = 0;  // any other result lineInitialize should give (after the above)
   bool failOpen = false;
   bool failStatusMessages = false;
@@ -35,7 +40,10 @@ struct TelephonyConfig {
   DWORD extraCallInfoBytes = 0;  // device-specific data that makes every call's information larger
 };
 
-// Takes effect for the next line function call.
+constexpr DWORD reinitAnswerMs = 100;
+
+// Takes effect for the next line function call; the counting of reinitCalls and reinitForMs
+// starts anew.
 void configure(const TelephonyConfig& config);
 const TelephonyConfig& configuration();
 
@@ -43,7 +51,9 @@ enum class CallState { idle, offering, dialing, connected };
 
 // Each returns an empty text when done, else the reason it could not be (a call is already
 // up, there is no call, ...).
-std::string ring(std::u16string_view callerNumber);
+// The caller's name, when the network gives one, is reported as the caller ID name and kept
+// by the call log.
+std::string ring(std::u16string_view callerNumber, std::u16string_view callerName = {});
 std::string dial(std::u16string_view calledNumber);
 std::string answer();  // the other party (or the device) answers: connected
 std::string hangup();  // disconnected, then idle; the call goes to the call log

@@ -18,10 +18,13 @@ std::u16string_view viewOf(LPCWSTR path) { return path == nullptr ? std::u16stri
 
 // Makes a rename durable; a folder that cannot be opened is left to the file system.
 void syncFolder(const std::filesystem::path& folder) {
+  int saved = errno;
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  errno = saved;
 }
 
 }  // namespace
@@ -42,9 +45,25 @@ bool flushAndSync(FILE* file) {
 bool replaceFile(LPCWSTR from, LPCWSTR to) {
   auto source = resolvePath(viewOf(from));
   auto target = resolvePath(viewOf(to));
-  if (!source || !target || from == nullptr || to == nullptr) return false;
+  if (!source || !target || from == nullptr || to == nullptr) {
+    errno = ENOENT;
+    return false;
+  }
   if (FileFaults::shouldFail(FileOperation::rename)) return false;
   if (std::rename(source->c_str(), target->c_str()) != 0) return false;
+  syncFolder(target->parent_path());
+  return true;
+}
+
+bool linkFile(LPCWSTR from, LPCWSTR to) {
+  auto source = resolvePath(viewOf(from));
+  auto target = resolvePath(viewOf(to));
+  if (!source || !target || from == nullptr || to == nullptr) {
+    errno = ENOENT;
+    return false;
+  }
+  if (FileFaults::shouldFail(FileOperation::link)) return false;
+  if (::link(source->c_str(), target->c_str()) != 0) return false;
   syncFolder(target->parent_path());
   return true;
 }
@@ -53,7 +72,9 @@ bool removeFile(LPCWSTR path) {
   auto host = resolvePath(viewOf(path));
   if (!host || path == nullptr) return false;
   if (FileFaults::shouldFail(FileOperation::remove)) return false;
-  return std::remove(host->c_str()) == 0 || errno == ENOENT;
+  if (std::remove(host->c_str()) != 0) return errno == ENOENT;
+  syncFolder(host->parent_path());
+  return true;
 }
 
 bool truncateFile(FILE* file, std::int64_t size) {

@@ -15,6 +15,11 @@
 
 namespace {
 
+// A failed open says why in errno, as the C library's does.
+FILE* failWith(int error) {
+  errno = error;
+  return nullptr;
+}
 
 struct OpenMode {
   std::string text;
@@ -45,17 +50,18 @@ std::optional<OpenMode> parseMode(std::u16string_view mode) {
 }  // namespace
 
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr) return failWith(EINVAL);
   std::optional<OpenMode> parsed = parseMode(platform::files::wideView(mode));
-  if (!parsed) return nullptr;
+  if (!parsed) return failWith(EINVAL);
   if (platform::FileFaults::shouldFail(platform::FileOperation::open)) return nullptr;
   // A file that must exist is opened as spelled first: the open itself tells whether it is
   // there, and only an absent name is looked for in another case.
   const std::u16string_view wide = platform::files::wideView(path);
   platform::files::ResolvedPath resolved = platform::files::resolveDevicePath(wide, parsed->creates);
   using platform::files::PathState;
-  if (resolved.state == PathState::refused || resolved.state == PathState::parentMissing) return nullptr;
-  if (resolved.state == PathState::missing && !parsed->creates) return nullptr;
+  if (resolved.state == PathState::refused) return failWith(EACCES);
+  if (resolved.state == PathState::parentMissing) return failWith(ENOENT);
+  if (resolved.state == PathState::missing && !parsed->creates) return failWith(ENOENT);
 
   // The last name is opened without following a link, so that no link placed after the
   // path was resolved leads outside the device.
@@ -65,7 +71,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
   if (fd < 0 && errno == ENOENT && !resolved.lastInspected && rooted &&
       platform::deviceNameMatching() == platform::NameMatching::ignoringCase) {
     resolved = platform::files::resolveDevicePath(wide);
-    if (resolved.state != PathState::found) return nullptr;
+    if (resolved.state != PathState::found) return failWith(ENOENT);
     fd = open(resolved.host.c_str(), flags, 0666);
   }
   if (fd < 0) return nullptr;
@@ -73,10 +79,14 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
   struct stat st {};
   if ((parsed->flags & O_ACCMODE) == O_RDONLY && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     close(fd);
-    return nullptr;
+    return failWith(EISDIR);
   }
   FILE* stream = fdopen(fd, parsed->text.c_str());
-  if (stream == nullptr) close(fd);
+  if (stream == nullptr) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+  }
   return stream;
 }
 

@@ -19,6 +19,8 @@ Clock::time_point& startedAt() {
 
 void restartTickCount() { startedAt() = Clock::now(); }
 
+void advanceTickCount(unsigned milliseconds) { startedAt() -= std::chrono::milliseconds(milliseconds); }
+
 }  // namespace platform::kernel
 
 DWORD GetTickCount() {

@@ -28,6 +28,7 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   record.startUtc = call.startUtc;
   record.kind = static_cast<int>(kindOf(call));
   if (!call.number.empty()) record.number = call.number;
+  if (!call.name.empty()) record.name = call.name;
   if (!phone::appendCall(record)) std::fprintf(stderr, "device: cannot write the call log\n");
 }
 

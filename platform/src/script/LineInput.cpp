@@ -36,6 +36,15 @@ void DescriptorLines::readAvailable() {
   }
 }
 
+void DescriptorLines::waitForLine() {
+  if (::isatty(fd_)) return;
+  while (!eof_ && buffer_.find('\n') == std::string::npos) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, -1) < 0 && errno != EINTR) return;
+    readAvailable();
+  }
+}
+
 std::optional<std::string> DescriptorLines::nextLine() {
   if (buffer_.find('\n') == std::string::npos) readAvailable();
   const auto end = buffer_.find('\n');

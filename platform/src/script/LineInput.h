@@ -17,6 +17,9 @@ class LineInput {
   virtual bool ended() const = 0;
   // A descriptor to wait on while no line is ready, or -1.
   virtual int descriptor() const { return -1; }
+  // Blocks until a whole line is ready or the input has ended, where waiting cannot hang on
+  // a person (a terminal is not waited for).
+  virtual void waitForLine() {}
 };
 
 class TextLines : public LineInput {
@@ -36,6 +39,7 @@ class DescriptorLines : public LineInput {
   std::optional<std::string> nextLine() override;
   bool ended() const override { return eof_ && buffer_.empty(); }
   int descriptor() const override { return eof_ ? -1 : fd_; }
+  void waitForLine() override;
 
  private:
   void readAvailable();

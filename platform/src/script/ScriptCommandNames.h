@@ -1,5 +1,5 @@
 #pragma once
-// The names of the commands that subsystems registered, in the order of registration.
+// The commands that subsystems registered, in the order of registration.
 
 #include <string>
 #include <vector>
@@ -7,5 +7,7 @@
 namespace platform::script {
 
 std::vector<std::string> registeredCommandNames();
+// Their usage texts, for those that gave one.
+std::vector<std::string> registeredCommandUsages();
 
 }  // namespace platform::script

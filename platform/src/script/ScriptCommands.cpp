@@ -260,6 +260,14 @@ CommandResult runCommand(std::string_view line) {
   return fail("unknown command: " + std::string(word));
 }
 
+bool setsUpDevice(std::string_view line) {
+  std::string_view arguments;
+  const std::string_view word = firstWord(line, arguments);
+  if (word.empty() || word.front() == '#') return true;
+  const ScriptCommandInfo* info = findScriptCommandInfo(word);
+  return info && info->setsUpDevice;
+}
+
 std::string commandHelp() {
   std::string text = "commands:\n";
   for (const Builtin& b : builtins) {
@@ -272,6 +280,17 @@ std::string commandHelp() {
     text += "device commands:";
     for (const auto& name : names) text += " " + name;
     text += '\n';
+  }
+  for (const std::string& usage : registeredCommandUsages()) {
+    std::string_view lines = usage;
+    while (!lines.empty()) {
+      const auto end = lines.find('\n');
+      text += "  ";
+      text += lines.substr(0, end);
+      text += '\n';
+      if (end == std::string_view::npos) break;
+      lines.remove_prefix(end + 1);
+    }
   }
   return text;
 }

@@ -33,7 +33,11 @@ bool isCommentOrBlank(std::string_view line);
 // The names of the built-in commands, then those of the registered ones, each once.
 std::vector<std::string> commandNames();
 
-// The usage lines of the built-in commands, then the names of the registered ones.
+// A blank line, a comment, or a command registered as setting the device up.
+bool setsUpDevice(std::string_view line);
+
+// The usage lines of the built-in commands, then the names of the registered ones and the
+// usage lines they gave.
 std::string commandHelp();
 
 // `type` text: `\n` is a line break and `\\` a backslash; any other backslash stays.

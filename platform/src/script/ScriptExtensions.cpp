@@ -8,8 +8,13 @@
 namespace platform {
 namespace {
 
-std::vector<std::pair<std::string, ScriptCommand>>& commands() {
-  static std::vector<std::pair<std::string, ScriptCommand>> table;
+struct RegisteredCommand {
+  ScriptCommand command;
+  ScriptCommandInfo info;
+};
+
+std::vector<std::pair<std::string, RegisteredCommand>>& commands() {
+  static std::vector<std::pair<std::string, RegisteredCommand>> table;
   return table;
 }
 
@@ -36,15 +41,22 @@ void drop(std::vector<std::pair<std::string, T>>& table, const std::string& key)
 
 }  // namespace
 
-void registerScriptCommand(std::string name, ScriptCommand command) {
-  put(commands(), std::move(name), std::move(command));
+void registerScriptCommand(std::string name, ScriptCommand command, ScriptCommandInfo info) {
+  put(commands(), std::move(name), RegisteredCommand{std::move(command), std::move(info)});
 }
 
 void unregisterScriptCommand(const std::string& name) { drop(commands(), name); }
 
 const ScriptCommand* findScriptCommand(std::string_view name) {
   for (const auto& entry : commands()) {
-    if (entry.first == name) return &entry.second;
+    if (entry.first == name) return &entry.second.command;
+  }
+  return nullptr;
+}
+
+const ScriptCommandInfo* findScriptCommandInfo(std::string_view name) {
+  for (const auto& entry : commands()) {
+    if (entry.first == name) return &entry.second.info;
   }
   return nullptr;
 }
@@ -55,6 +67,14 @@ std::vector<std::string> registeredCommandNames() {
   std::vector<std::string> names;
   for (const auto& entry : commands()) names.push_back(entry.first);
   return names;
+}
+
+std::vector<std::string> registeredCommandUsages() {
+  std::vector<std::string> usages;
+  for (const auto& entry : commands()) {
+    if (!entry.second.info.usage.empty()) usages.push_back(entry.second.info.usage);
+  }
+  return usages;
 }
 
 }  // namespace script

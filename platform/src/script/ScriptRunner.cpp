@@ -37,7 +37,30 @@ ScriptRunner::~ScriptRunner() { stop(); }
 void ScriptRunner::start() {
   if (started_) return;
   started_ = true;
+  runSetUpLines();
   addEventSource(this);
+}
+
+void ScriptRunner::runSetUpLines() {
+  while (LineInput* input = currentInput()) {
+    input->waitForLine();
+    std::optional<std::string> line = input->nextLine();
+    if (!line) {
+      if (input->ended()) continue;
+      return;
+    }
+    if (!setsUpDevice(*line)) {
+      heldLine_ = std::move(line);
+      return;
+    }
+    runLine(*line);
+  }
+}
+
+void ScriptRunner::runLine(std::string_view line) {
+  CommandResult result = runCommand(line);
+  if (!result.error.empty()) printError(result.error);
+  if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
 }
 
 void ScriptRunner::stop() {
@@ -53,10 +76,11 @@ LineInput* ScriptRunner::currentInput() const {
   return nullptr;
 }
 
-bool ScriptRunner::inputEnded() const { return currentInput() == nullptr; }
+bool ScriptRunner::inputEnded() const { return !heldLine_ && currentInput() == nullptr; }
 
 int ScriptRunner::descriptor() const {
   if (sleepUntil_) return -1;
+  if (heldLine_) return -1;
   LineInput* input = currentInput();
   return input ? input->descriptor() : -1;
 }
@@ -77,21 +101,23 @@ bool ScriptRunner::dispatchReady() {
 }
 
 bool ScriptRunner::runNextLine() {
-  LineInput* input = currentInput();
   if (readPending_) {
     readPending_ = false;
     if (hooks_.beforeRead) hooks_.beforeRead();
   }
-  std::optional<std::string> line = input->nextLine();
-  if (!line) return input->ended();
+  std::optional<std::string> line = std::move(heldLine_);
+  heldLine_.reset();
+  if (!line) {
+    LineInput* input = currentInput();
+    line = input->nextLine();
+    if (!line) return input->ended();
+  }
   // Nothing ran, so nothing is drawn again.
   if (isCommentOrBlank(*line)) return true;
   readPending_ = true;
   if (hooks_.beforeCommand) hooks_.beforeCommand();
   // The command may run nested loops that come back here for the following lines.
-  CommandResult result = runCommand(*line);
-  if (!result.error.empty()) printError(result.error);
-  if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
+  runLine(*line);
   return true;
 }
 

@@ -30,7 +30,8 @@ class ScriptRunner : public EventSource {
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-  // Joins and leaves the GUI thread's pump.
+  // Runs the script's first lines while they set the device up (ScriptCommandInfo), before
+  // anything else, then joins the GUI thread's pump; stop leaves it.
   void start();
   void stop();
 
@@ -48,6 +49,8 @@ class ScriptRunner : public EventSource {
   using Clock = std::chrono::steady_clock;
 
   LineInput* currentInput() const;
+  void runSetUpLines();
+  void runLine(std::string_view line);
   bool runNextLine();
   bool closeFront();
 
@@ -55,6 +58,7 @@ class ScriptRunner : public EventSource {
   Hooks hooks_;
   bool started_ = false;
   bool readPending_ = true;  // a command ran since the last BeforeRead
+  std::optional<std::string> heldLine_;  // read by runSetUpLines and not setting the device up
   std::optional<Clock::time_point> sleepUntil_;
   HWND closeTarget_ = nullptr;
   int closeAttempts_ = 0;

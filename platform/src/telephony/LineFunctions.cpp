@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/winbase.h"
+#include "kernel/TickCount.h"
 #include "telephony/TelephonyState.h"
 #include "telephony/VariablePart.h"
 
@@ -25,7 +26,7 @@ const LineDeviceConfig& deviceConfig(DWORD device) { return state().config.devic
 
 bool reinitialising() {
   TelephonyState& s = state();
-  if (s.initializeCalls <= s.config.reinitCalls) return true;
+  if (s.config.reinitForever || s.initializeCalls <= s.config.reinitCalls) return true;
   return s.config.reinitForMs > 0 && GetTickCount() - s.configuredAt < s.config.reinitForMs;
 }
 
@@ -57,7 +58,10 @@ LONG lineInitialize(LPHLINEAPP lphLineApp, HINSTANCE, LINECALLBACK lpfnCallback,
   if (!lphLineApp || !lpfnCallback || !lpdwNumDevs) return LINEERR_INVALPOINTER;
   TelephonyState& s = state();
   ++s.initializeCalls;
-  if (reinitialising()) return LINEERR_REINIT;
+  if (reinitialising()) {
+    platform::kernel::advanceTickCount(reinitAnswerMs);
+    return LINEERR_REINIT;
+  }
   if (s.config.initializeError != 0) return s.config.initializeError;
   const HLINEAPP app = newHandle();
   s.apps[app] = lpfnCallback;
@@ -146,6 +150,10 @@ LONG lineGetCallInfo(HCALL hCall, LPLINECALLINFO lpCallInfo) {
   VariablePart part(sizeof(LINECALLINFO));
   part.addText(data.callerId, info.dwCallerIDSize, info.dwCallerIDOffset);
   part.addText(data.calledId, info.dwCalledIDSize, info.dwCalledIDOffset);
+  if (!data.callerName.empty()) {
+    info.dwCallerIDFlags |= LINECALLPARTYID_NAME;
+    part.addText(data.callerName, info.dwCallerIDNameSize, info.dwCallerIDNameOffset);
+  }
   part.addBytes(std::vector<BYTE>(state().config.extraCallInfoBytes, 0), info.dwDevSpecificSize,
                 info.dwDevSpecificOffset);
   part.writeTo(info, lpCallInfo);

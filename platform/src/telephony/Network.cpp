@@ -40,12 +40,13 @@ DWORD voiceDevice() {
   return 0;
 }
 
-std::string startCall(std::u16string_view number, bool incoming) {
+std::string startCall(std::u16string_view number, std::u16string_view name, bool incoming) {
   TelephonyState& s = state();
   if (s.current.state != CallState::idle) return "a call is already up";
   const HCALL handle = newHandle();
   s.current = SimulatedCall{handle, incoming, false, incoming ? CallState::offering : CallState::dialing,
-                            std::u16string(number), static_cast<std::int64_t>(std::time(nullptr))};
+                            std::u16string(number), std::u16string(name),
+                            static_cast<std::int64_t>(std::time(nullptr))};
   s.lastNumber = s.current.number;
 
   CallInfoData info;
@@ -54,6 +55,7 @@ std::string startCall(std::u16string_view number, bool incoming) {
   info.origin = incoming ? LINECALLORIGIN_INBOUND : LINECALLORIGIN_OUTBOUND;
   info.states = incoming ? LINECALLSTATE_OFFERING : LINECALLSTATE_DIALING;
   (incoming ? info.callerId : info.calledId) = s.current.number;
+  info.callerName = s.current.name;
   info.window = openCallWindow();
   s.calls[handle] = std::move(info);
 
@@ -87,9 +89,11 @@ void configure(const TelephonyConfig& config) {
 
 const TelephonyConfig& configuration() { return state().config; }
 
-std::string ring(std::u16string_view callerNumber) { return startCall(callerNumber, true); }
+std::string ring(std::u16string_view callerNumber, std::u16string_view callerName) {
+  return startCall(callerNumber, callerName, true);
+}
 
-std::string dial(std::u16string_view calledNumber) { return startCall(calledNumber, false); }
+std::string dial(std::u16string_view calledNumber) { return startCall(calledNumber, {}, false); }
 
 std::string answer() {
   SimulatedCall& call = state().current;

@@ -28,6 +28,7 @@ struct CallInfoData {
   DWORD origin = 0;
   DWORD states = 0;
   std::u16string callerId;
+  std::u16string callerName;
   std::u16string calledId;
   HWND window = nullptr;  // the phone's call window for this call
 };
@@ -39,6 +40,7 @@ struct SimulatedCall {
   bool everConnected = false;
   CallState state = CallState::idle;
   std::u16string number;
+  std::u16string name;  // the caller's, when the network gave one
   std::int64_t startUtc = 0;
 };
 

@@ -1,0 +1,120 @@
+#include "dialogs/PrivateSubscriberDialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "device/winuser.h"
+#include "directory/AreaCodeTable.h"
+#include "directory/NumberParser.h"
+#include "directory/PrivateStore.h"
+#include "directory/SubscriberRecord.h"
+#include "resources/PrivateSubscriberResources.h"
+#include "resources/ProgramTexts.h"
+#include "resources/ResourceIds.h"
+#include "settings/SecondaryDialog.h"
+#include "settings/Settings.h"
+
+namespace {
+
+using namespace PrivateSubscriberControl;
+
+constexpr LPCWSTR alreadyStored = u"Số máy đã có phải xóa trước";
+constexpr LPCWSTR updated = u"Cập nhật thành công";
+
+// The number field is read as at most 11 units; a number needs 6 of them and a value of at
+// least 99999.
+constexpr int numberCapacity = 12;
+constexpr int shortestNumber = 6;
+constexpr INT smallestNumber = 99999;
+
+void tell(HWND dialog, LPCWSTR text) { MessageBox(dialog, text, ProgramText::productShortName, MB_OK); }
+
+void showCount(HWND dialog) {
+  const std::string digits = std::to_string(privateEntryCount(settings.Path));
+  SetDlgItemText(dialog, countEdit, std::u16string(digits.begin(), digits.end()).c_str());
+}
+
+INT selectedAreaCode(HWND dialog) {
+  return AreaCodeTable::code(static_cast<int>(SendDlgItemMessage(dialog, provinceCombo, CB_GETCURSEL, 0, 0)));
+}
+
+BOOL onInit(HWND dialog) {
+  initSecondaryDialog(dialog);
+  for (int row = 0; row < AreaCodeTable::rowCount; ++row)
+    SendDlgItemMessage(dialog, provinceCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AreaCodeTable::name(row)));
+  SendDlgItemMessage(dialog, provinceCombo, CB_SETCURSEL, 0, 0);
+  showCount(dialog);
+  SetForegroundWindow(dialog);
+  return TRUE;
+}
+
+void add(HWND dialog) {
+  const INT areaCode = selectedAreaCode(dialog);
+  WCHAR number[numberCapacity] = {};
+  const int length = static_cast<int>(GetDlgItemText(dialog, numberEdit, number, numberCapacity));
+  const INT localNumber = decimalValue(number);
+  if (length < shortestNumber || localNumber < smallestNumber) {
+    tell(dialog, ProgramText::invalidNumber);
+    return;
+  }
+  SubscriberRecord record{};
+  record.localNumber = localNumber;
+  record.areaCode = areaCode;
+  GetDlgItemText(dialog, nameEdit, record.name, SubscriberRecord::textCapacity);
+  GetDlgItemText(dialog, addressEdit, record.address, SubscriberRecord::textCapacity);
+  if (privateExists(settings.Path, localNumber, areaCode) == 1) {
+    tell(dialog, alreadyStored);
+    return;
+  }
+  if (appendPrivate(settings.Path, record)) {
+    tell(dialog, updated);
+    for (int id : {numberEdit, nameEdit, addressEdit}) SetDlgItemText(dialog, id, u"");
+  }
+  showCount(dialog);
+}
+
+void remove(HWND dialog) {
+  const INT areaCode = selectedAreaCode(dialog);
+  WCHAR number[numberCapacity] = {};
+  GetDlgItemText(dialog, numberEdit, number, numberCapacity);
+  deletePrivate(settings.Path, areaCode, decimalValue(number));
+  showCount(dialog);
+}
+
+INT_PTR onCommand(HWND dialog, WORD id) {
+  switch (id) {
+    case addButton:
+      add(dialog);
+      return TRUE;
+    case deleteButton:
+      remove(dialog);
+      return TRUE;
+    case cancelButton:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK privateSubscriberDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return onInit(dialog);
+    case WM_SIZE:
+      return relayoutSecondaryDialog(dialog, LayoutTemplate::privateEditor);
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return themeColourAnswer(message, wParam);
+    case WM_COMMAND:
+      return onCommand(dialog, LOWORD(wParam));
+    case WM_CLOSE:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,95 @@
+// What kestreldir says when the data or the input is not what it should be: the file, the
+// system's reason, and an exit status that automation can tell apart.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TestFolder.h"
+#include "ToolProcesses.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kTwo[] = "38251234\tNguyễn Văn An\t25 Hàng Bài\n2147483647\tSố lớn nhất\t\n";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ToolFailures, BuildRefusesAnInputWithoutSubscribersUnlessTold) {
+  TestFolder data;
+  Processes p(data);
+  ASSERT_EQ(p.run({"build", "--area", "4"}, kTwo).status, 0);
+  for (const char* empty : {"", "\n\n", "\r\n"}) {
+    Finished f = p.run({"build", "--area", "4"}, empty);
+    EXPECT_EQ(f.status, 2);
+    EXPECT_EQ(f.err, "kestreldir: standard input: no subscriber; the area 04 stays as it is (give --allow-empty to empty it)\n");
+    EXPECT_EQ(p.run({"lookup", "0438251234"}).status, 0);
+  }
+  EXPECT_EQ(p.run({"build", "--area", "4", "--allow-empty"}, "").status, 0);
+  EXPECT_EQ(data.read("A04.idx"), "");
+  EXPECT_EQ(p.run({"lookup", "0438251234"}).status, 1);
+  EXPECT_EQ(p.run({"dump", "--allow-empty", "--area", "4"}).status, 2);
+}
+
+TEST(ToolFailures, ALocalNumberBeyond32BitsIdentifiesNobody) {
+  TestFolder data;
+  Processes p(data);
+  ASSERT_EQ(p.run({"build", "--area", "4"}, kTwo).status, 0);
+  EXPECT_EQ(p.run({"lookup", "042147483647"}).status, 0);
+  for (const char* number : {"0412345678901234567890", "042147483648", "+84499999999999"}) {
+    Finished f = p.run({"lookup", number});
+    EXPECT_EQ(f.status, 1) << number;
+    EXPECT_EQ(f.out, std::string(number) + ": not found (the local number does not fit in 32 bits)\n");
+  }
+  Finished add = p.run({"private", "add", "--area", "4", "21474836470", "Ai", ""});
+  EXPECT_EQ(add.status, 2);
+  EXPECT_FALSE(data.exists("UserData.dat"));
+}
+
+TEST(ToolFailures, AStoreThatCannotBeReadIsNamedWithItsReason) {
+  TestFolder data;
+  Processes p(data);
+  fs::create_directory(data.path() / "UserData.dat");
+  const std::string why = (data.path() / "UserData.dat").string() + ": cannot be read: Is a directory\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"private", "list"}, {"private", "delete", "--area", "4", "38250000"},
+           {"private", "add", "--area", "4", "38250000", "Chị Mai", ""}}) {
+    Finished f = p.run(args);
+    EXPECT_EQ(f.status, 2) << args[1];
+    EXPECT_EQ(f.err, "kestreldir: " + why) << args[1];
+  }
+}
+
+TEST(ToolFailures, WritersOnReadOnlyDataSayWhyAndReadersRead) {
+  TestFolder data;
+  Processes p(data);
+  ASSERT_EQ(p.run({"build", "--area", "4"}, kTwo).status, 0);
+  ASSERT_EQ(p.run({"private", "add", "--area", "8", "39305555", "Anh Tuấn", "Lê Lợi"}).status, 0);
+  fs::permissions(data.path(), fs::perms(0555));
+  for (const auto& e : fs::directory_iterator(data.path())) fs::permissions(e.path(), fs::perms(0444));
+  p.withoutPrivileges();
+
+  EXPECT_EQ(p.run({"lookup", "0438251234"}).status, 0);
+  EXPECT_EQ(p.run({"lookup", "0839305555"}).status, 0);
+  EXPECT_EQ(p.run({"search", "--area", "4", "nguyễn"}).status, 0);
+  const std::string why = "kestreldir: " + (data.path() / ".lock").string() + ": cannot take the writers' lock: Permission denied\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"build", "--area", "4"},
+           {"private", "delete", "--area", "8", "39305555"},
+           {"private", "add", "--area", "4", "38250000", "Chị Mai", ""}}) {
+    Finished f = p.run(args, kTwo);
+    EXPECT_EQ(f.status, 2) << args[1];
+    EXPECT_EQ(f.err, why);
+  }
+  // With the lock free to take, the store itself says why.
+  fs::permissions(data.path() / ".lock", fs::perms(0666));
+  Finished add = p.run({"private", "add", "--area", "4", "38250000", "Chị Mai", ""});
+  EXPECT_EQ(add.status, 2);
+  EXPECT_TRUE(has(add.err, "kestreldir: " + (data.path() / "UserData.dat").string() + ": cannot be written: Permission denied\n"))
+      << add.err;
+  fs::permissions(data.path(), fs::perms(0755));
+}
+
+}  // namespace
