@@ -4,7 +4,9 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev libsqlite3-dev libreadline-dev
+            libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core
+# The desktop window's test on a real X display.
+TEST_PACKAGES := xvfb
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
@@ -20,7 +22,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALL_MANIFEST := build/default/install_manifest.txt
 
-.PHONY: all deps bench-deps build build-asan test test-default test-asan run bench clean install uninstall
+.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan run bench clean install uninstall
 
 all: build
 
@@ -42,6 +44,9 @@ endef
 deps:
 	$(call install_missing,$(PACKAGES))
 
+test-deps: deps
+	$(call install_missing,$(TEST_PACKAGES))
+
 bench-deps: deps
 	$(call install_missing,$(BENCH_PACKAGES))
 
@@ -53,10 +58,10 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-test-default: build
+test-default: build test-deps
 	ctest --preset default -j $(JOBS)
 
-test-asan: build-asan
+test-asan: build-asan test-deps
 	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
 
 test: test-default test-asan

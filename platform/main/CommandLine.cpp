@@ -77,11 +77,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
       d.root = value;
       rootGiven = true;
     } else if (arg == "--view") {
-      if (value != "console" && value != "none") {
-        line.error = "--view is console or none, not " + value;
+      if (value != "console" && value != "qt" && value != "none") {
+        line.error = "--view is console, qt or none, not " + value;
         return line;
       }
       d.view = value;
+      line.viewGiven = true;
     } else if (arg == "--script") {
       if (value.empty()) {
         line.error = "--script needs a file or -";
@@ -99,11 +100,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
-         " [--device DIR] [--view console|none] [--script FILE|-] [--screen WxH] [-h|--help] [--version]\n"
+         " [--device DIR] [--view console|qt|none] [--script FILE|-] [--screen WxH] [-h|--help] [--version]\n"
          "       [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
-         "  --view VIEW      console: show the window in front and read commands from the terminal\n"
+         "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
+         "                   qt: the phone in a desktop window; none: nothing shown\n"
+         "                   (default: qt on a desktop where it was built, else none)\n"
          "  --script FILE    run the commands of FILE (- for standard input), then close the program\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
          "  -h, --help       this text\n"

@@ -11,6 +11,7 @@ namespace platform::launcher {
 struct CommandLine {
   DeviceOptions device;
   bool help = false;
+  bool viewGiven = false;  // --view was given; else the launcher picks the view
   bool version = false;
   std::string error;  // empty when the options are sound
 };

@@ -16,6 +16,9 @@
 #include "script/LineInput.h"
 #include "script/ScriptRunner.h"
 #include "views/console/ConsoleView.h"
+#ifdef KCB_QT_VIEW
+#include "views/qt/QtView.h"
+#endif
 
 namespace platform::launcher {
 namespace {
@@ -67,6 +70,13 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
     hooks.beforeRead = [view = console.get()] { view->beforeRead(); };
     hooks.beforeCommand = [view = console.get()] { view->beforeCommand(); };
   }
+#ifdef KCB_QT_VIEW
+  std::unique_ptr<views::qt::QtView> desktop;
+  if (options.view == "qt") {
+    desktop = std::make_unique<views::qt::QtView>();
+    desktop->start();
+  }
+#endif
   std::unique_ptr<script::ScriptRunner> runner;
   if (!inputs.empty()) {
     runner = std::make_unique<script::ScriptRunner>(std::move(inputs), std::move(hooks));
@@ -78,7 +88,29 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
 
   if (runner) runner->stop();
   if (console) console->stop();
+#ifdef KCB_QT_VIEW
+  if (desktop) desktop->stop();
+#endif
   return result;
+}
+
+// With no --view: the desktop window where one can be shown and this build has it.
+std::string chooseView(const CommandLine& line, std::string& error) {
+#ifdef KCB_QT_VIEW
+  const bool desktopBuilt = true;
+  const bool desktop = views::qt::displayPresent();
+#else
+  const bool desktopBuilt = false;
+  const bool desktop = false;
+#endif
+  if (!line.viewGiven) return desktopBuilt && desktop ? "qt" : line.device.view;
+  if (line.device.view != "qt") return line.device.view;
+  if (!desktopBuilt) {
+    error = "--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)";
+  } else if (!desktop) {
+    error = "--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)";
+  }
+  return line.device.view;
 }
 
 }  // namespace
@@ -100,6 +132,12 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     return 2;
   }
   if (!entry.winMain) return 1;
+  std::string viewError;
+  line.device.view = chooseView(line, viewError);
+  if (!viewError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), viewError.c_str());
+    return 1;
+  }
 
   std::string error;
   std::unique_ptr<script::LineInput> script;

@@ -84,6 +84,9 @@ TEST_F(CoreList, SelectionScrollsIntoViewAndFollowsDeletions) {
   EXPECT_EQ(std::u16string(line), u"4");
   send(listId, LB_SETHORIZONTALEXTENT, 300);
   EXPECT_EQ(send(listId, LB_GETHORIZONTALEXTENT), 300);
+  EXPECT_EQ(view(listId).horizontalExtent, 300);
+  EXPECT_EQ(view(listId).itemHeight, send(listId, LB_GETITEMHEIGHT));
+  EXPECT_GT(view(listId).itemHeight, 0);
 
   EXPECT_EQ(platform::input::select(listId, 3), "");
   EXPECT_EQ(notes_, (std::vector<std::pair<WORD, WORD>>{{listId, LBN_SELCHANGE}}));

@@ -117,6 +117,35 @@ TEST_F(CoreObjects, ColourQueryReportsEachAnswer) {
   DeleteObject(dialogBrush);
 }
 
+TEST_F(CoreObjects, EachControlIsAskedWithTheMessageOfItsKind) {
+  HINSTANCE m = module();
+  HBRUSH iconBrush = CreateSolidBrush(RGB(10, 20, 30));
+  std::vector<std::pair<UINT, HWND>> asked;
+  Handler proc = [&](HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+    if (msg < WM_CTLCOLORMSGBOX || msg > WM_CTLCOLORSTATIC) return FALSE;
+    asked.emplace_back(msg, reinterpret_cast<HWND>(lParam));
+    if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dlg, iconId)) return FALSE;
+    SetTextColor(reinterpret_cast<HDC>(wParam), RGB(200, 0, 0));
+    return reinterpret_cast<INT_PTR>(iconBrush);
+  };
+  HWND h = CreateDialogParam(m, MAKEINTRESOURCE(100), nullptr, handlerProc, param(proc));
+  const auto icon = platform::queryControlColour(GetDlgItem(h, iconId));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->message, WM_CTLCOLORSTATIC);
+  EXPECT_TRUE(icon->answered);
+  EXPECT_EQ(icon->brushColour, RGB(10, 20, 30));
+  EXPECT_EQ(icon->textColour, RGB(200, 0, 0));
+  const auto ok = platform::queryControlColour(GetDlgItem(h, IDOK));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->message, WM_CTLCOLORBTN);
+  EXPECT_FALSE(ok->answered);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], std::make_pair(WM_CTLCOLORBTN, GetDlgItem(h, IDOK)));
+  EXPECT_FALSE(platform::queryControlColour(h));
+  EXPECT_EQ(platform::model::objectCounts().deviceContexts, 0);
+  DeleteObject(iconBrush);
+}
+
 TEST_F(CoreObjects, SetCursorReturnsThePreviousCursor) {
   HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
   HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);

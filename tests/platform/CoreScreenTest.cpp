@@ -39,4 +39,20 @@ TEST_F(CoreScreen, RotationSwapsTheMetricsAndSizesEveryDialog) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 240);
 }
 
+TEST_F(CoreScreen, DensityDoublesOnALargeScreenForAnAwareProgram) {
+  EXPECT_EQ(platform::model::pixelDensity(), 1);
+  moduleWith({{100, smallDialog().build()}}, true);
+  EXPECT_EQ(platform::model::pixelDensity(), 1);
+  platform::setScreenSize(480, 640);
+  EXPECT_EQ(platform::model::pixelDensity(), 2);
+  platform::rotateScreen();
+  EXPECT_EQ(platform::model::pixelDensity(), 2);
+}
+
+TEST_F(CoreScreen, DensityStaysStandardForAProgramNotAware) {
+  moduleWith({{100, smallDialog().build()}});
+  platform::setScreenSize(480, 640);
+  EXPECT_EQ(platform::model::pixelDensity(), 1);
+}
+
 }  // namespace

@@ -22,6 +22,10 @@ TEST(MainOptions, DeviceOptionsAndProgramArguments) {
   EXPECT_FALSE(line.help);
   EXPECT_EQ(line.device.root, "/tmp/dev");
   EXPECT_EQ(line.device.view, "console");
+  EXPECT_TRUE(line.viewGiven);
+  const auto desktop = parseCommandLine({"--view", "qt"}, "", "/h");
+  EXPECT_TRUE(desktop.error.empty()) << desktop.error;
+  EXPECT_EQ(desktop.device.view, "qt");
   EXPECT_EQ(line.device.script, "-");
   EXPECT_EQ(line.device.screenWidth, 480);
   EXPECT_EQ(line.device.screenHeight, 640);
@@ -34,13 +38,14 @@ TEST(MainOptions, DefaultRoot) {
   EXPECT_EQ(parseCommandLine({}, "", "/h").device.root, "/h/.local/share/kestrelcallerbox/device");
   const auto plain = parseCommandLine({}, "", "/h");
   EXPECT_EQ(plain.device.view, "none");
+  EXPECT_FALSE(plain.viewGiven);
   EXPECT_EQ(plain.device.screenWidth, 240);
   EXPECT_EQ(plain.device.screenHeight, 320);
 }
 
 TEST(MainOptions, BadOptions) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--view", "qt"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
+      {"--view", "gtk"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
       {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
   };
   for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
@@ -85,13 +90,23 @@ class MainProcess : public ::testing::Test {
 
 TEST_F(MainProcess, BadOptionsGiveUsageAndExitTwo) {
   const std::pair<const char*, const char*> cases[] = {
-      {"--view qt", "usage:"}, {"--screen 12", "usage:"}, {"--device", "usage:"},
+      {"--view gtk", "usage:"}, {"--screen 12", "usage:"}, {"--device", "usage:"},
       {"--script /no/such/script", "cannot read the script"},
   };
   for (const auto& [args, message] : cases) {
     EXPECT_EQ(run(args), 2) << args;
     EXPECT_NE(read("err").find(message), std::string::npos) << args;
   }
+}
+
+TEST_F(MainProcess, TheDesktopWindowNeedsADesktop) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KCB_SAMPLE_PROGRAM) +
+                              " --view qt --device " + (dir / "device").string() + " 2>" + (dir / "err").string() +
+                              " </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(read("err").rfind("sample_program: --view qt: ", 0), 0u) << read("err");
 }
 
 TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {

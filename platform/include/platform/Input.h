@@ -56,5 +56,10 @@ struct ColourAnswer {
 // control of the matching kind, else the dialog itself, as the control); empty when the
 // handle is no window.
 std::vector<ColourAnswer> queryColours(HWND dialog);
+// The colour message the device sends for drawing that one control (WM_CTLCOLORSTATIC for
+// statics, check boxes, radio buttons, group boxes and read-only edits, WM_CTLCOLOREDIT for
+// other edits, WM_CTLCOLORLISTBOX for lists, WM_CTLCOLORBTN for push buttons), sent to its
+// dialog; nullopt when the handle is no control of a dialog.
+std::optional<ColourAnswer> queryControlColour(HWND control);
 
 }  // namespace platform

@@ -25,6 +25,8 @@ struct ControlView {
   std::vector<std::u16string> items;  // list and combo boxes, in display order
   int selected = -1;
   int topIndex = 0;       // list boxes: first line in view
+  int itemHeight = 0;     // list boxes: pixels per line
+  int horizontalExtent = 0;  // list boxes: scrollable width in pixels, 0 when not set
   std::uintptr_t image = 0;  // statics: the image handle shown, 0 for none
   UINT imageType = 0;        // IMAGE_ICON or IMAGE_BITMAP when an image is shown
 };
@@ -80,6 +82,10 @@ std::vector<MessageBoxView> messageBoxes();  // the boxes up, front first
 std::vector<MessageBoxView> takeMessageBoxLog();
 std::string cursorName();  // "arrow" or "wait"
 ScreenSize screen();
+// Screen pixels per standard pixel: 2 on a screen of 480 or more on its short side for a
+// program that declares itself aware of high resolutions, else 1. Bars, fonts and dialogs
+// are that many times larger.
+int pixelDensity();
 HWND foreground();
 std::vector<HotkeyView> hotkeys();  // in registration order
 ObjectCounts objectCounts();

@@ -5,6 +5,7 @@
 
 #include "core/ResourceModules.h"
 #include "core/Screen.h"
+#include "platform/Model.h"
 
 namespace platform::core {
 namespace {
@@ -46,3 +47,9 @@ RECT toPixels(const BaseUnits& units, const RECT& du) {
 }
 
 }  // namespace platform::core
+
+namespace platform::model {
+
+int pixelDensity() { return core::screenScale(); }
+
+}  // namespace platform::model

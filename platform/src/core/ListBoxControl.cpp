@@ -99,6 +99,8 @@ void ListBoxControl::describe(ControlView& view) const {
   view.items = lines.texts();
   view.selected = lines.selected();
   view.topIndex = top_;
+  view.itemHeight = itemHeight_;
+  view.horizontalExtent = horizontalExtent_;
 }
 
 }  // namespace platform::core

@@ -1,0 +1,190 @@
+// A person drives the sample program through the desktop window: clicks, keys, the input
+// method, the menu bar, message boxes, the title bar's OK, the tray, rotation and the phone.
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "QtViewFixture.h"
+#include "SampleProgram.h"
+#include "platform/Telephony.h"
+
+namespace {
+
+using namespace qtviewtest;
+using platform::input::Key;
+
+class QtViewInput : public QtViewTest {
+ protected:
+  int runSample(std::vector<std::function<void()>> steps) {
+    HINSTANCE module = registerResources(sample::resources());
+    return runSteps([module] { return sample::run(module); }, std::move(steps));
+  }
+
+  // The point of a line of the sample's list.
+  QPoint listLine(int index) {
+    const auto* front = screen()->scene().frontWindow();
+    auto list = control(sample::colourList);
+    if (!front || !list) return {};
+    const QRect r = views::qt::screenRect(front->view, *list);
+    return screen()->toWidget(QPoint(r.center().x(), r.top() + 1 + list->itemHeight * index + list->itemHeight / 2));
+  }
+};
+
+TEST_F(QtViewInput, ClicksAndTypingReachTheControls) {
+  runSample({
+      [&] {
+        clickControl(sample::nameEdit);
+        QTest::keyClicks(screen(), "Anna");
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"Anna");
+        EXPECT_TRUE(control(sample::nameEdit)->focused);
+        QTest::keyClick(screen(), Qt::Key_Backspace);
+        clickControl(sample::greetButton);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::resultText), u"Hello, Ann");
+        click(listLine(2));
+      },
+      [&] {
+        EXPECT_EQ(control(sample::colourList)->selected, 2);
+        EXPECT_EQ(textOf(sample::resultText), u"colour 2");
+        clickControl(sample::rememberCheck);
+      },
+      [&] { EXPECT_TRUE(control(sample::rememberCheck)->checked); },
+  });
+}
+
+TEST_F(QtViewInput, TheInputMethodsTextArrivesComposed) {
+  runSample({
+      [&] {
+        clickControl(sample::nameEdit);
+        QInputMethodEvent preedit(QString::fromUtf8("Nguye\xCC\x82"), {});
+        QCoreApplication::sendEvent(screen(), &preedit);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"");  // text still being composed is not typed
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("Nguye\xCC\x82\xCC\x83n"));
+        QCoreApplication::sendEvent(screen(), &commit);
+      },
+      [&] { EXPECT_EQ(textOf(sample::nameEdit), u"Nguy\u1EC5n"); },
+  });
+}
+
+TEST_F(QtViewInput, MenuBarDropDownAndMessageBox) {
+  runSample({
+      [&] { click(devicePoint(screen()->layout().menuButtons.at(0))); },
+      [&] {
+        const auto& items = screen()->layout().menuItems;
+        ASSERT_EQ(items.size(), 3u);
+        const QImage image = shot();
+        EXPECT_GT(share(image, screen()->layout().menu.adjusted(2, 2, -2, -2), Qt::white), 0.5);
+        click(devicePoint(items.at(1).rect));  // "Ask"
+      },
+      [&] {
+        ASSERT_EQ(platform::model::messageBoxes().size(), 1u);
+        EXPECT_TRUE(screen()->layout().menu.isEmpty());
+        const auto& buttons = screen()->layout().boxButtons;
+        ASSERT_EQ(buttons.size(), 2u);
+        // A click beside the box reaches nothing under it.
+        clickControl(sample::greetButton);
+        click(devicePoint(buttons.at(0).second));
+      },
+      [&] {
+        EXPECT_TRUE(platform::model::messageBoxes().empty());
+        EXPECT_EQ(textOf(sample::resultText), u"yes");
+        click(devicePoint(screen()->layout().menuButtons.at(1)));  // "Quit"
+      },
+  });
+}
+
+TEST_F(QtViewInput, KeysOnTheWindowAndOnTheKeyboard) {
+  runSample({
+      [&] { QTest::mouseClick(window()->keyButton(Key::returnKey), Qt::LeftButton); },
+      [&] {
+        EXPECT_EQ(textOf(sample::resultText), u"hotkey 1");
+        click(listLine(0));
+      },
+      [&] {
+        QTest::keyClick(screen(), Qt::Key_Down);
+        QTest::mouseClick(window()->keyButton(Key::down), Qt::LeftButton);
+      },
+      [&] { EXPECT_EQ(control(sample::colourList)->selected, 2); },
+  });
+}
+
+TEST_F(QtViewInput, RotateTurnsTheScreenAndTheWindow) {
+  runSample({
+      [&] {
+        EXPECT_EQ(screen()->size(), QSize(240, 320));
+        QTest::mouseClick(window()->rotateButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::model::screen().width, 320);
+        EXPECT_EQ(screen()->size(), QSize(320, 240));
+        EXPECT_EQ(textOf(sample::sizeText), u"320x188");
+        const QImage image = shot();
+        EXPECT_EQ(image.size(), QSize(320, 240));
+        EXPECT_EQ(screen()->layout().menuButtons.back().right(), 319);
+        // The dialog fills the width: its white reaches the right edge under the top bar.
+        EXPECT_EQ(image.pixelColor(318, 60), QColor(Qt::white));
+      },
+  });
+}
+
+TEST_F(QtViewInput, TitleBarOkHidesAndTheTrayIconBringsBack) {
+  runSample({
+      [&] {
+        ASSERT_FALSE(screen()->layout().done.isEmpty());
+        click(devicePoint(screen()->layout().done));
+      },
+      [&] {
+        EXPECT_EQ(screen()->scene().front, nullptr);
+        ASSERT_EQ(screen()->layout().tray.size(), 1u);
+        EXPECT_EQ(screen()->layout().tray[0].first, sample::trayIconId);
+        click(devicePoint(screen()->layout().tray[0].second));
+      },
+      [&] {
+        ASSERT_NE(screen()->scene().front, nullptr);
+        EXPECT_EQ(textOf(sample::resultText), u"tray");
+      },
+  });
+}
+
+TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
+  auto phone = [this] { return window()->phone(); };
+  runSample({
+      [&] {
+        QTest::keyClicks(phone()->numberField(), "0438251234");
+        QTest::mouseClick(phone()->ringButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::callState(), platform::telephony::CallState::offering);
+        EXPECT_EQ(platform::telephony::currentNumber(), u"0438251234");
+        EXPECT_EQ(screen()->scene().front, platform::telephony::callWindow());
+        EXPECT_TRUE(phone()->callLabel()->text().contains(QStringLiteral("offering")));
+        EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("shown")));
+        // A second ring while one is up says why not.
+        phone()->ringButton()->setEnabled(true);
+        QTest::mouseClick(phone()->ringButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(window()->outcome()->text(), QStringLiteral("a call is already up"));
+        QTest::mouseClick(phone()->answerButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::callState(), platform::telephony::CallState::connected);
+        QTest::mouseClick(phone()->hangUpButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::callState(), platform::telephony::CallState::idle);
+        EXPECT_EQ(platform::telephony::callWindow(), nullptr);
+        EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("none")));
+      },
+  });
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// What a person sees: each control's area in the colours its dialog answers, a disabled
+// control greyed, the popup over the phone's call window, the wait cursor.
+
+#include "QtViewFixture.h"
+#include "device/wingdi.h"
+#include "device/winuser.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Resources.h"
+#include "platform/Telephony.h"
+#include "views/qt/ControlPainter.h"
+
+namespace {
+
+using namespace qtviewtest;
+using platform::ControlClass;
+using platform::TemplateName;
+
+constexpr int labelId = 1;
+constexpr int greyLabelId = 2;
+constexpr int editId = 3;
+constexpr int listId = 4;
+constexpr int themedDialog = 100;
+constexpr int popupDialog = 101;
+
+constexpr COLORREF dialogColour = RGB(140, 180, 225);
+constexpr COLORREF labelColour = RGB(250, 240, 200);
+constexpr COLORREF labelText = RGB(200, 0, 0);
+
+HBRUSH dialogBrush = nullptr;
+HBRUSH labelBrush = nullptr;
+
+INT_PTR CALLBACK themedProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<INT_PTR>(dialogBrush);
+    case WM_CTLCOLORSTATIC:
+      SetTextColor(reinterpret_cast<HDC>(wParam), labelText);
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<INT_PTR>(labelBrush);
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK plainProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+class QtViewPaint : public QtViewTest {
+ protected:
+  void SetUp() override {
+    QtViewTest::SetUp();
+    dialogBrush = CreateSolidBrush(dialogColour);
+    labelBrush = CreateSolidBrush(labelColour);
+    auto table = std::make_shared<platform::ResourceTable>();
+    platform::DialogTemplateBuilder b;
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    b.style(WS_POPUP | WS_VISIBLE).rect(0, 20, 160, 180).title(u"Themed").font(8, u"Tahoma");
+    b.control(ControlClass::staticText, labelId, child | SS_LEFT, 5, 5, 120, 20, TemplateName::named(u"Nguyễn Văn An"));
+    b.control(ControlClass::staticText, greyLabelId, child | SS_LEFT, 5, 30, 120, 20, TemplateName::named(u"Nguyễn Văn An"));
+    b.control(ControlClass::edit, editId, child | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 5, 55, 120, 30);
+    b.control(ControlClass::listBox, listId, child | WS_BORDER | WS_VSCROLL, 5, 90, 120, 40);
+    table->dialogs[themedDialog] = b.build();
+    platform::DialogTemplateBuilder popup;
+    popup.style(WS_POPUP | WS_VISIBLE).rect(10, 40, 140, 60).title(u"Popup").font(8, u"Tahoma");
+    popup.control(ControlClass::staticText, labelId, child | SS_CENTER, 5, 5, 130, 12, TemplateName::named(u"0438251234"));
+    table->dialogs[popupDialog] = popup.build();
+    module = registerResources(table);
+  }
+  void TearDown() override {
+    QtViewTest::TearDown();
+    DeleteObject(dialogBrush);
+    DeleteObject(labelBrush);
+  }
+
+  QRect areaOf(HWND dialog, int id) {
+    const auto w = platform::model::window(dialog);
+    for (const auto& c : w->controls) {
+      if (c.id == id) return views::qt::screenRect(*w, c);
+    }
+    ADD_FAILURE() << "no control " << id;
+    return {};
+  }
+
+  HINSTANCE module = nullptr;
+};
+
+// Pixels of text in a colour near the given one (antialiased edges aside).
+int inked(const QImage& image, const QRect& area, QColor ink) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60) ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(QtViewPaint, ControlsInTheColoursTheDialogAnswersAndDisabledGreyed) {
+  HWND dialog = CreateDialogParam(module, MAKEINTRESOURCE(themedDialog), nullptr, themedProc, 0);
+  ASSERT_TRUE(dialog);
+  SendDlgItemMessage(dialog, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Hà Nội"));
+  EnableWindow(GetDlgItem(dialog, greyLabelId), FALSE);
+  settle();
+  const QImage image = shot();
+  const auto w = platform::model::window(dialog);
+  const QRect dialogArea = views::qt::toRect(w->rect);
+  // Below the controls the dialog's own brush shows.
+  const QRect below(dialogArea.left() + 2, areaOf(dialog, listId).bottom() + 4, dialogArea.width() - 4, 10);
+  EXPECT_GT(share(image, below, QColor(140, 180, 225)), 0.99);
+
+  const QRect label = areaOf(dialog, labelId);
+  EXPECT_GT(share(image, label, QColor(250, 240, 200)), 0.6);
+  EXPECT_GT(inked(image, label, QColor(200, 0, 0)), 10);
+
+  const QRect grey = areaOf(dialog, greyLabelId);
+  EXPECT_EQ(inked(image, grey, QColor(200, 0, 0)), 0);
+  EXPECT_GT(inked(image, grey, views::qt::disabledText()), 10);
+
+  // Edits and lists keep their own window colour, the dialog did not answer for them.
+  const QRect edit = areaOf(dialog, editId);
+  EXPECT_GT(share(image, edit.adjusted(3, 3, -20, -3), Qt::white), 0.9);
+  const QRect list = areaOf(dialog, listId);
+  EXPECT_GT(inked(image, list, Qt::black), 10);
+  DestroyWindow(dialog);
+}
+
+TEST_F(QtViewPaint, ThePopupShowsOverThePhonesCallWindow) {
+  ASSERT_EQ(platform::telephony::ring(u"0438251234"), "");
+  settle();
+  HWND call = platform::telephony::callWindow();
+  ASSERT_TRUE(call);
+  EXPECT_EQ(screen()->scene().front, call);
+  HWND popup = CreateDialogParam(module, MAKEINTRESOURCE(popupDialog), nullptr, plainProc, 0);
+  ASSERT_TRUE(popup);
+  settle();
+  EXPECT_EQ(screen()->scene().front, popup);
+  const QImage image = shot();
+  const QRect area = views::qt::toRect(platform::model::window(popup)->rect);
+  const QRect label = areaOf(popup, labelId);
+  EXPECT_GT(inked(image, label, Qt::black), 10);
+  EXPECT_GT(share(image, area.adjusted(2, label.bottom() - area.top() + 3, -2, -2), Qt::white), 0.99);
+  // Around it, the call window.
+  const QRect under(0, area.bottom() + 10, image.width(), 20);
+  EXPECT_GT(share(image, under, QColor(245, 245, 245)), 0.99);
+  DestroyWindow(popup);
+  platform::telephony::hangup();
+}
+
+TEST_F(QtViewPaint, TheWaitCursorShows) {
+  HWND dialog = CreateDialogParam(module, MAKEINTRESOURCE(popupDialog), nullptr, plainProc, 0);
+  ASSERT_TRUE(dialog);
+  settle();
+  const QImage before = shot();
+  HCURSOR arrow = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  settle();
+  EXPECT_EQ(screen()->cursor().shape(), Qt::WaitCursor);
+  const QImage waiting = shot();
+  const QPoint middle = waiting.rect().center();
+  EXPECT_NE(waiting.copy(QRect(middle - QPoint(20, 20), QSize(40, 40))), before.copy(QRect(middle - QPoint(20, 20), QSize(40, 40))));
+  SetCursor(arrow);
+  settle();
+  EXPECT_EQ(screen()->cursor().shape(), Qt::ArrowCursor);
+  DestroyWindow(dialog);
+}
+
+}  // namespace

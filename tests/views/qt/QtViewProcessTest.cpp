@@ -1,0 +1,118 @@
+// The desktop window in a device process: chosen when no view is named and a desktop is
+// there, and shown on a real X display.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+class QtViewProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kcb-qtview-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::ofstream(dir / "script") << "type 10 Ann\ntap 11\nscreenshot " << (dir / "shot.png").string() << "\n";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // The sample program under the environment's changes, with the script; its exit status.
+  int runSample(const std::string& environment, const std::string& options) {
+    const std::string command = "env " + environment + " " + KCB_SAMPLE_PROGRAM + " --device " + (dir / "device").string() +
+                                " " + options + " --script " + (dir / "script").string() + " >" + (dir / "out").string() +
+                                " 2>" + (dir / "err").string() + " </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string errors() {
+    std::ifstream in(dir / "err");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path dir;
+};
+
+constexpr const char* noDesktop = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+
+TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
+  runSample(std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen", "");
+  const QImage shot((dir / "shot.png").c_str());
+  EXPECT_FALSE(shot.isNull()) << errors();
+  EXPECT_GE(shot.width(), 240);
+  EXPECT_GE(shot.height(), 320);
+
+  std::filesystem::remove(dir / "shot.png");
+  runSample(noDesktop, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+  EXPECT_NE(errors().find("unknown command: screenshot"), std::string::npos) << errors();
+}
+
+// Xvfb on a display it picks itself; it writes the number once it accepts clients.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                    const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (!spawned) {
+      pid_ = -1;
+      ::close(fds[0]);
+      return;
+    }
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(QtViewProcess, ARealWindowOnAnXDisplay) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+  EXPECT_EQ(runSample(std::string(noDesktop) + " DISPLAY=" + x.display(), "--view qt"), 1) << errors();
+  const QImage shot((dir / "shot.png").c_str());
+  ASSERT_FALSE(shot.isNull()) << errors();
+  // On a desktop 1024 pixels high the screen is drawn twice its size.
+  EXPECT_GE(shot.width(), 480);
+  EXPECT_GE(shot.height(), 640);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "views/qt/DeviceInput.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include "core/MessageBoxes.h"
+#include "core/WindowManager.h"
+#include "device/winuser.h"
+#include "platform/Model.h"
+#include "script/ScriptCommands.h"
+#include "shell/MenuBar.h"
+#include "shell/ShellDialogs.h"
+#include "shell/TrayIcons.h"
+
+namespace views::qt::input {
+namespace {
+
+std::u16string composed(std::u16string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::u16string(text);
+  icu::UnicodeString in(false, text.data(), static_cast<int32_t>(text.size()));
+  icu::UnicodeString out = nfc->normalize(in, status);
+  if (U_FAILURE(status)) return std::u16string(text);
+  return std::u16string(reinterpret_cast<const char16_t*>(out.getBuffer()), static_cast<std::size_t>(out.length()));
+}
+
+// The focused edit of the front window, or nullopt with the reason.
+std::optional<platform::ControlView> focusedEdit(std::string& error) {
+  if (platform::core::messageBoxUp()) {
+    error = "a message box is in front";
+    return std::nullopt;
+  }
+  HWND front = platform::core::frontWindow();
+  const auto window = front ? platform::model::window(front) : std::nullopt;
+  if (!window) {
+    error = "no window is in front";
+    return std::nullopt;
+  }
+  for (const auto& c : window->controls) {
+    if (c.focused && c.className == "edit") return c;
+  }
+  error = "no edit has the focus";
+  return std::nullopt;
+}
+
+HWND frontTarget(std::string& error) {
+  if (platform::core::messageBoxUp()) {
+    error = "a message box is in front";
+    return nullptr;
+  }
+  HWND front = platform::core::frontWindow();
+  if (!front) error = "no window is in front";
+  return front;
+}
+
+std::string scriptCommand(const std::string& line) { return platform::script::runCommand(line).error; }
+
+// A number or name for a command line: one line, no blanks in a number.
+bool plainWord(const std::string& text) { return !text.empty() && text.find_first_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+std::string tapControl(int id) { return platform::input::tap(id); }
+
+std::string selectLine(int id, int index) { return platform::input::select(id, index); }
+
+std::string typeText(std::u16string_view typed) {
+  std::string error;
+  const auto edit = focusedEdit(error);
+  if (!edit) return error;
+  return platform::input::type(edit->id, composed(edit->text + std::u16string(typed)));
+}
+
+std::string eraseBack() {
+  std::string error;
+  auto edit = focusedEdit(error);
+  if (!edit) return error;
+  std::u16string text = edit->text;
+  if (text.empty()) return {};
+  const bool pair = text.size() >= 2 && text.back() >= 0xDC00 && text.back() < 0xE000;
+  text.resize(text.size() - (pair ? 2 : 1));
+  return platform::input::type(edit->id, text);
+}
+
+std::string pressKey(platform::input::Key key) { return platform::input::key(key); }
+
+std::string tapDone() {
+  if (platform::core::messageBoxUp()) return platform::input::answer(IDOK);
+  std::string error;
+  HWND front = frontTarget(error);
+  return front ? platform::shell::tapDoneButton(front) : error;
+}
+
+std::string answerBox(int result) { return platform::input::answer(result); }
+
+std::string chooseMenu(int id) {
+  std::string error;
+  HWND front = frontTarget(error);
+  return front ? platform::shell::chooseMenu(front, id) : error;
+}
+
+std::string tapTray(int id) { return platform::shell::tapTrayIcon(id); }
+
+std::string rotate() {
+  platform::rotateScreen();
+  return {};
+}
+
+std::string ring(const std::string& number, const std::string& name) {
+  if (!plainWord(number)) return "the caller's number is one word of digits";
+  if (name.find_first_of("\r\n") != std::string::npos) return "the caller's name is one line";
+  return scriptCommand("ring " + number + (name.empty() ? "" : " " + name));
+}
+
+std::string dial(const std::string& number) {
+  if (!plainWord(number)) return "the number to dial is one word of digits";
+  return scriptCommand("dial " + number);
+}
+
+std::string answerCall() { return scriptCommand("answer"); }
+
+std::string hangUp() { return scriptCommand("hangup"); }
+
+}  // namespace views::qt::input

@@ -1,0 +1,68 @@
+#include "views/qt/PhonePanel.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "views/qt/DeviceInput.h"
+
+namespace views::qt {
+
+PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
+    : QWidget(parent),
+      sink_(std::move(sink)),
+      number_(new QLineEdit(this)),
+      name_(new QLineEdit(this)),
+      ring_(new QPushButton(QStringLiteral("Ring"), this)),
+      dial_(new QPushButton(QStringLiteral("Dial"), this)),
+      answer_(new QPushButton(QStringLiteral("Answer"), this)),
+      hangUp_(new QPushButton(QStringLiteral("Hang up"), this)),
+      call_(new QLabel(this)),
+      window_(new QLabel(this)) {
+  number_->setPlaceholderText(QStringLiteral("0438251234"));
+  name_->setPlaceholderText(QStringLiteral("optional"));
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Number"), number_);
+  form->addRow(QStringLiteral("Caller name"), name_);
+  auto* buttons = new QGridLayout;
+  buttons->addWidget(ring_, 0, 0);
+  buttons->addWidget(dial_, 0, 1);
+  buttons->addWidget(answer_, 1, 0);
+  buttons->addWidget(hangUp_, 1, 1);
+  auto* title = new QLabel(QStringLiteral("<b>Phone network</b>"), this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  layout->addWidget(call_);
+  layout->addWidget(window_);
+  layout->addStretch();
+
+  const auto number = [this] { return number_->text().trimmed().toStdString(); };
+  connect(ring_, &QPushButton::clicked, this, [this, number] {
+    sink_([n = number(), name = name_->text().trimmed().toStdString()] { return input::ring(n, name); });
+  });
+  connect(number_, &QLineEdit::returnPressed, ring_, &QPushButton::click);
+  connect(dial_, &QPushButton::clicked, this, [this, number] { sink_([n = number()] { return input::dial(n); }); });
+  connect(answer_, &QPushButton::clicked, this, [this] { sink_(input::answerCall); });
+  connect(hangUp_, &QPushButton::clicked, this, [this] { sink_(input::hangUp); });
+}
+
+void PhonePanel::showScene(const Scene& scene) {
+  const bool idle = scene.callState == "idle";
+  QString call = QStringLiteral("Call: ") + QString::fromStdString(scene.callState);
+  if (!idle) call += QStringLiteral(", ") + QString::fromStdU16String(scene.callNumber);
+  call_->setText(call);
+  window_->setText(QStringLiteral("Call window: ") +
+                   (!scene.callWindowExists ? QStringLiteral("none")
+                                            : scene.callWindowShown ? QStringLiteral("shown") : QStringLiteral("hidden")));
+  ring_->setEnabled(idle);
+  dial_->setEnabled(idle);
+  answer_->setEnabled(scene.callState == "offering" || scene.callState == "dialing");
+  hangUp_->setEnabled(!idle);
+}
+
+}  // namespace views::qt

@@ -1,0 +1,43 @@
+#pragma once
+// Beside the screen: the phone network. A number and an optional name to ring the device
+// with, dialling out, answering and hanging up, the state of the call and whether the phone's
+// own call window is shown.
+
+#include <QWidget>
+
+#include "views/qt/ScreenWidget.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace views::qt {
+
+class PhonePanel : public QWidget {
+ public:
+  PhonePanel(ActionSink sink, QWidget* parent = nullptr);
+
+  void showScene(const Scene& scene);
+
+  QLineEdit* numberField() const { return number_; }
+  QLineEdit* nameField() const { return name_; }
+  QPushButton* ringButton() const { return ring_; }
+  QPushButton* dialButton() const { return dial_; }
+  QPushButton* answerButton() const { return answer_; }
+  QPushButton* hangUpButton() const { return hangUp_; }
+  QLabel* callLabel() const { return call_; }
+  QLabel* windowLabel() const { return window_; }
+
+ private:
+  ActionSink sink_;
+  QLineEdit* number_;
+  QLineEdit* name_;
+  QPushButton* ring_;
+  QPushButton* dial_;
+  QPushButton* answer_;
+  QPushButton* hangUp_;
+  QLabel* call_;
+  QLabel* window_;
+};
+
+}  // namespace views::qt

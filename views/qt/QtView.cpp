@@ -1,0 +1,136 @@
+#include "views/qt/QtView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/Model.h"
+#include "platform/Script.h"
+#include "script/LineInput.h"
+#include "script/ScriptRunner.h"
+#include "views/qt/DeviceWindow.h"
+
+namespace views::qt {
+namespace {
+
+constexpr const char* screenshotCommand = "screenshot";
+// How often the desktop's events are let through while the device waits.
+constexpr int desktopPollMs = 15;
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "kestrelcallerbox";
+  static char* argv[] = {name, nullptr};
+  // Held for the rest of the process: a desktop application is not made twice.
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
+}
+
+bool present(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+bool displayPresent() { return present("DISPLAY") || present("WAYLAND_DISPLAY") || present("QT_QPA_PLATFORM"); }
+
+struct QtView::State {
+  std::unique_ptr<DeviceWindow> window;
+  std::deque<DeviceAction> actions;
+  int listener = -1;
+  bool started = false;
+  bool dirty = true;
+  bool refreshing = false;
+  bool closed = false;
+  std::unique_ptr<platform::script::ScriptRunner> closer;
+};
+
+QtView::QtView() : s_(std::make_unique<State>()) {}
+
+QtView::~QtView() { stop(); }
+
+void QtView::start() {
+  if (s_->started) return;
+  s_->started = true;
+  ensureApplication();
+  State* s = s_.get();
+  s->window = std::make_unique<DeviceWindow>([s](DeviceAction action) { s->actions.push_back(std::move(action)); });
+  s->window->onClosed([s] {
+    if (s->closed) return;
+    s->closed = true;
+    // The program ends as it does when a script runs out: its windows are asked to close.
+    std::vector<std::unique_ptr<platform::script::LineInput>> none;
+    s->closer = std::make_unique<platform::script::ScriptRunner>(std::move(none));
+    s->closer->start();
+  });
+  s->listener = platform::addChangeListener([s](const platform::Change&) {
+    if (!s->refreshing) s->dirty = true;
+  });
+  platform::addEventSource(this);
+  platform::registerScriptCommand(screenshotCommand, [this](std::string_view arguments) -> std::string {
+    std::string path(arguments);
+    bool screenOnly = false;
+    if (path.rfind("screen ", 0) == 0) {
+      screenOnly = true;
+      path = path.substr(7);
+    }
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\r')) path.pop_back();
+    if (path.empty()) return "usage: screenshot [screen] FILE";
+    refresh();
+    const QImage image = screenOnly ? s_->window->screen()->image() : s_->window->grab().toImage();
+    if (!image.save(QString::fromStdString(path))) return "cannot write the screenshot " + path;
+    return {};
+  });
+  refresh();
+  s->window->show();
+}
+
+void QtView::stop() {
+  if (!s_->started) return;
+  s_->started = false;
+  platform::unregisterScriptCommand(screenshotCommand);
+  if (s_->closer) s_->closer->stop();
+  s_->closer.reset();
+  platform::removeChangeListener(s_->listener);
+  platform::removeEventSource(this);
+  s_->actions.clear();
+  s_->window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int QtView::timeoutMs() const { return !s_->actions.empty() || s_->dirty ? 0 : desktopPollMs; }
+
+void QtView::refresh() {
+  if (!s_->window) return;
+  s_->refreshing = true;
+  auto scene = std::make_shared<const Scene>(readScene());
+  s_->refreshing = false;
+  s_->dirty = false;
+  s_->window->setScene(std::move(scene));
+}
+
+bool QtView::dispatchReady() {
+  if (!s_->window) return false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  bool did = false;
+  while (!s_->actions.empty() && s_->window) {
+    DeviceAction action = std::move(s_->actions.front());
+    s_->actions.pop_front();
+    // The input may run a nested loop (a message box, a dialog) that comes back here.
+    const std::string outcome = action();
+    if (s_->window) s_->window->showOutcome(outcome);
+    did = true;
+  }
+  if (s_->dirty) refresh();
+  return did;
+}
+
+bool QtView::closedByUser() const { return s_->closed; }
+
+DeviceWindow* QtView::window() const { return s_->window.get(); }
+
+}  // namespace views::qt

@@ -1,0 +1,266 @@
+#include "views/qt/ScreenWidget.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "views/qt/DeviceInput.h"
+#include "views/qt/ScreenPainter.h"
+
+namespace views::qt {
+namespace {
+
+using platform::input::Key;
+
+std::optional<Key> deviceKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Key::returnKey;
+    case Qt::Key_Left:
+      return Key::left;
+    case Qt::Key_Up:
+      return Key::up;
+    case Qt::Key_Right:
+      return Key::right;
+    case Qt::Key_Down:
+      return Key::down;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool printable(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text) {
+    if (c.category() == QChar::Other_Control) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScreenWidget::ScreenWidget(ActionSink sink, QWidget* parent)
+    : QWidget(parent), sink_(std::move(sink)), scene_(std::make_shared<Scene>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
+  const bool resized = scene->screen.width != scene_->screen.width || scene->screen.height != scene_->screen.height;
+  scene_ = std::move(scene);
+  relayout();
+  if (resized) {
+    setFixedSize(sizeHint());
+    updateGeometry();
+  }
+  setCursor(scene_->waitCursor ? Qt::WaitCursor : Qt::ArrowCursor);
+  update();
+}
+
+void ScreenWidget::setScale(int scale) {
+  scale_ = std::max(1, scale);
+  setFixedSize(sizeHint());
+  update();
+}
+
+QSize ScreenWidget::sizeHint() const { return QSize(scene_->screen.width * scale_, scene_->screen.height * scale_); }
+
+QPoint ScreenWidget::toWidget(QPoint devicePoint) const {
+  return devicePoint * scale_ + QPoint(scale_ / 2, scale_ / 2);
+}
+
+QImage ScreenWidget::image() {
+  QImage out(sizeHint(), QImage::Format_RGB32);
+  QPainter p(&out);
+  p.scale(scale_, scale_);
+  paintScreen(p, *scene_, layout_);
+  return out;
+}
+
+void ScreenWidget::relayout() {
+  // What a person opened closes when it is no longer there to show.
+  if (opened_.comboBox) {
+    const SceneWindow* front = scene_->frontWindow();
+    bool still = false;
+    if (front) {
+      for (const auto& c : front->view.controls) still = still || (c.handle == opened_.comboBox && c.visible && c.enabled);
+    }
+    if (!still || scene_->messageBox) opened_.comboBox = nullptr;
+  }
+  layout_ = layoutScreen(*scene_, opened_);
+  if (opened_.menuButton >= 0 && layout_.menu.isEmpty()) {
+    opened_.menuButton = -1;
+    layout_ = layoutScreen(*scene_, opened_);
+  }
+}
+
+void ScreenWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.scale(scale_, scale_);
+  paintScreen(p, *scene_, layout_);
+}
+
+void ScreenWidget::submit(DeviceAction action) {
+  if (sink_) sink_(std::move(action));
+}
+
+void ScreenWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  setFocus(Qt::MouseFocusReason);
+  const QPoint at(static_cast<int>(event->position().x()) / scale_, static_cast<int>(event->position().y()) / scale_);
+  press(at);
+  relayout();
+  update();
+}
+
+void ScreenWidget::press(QPoint at) {
+  if (pressMessageBox(at)) return;
+  if (pressOpenParts(at)) return;
+  if (pressTopBar(at)) return;
+  if (pressMenuBar(at)) return;
+  pressControl(at);
+}
+
+// A message box is modal over the whole screen: only its buttons and the title bar's OK answer.
+bool ScreenWidget::pressMessageBox(QPoint at) {
+  if (!scene_->messageBox) return false;
+  for (const auto& [id, r] : layout_.boxButtons) {
+    if (r.contains(at)) submit([id = id] { return input::answerBox(id); });
+  }
+  if (layout_.done.contains(at)) submit(input::tapDone);
+  return true;
+}
+
+bool ScreenWidget::pressOpenParts(QPoint at) {
+  if (!layout_.menu.isEmpty()) {
+    opened_.menuButton = -1;
+    for (const LaidMenuItem& item : layout_.menuItems) {
+      if (!item.rect.contains(at)) continue;
+      const platform::MenuEntry& e = *item.entry;
+      if (!e.separator && e.enabled && e.popup.empty()) submit([id = e.id] { return input::chooseMenu(id); });
+    }
+    return true;
+  }
+  if (layout_.comboBox) {
+    const platform::ControlView& c = *layout_.comboBox;
+    opened_.comboBox = nullptr;
+    for (const LaidLine& line : layout_.comboLines) {
+      if (line.rect.contains(at)) submit([id = c.id, index = line.index] { return input::selectLine(id, index); });
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ScreenWidget::pressTopBar(QPoint at) {
+  if (!layout_.topBar.contains(at)) return false;
+  if (layout_.done.contains(at)) {
+    submit(input::tapDone);
+    return true;
+  }
+  for (const auto& [id, r] : layout_.tray) {
+    if (r.contains(at)) submit([id = id] { return input::tapTray(static_cast<int>(id)); });
+  }
+  return true;
+}
+
+bool ScreenWidget::pressMenuBar(QPoint at) {
+  if (!layout_.menuBar) return false;
+  for (std::size_t i = 0; i < layout_.menuButtons.size(); ++i) {
+    if (!layout_.menuButtons[i].contains(at)) continue;
+    const SceneMenuButton& b = layout_.menuBar->buttons[i];
+    if (!b.enabled) return true;
+    if (b.dropDown && !b.items.empty()) {
+      opened_.menuButton = static_cast<int>(i);
+    } else {
+      submit([id = b.command] { return input::chooseMenu(id); });
+    }
+    return true;
+  }
+  return toRect(layout_.menuBar->view.rect).contains(at);
+}
+
+void ScreenWidget::pressControl(QPoint at) {
+  const SceneWindow* front = scene_->frontWindow();
+  if (!front || front->kind != SceneWindowKind::dialog || !toRect(front->view.rect).contains(at)) return;
+  for (const auto& c : front->view.controls) {
+    const QRect r = screenRect(front->view, c);
+    if (!c.visible || !r.contains(at)) continue;
+    if (c.className == "listbox" && c.enabled) {
+      const int line = c.itemHeight > 0 ? c.itemHeight : layout_.lineHeight;
+      const int index = c.topIndex + (at.y() - r.top() - scene_->density) / std::max(1, line);
+      if (index >= 0 && index < static_cast<int>(c.items.size())) {
+        submit([id = c.id, index] { return input::selectLine(id, index); });
+      } else {
+        submit([id = c.id] { return input::tapControl(id); });
+      }
+    } else if (c.className == "combobox" && c.enabled && at.y() < r.top() + comboFieldHeight(r, scene_->density)) {
+      submit([id = c.id] { return input::tapControl(id); });
+      opened_.comboBox = c.handle;
+    } else if (c.className == "combobox") {
+      continue;  // below its field a closed drop-down list box is not there
+    } else {
+      submit([id = c.id] { return input::tapControl(id); });
+    }
+    return;
+  }
+}
+
+void ScreenWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    opened_ = {};
+    relayout();
+    update();
+    return;
+  }
+  if (auto key = deviceKey(event->key())) {
+    if (layout_.comboBox || !layout_.menu.isEmpty()) {
+      opened_ = {};
+      relayout();
+      update();
+    }
+    submit([k = *key] { return input::pressKey(k); });
+    return;
+  }
+  if (event->key() == Qt::Key_Backspace) {
+    submit(input::eraseBack);
+    return;
+  }
+  if (printable(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    typed(event->text());
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ScreenWidget::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) typed(event->commitString());
+  event->accept();
+}
+
+void ScreenWidget::typed(const QString& text) {
+  submit([typed = text.toStdU16String()] { return input::typeText(typed); });
+}
+
+QVariant ScreenWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return scene_->focusedControl() && scene_->focusedControl()->className == "edit";
+    case Qt::ImCursorRectangle: {
+      const platform::ControlView* c = scene_->focusedControl();
+      const SceneWindow* front = scene_->frontWindow();
+      if (!c || !front) return QRect();
+      const QRect r = screenRect(front->view, *c);
+      return QRect(r.topLeft() * scale_, r.size() * scale_);
+    }
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhNone);
+    default:
+      return QWidget::inputMethodQuery(query);
+  }
+}
+
+}  // namespace views::qt

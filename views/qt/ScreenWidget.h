@@ -1,0 +1,59 @@
+#pragma once
+// The device's screen on the desktop, scaled by a whole factor: it paints the scene and turns
+// clicks, keys and the input method's text into the device's input.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "views/qt/ScreenLayout.h"
+
+namespace views::qt {
+
+// An input for the device's loop to run; its result is an empty text or why it did not apply.
+using DeviceAction = std::function<std::string()>;
+using ActionSink = std::function<void(DeviceAction)>;
+
+class ScreenWidget : public QWidget {
+ public:
+  ScreenWidget(ActionSink sink, QWidget* parent = nullptr);
+
+  void setScene(std::shared_ptr<const Scene> scene);
+  const Scene& scene() const { return *scene_; }
+  const ScreenLayout& layout() const { return layout_; }
+  void setScale(int scale);
+  int scale() const { return scale_; }
+  // Where a point of the device's screen is on the widget (the centre of that device pixel).
+  QPoint toWidget(QPoint devicePoint) const;
+  // The screen as drawn, at its scale.
+  QImage image();
+
+  QSize sizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  void relayout();
+  void submit(DeviceAction action);
+  void press(QPoint at);
+  bool pressMessageBox(QPoint at);
+  bool pressOpenParts(QPoint at);
+  bool pressTopBar(QPoint at);
+  bool pressMenuBar(QPoint at);
+  void pressControl(QPoint at);
+  void typed(const QString& text);
+
+  ActionSink sink_;
+  std::shared_ptr<const Scene> scene_;
+  OpenedPart opened_;
+  ScreenLayout layout_;
+  int scale_ = 1;
+};
+
+}  // namespace views::qt
