@@ -63,6 +63,7 @@ void renderControl(Lines& out, const ControlView& c) {
   } else {
     line += c.className + " " + quoted(c.text);
   }
+  if (c.image) line += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
   add(out, line + states(c), roleOf(c));
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     const bool selected = static_cast<int>(i) == c.selected;
@@ -131,6 +132,7 @@ std::vector<RenderedLine> renderFrontLines() {
     for (const auto& c : front->controls) renderControl(out, c);
     renderMenuBar(out, front->handle);
   }
+  if (platform::model::cursorName() == "wait") add(out, "(wait cursor)");
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(out, boxes.front());
   renderTray(out);

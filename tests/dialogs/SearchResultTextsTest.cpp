@@ -1,0 +1,38 @@
+#include "dialogs/SearchResultTexts.h"
+
+#include <gtest/gtest.h>
+
+#include "directory/SubscriberRecord.h"
+
+namespace {
+
+SubscriberRecord record(INT areaCode, INT localNumber, std::u16string name, std::u16string address) {
+  SubscriberRecord r{};
+  r.areaCode = areaCode;
+  r.localNumber = localNumber;
+  name.copy(r.name, SubscriberRecord::textCapacity - 1);
+  address.copy(r.address, SubscriberRecord::textCapacity - 1);
+  return r;
+}
+
+TEST(SearchResultTexts, ListLineIsZeroCodeNumberAndName) {
+  struct Case {
+    INT code, number;
+    std::u16string name, line;
+  } cases[] = {
+      {4, 38251234, u"X", u"0438251234.-X"},
+      {210, 3812345, u"Hà Thị Thu Hương", u"02103812345.-Hà Thị Thu Hương"},
+      {8, 100000, u"", u"08100000.-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resultListLine(record(c.code, c.number, c.name, u"a")), c.line);
+}
+
+TEST(SearchResultTexts, DetailsNameTheRequestsProvinceAndHoldLongTextsWhole) {
+  const SubscriberRecord privateOne = record(8, 38220000, u"Chị Mai", u"Số 3");
+  EXPECT_EQ(resultDetails(privateOne, 0), u"Tên thuê bao: Chị Mai \r\nĐịa chỉ thuê bao: Số 3-Thành phố Hà Nội");
+  const std::u16string name(199, u'n'), address(199, u'a');
+  const std::u16string details = resultDetails(record(4, 1, name, address), 6);
+  EXPECT_EQ(details, u"Tên thuê bao: " + name + u" \r\nĐịa chỉ thuê bao: " + address + u"-Điện Biên");
+}
+
+}  // namespace
