@@ -1,6 +1,6 @@
 #include "dialogs/PrivateSubscriberDialog.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "device/winuser.h"
@@ -26,6 +26,19 @@ constexpr LPCWSTR updated = u"Cập nhật thành công";
 constexpr int numberCapacity = 12;
 constexpr int shortestNumber = 6;
 constexpr INT smallestNumber = 99999;
+
+// The decimal value saturates beyond 32 bits, so such a number would be stored as another
+// one: it is refused instead.
+bool beyond32Bits(const WCHAR* text) {
+  while (*text == u' ' || *text == u'\t') ++text;
+  if (*text == u'+' || *text == u'-') ++text;
+  long long value = 0;
+  for (; *text >= u'0' && *text <= u'9'; ++text) {
+    value = value * 10 + (*text - u'0');
+    if (value > INT32_MAX) return true;
+  }
+  return false;
+}
 
 void tell(HWND dialog, LPCWSTR text) { MessageBox(dialog, text, ProgramText::productShortName, MB_OK); }
 
@@ -53,7 +66,7 @@ void add(HWND dialog) {
   WCHAR number[numberCapacity] = {};
   const int length = static_cast<int>(GetDlgItemText(dialog, numberEdit, number, numberCapacity));
   const INT localNumber = decimalValue(number);
-  if (length < shortestNumber || localNumber < smallestNumber) {
+  if (length < shortestNumber || localNumber < smallestNumber || beyond32Bits(number)) {
     tell(dialog, ProgramText::invalidNumber);
     return;
   }

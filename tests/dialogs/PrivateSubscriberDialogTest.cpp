@@ -35,7 +35,9 @@ TEST_F(PrivateSubscriberDialogTest, NumbersNeedSixUnitsAndAValueOfAtLeast99999) 
   struct Case {
     std::u16string number;
     bool accepted;
-  } cases[] = {{u"12345", false}, {u"000000", false}, {u"099999", true}, {u"100000", true}};
+  } cases[] = {{u"12345", false},      {u"000000", false},     {u"099999", true},
+               {u"100000", true},      {u"2147483647", true},  {u"2147483648", false},
+               {u"99999999999", false}};  // beyond 32 bits: refused rather than stored as another number
   for (const Case& c : cases) {
     std::filesystem::remove(dataFolder() / "UserData.dat");
     platform::WindowView after;
