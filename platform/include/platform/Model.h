@@ -2,6 +2,7 @@
 // The device as a person would see it, read-only: for views, the dump and tests. Every
 // change is announced to the listeners, so a view redraws without polling.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,13 @@ struct ObjectCounts {
   int deviceContexts = 0;
 };
 
+// An image's pixels, rows from the top, each 0xAARRGGBB (alpha 0 is transparent).
+struct ImagePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
 struct ScreenSize {
   int width = 0;
   int height = 0;
@@ -89,6 +97,9 @@ int pixelDensity();
 HWND foreground();
 std::vector<HotkeyView> hotkeys();  // in registration order
 ObjectCounts objectCounts();
+// The pixels of a live icon or bitmap loaded from a module that stores them; nullopt for an
+// image of a size alone, or bytes that do not decode.
+std::optional<ImagePixels> imagePixels(std::uintptr_t image);
 // The colour of a live solid brush (stock brushes included).
 std::optional<COLORREF> brushColour(HBRUSH brush);
 

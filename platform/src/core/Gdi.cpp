@@ -24,6 +24,8 @@ struct Object {
   COLORREF colour = 0;  // brushes
   int width = 0;        // icons and bitmaps
   int height = 0;
+  HINSTANCE module = nullptr;  // icons and bitmaps loaded from a module
+  WORD resource = 0;
   DeviceContext dc;
 };
 
@@ -81,6 +83,21 @@ HBITMAP createBitmap(int width, int height) {
   o.width = width;
   o.height = height;
   return reinterpret_cast<HBITMAP>(add(o));
+}
+
+void setImageSource(std::uintptr_t image, HINSTANCE module, WORD resource) {
+  Object* o = find(image, ObjectKind::icon);
+  if (!o) o = find(image, ObjectKind::bitmap);
+  if (!o) return;
+  o->module = module;
+  o->resource = resource;
+}
+
+std::optional<ImageSource> imageSource(std::uintptr_t image) {
+  const Object* o = find(image, ObjectKind::icon);
+  if (!o) o = find(image, ObjectKind::bitmap);
+  if (!o || !o->module) return std::nullopt;
+  return ImageSource{o->module, o->resource, o->width, o->height};
 }
 
 bool isIcon(std::uintptr_t handle) { return find(handle, ObjectKind::icon) != nullptr; }

@@ -11,6 +11,15 @@ namespace platform::core {
 
 HICON createIcon(int width, int height);
 HBITMAP createBitmap(int width, int height);
+// Where a loaded image's pixels come from: the module and the number of its resource.
+struct ImageSource {
+  HINSTANCE module = nullptr;
+  WORD resource = 0;
+  int width = 0;
+  int height = 0;
+};
+void setImageSource(std::uintptr_t image, HINSTANCE module, WORD resource);
+std::optional<ImageSource> imageSource(std::uintptr_t image);
 bool isIcon(std::uintptr_t handle);
 bool isBitmap(std::uintptr_t handle);
 HDC createDeviceContext();

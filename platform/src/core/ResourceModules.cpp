@@ -234,7 +234,9 @@ HICON LoadIcon(HINSTANCE hInstance, LPCWSTR lpIconName) {
   if (!t || !id) return nullptr;
   auto it = t->iconGroups.find(*id);
   if (it == t->iconGroups.end()) return nullptr;
-  return platform::core::createIcon(it->second.width, it->second.height);
+  HICON icon = platform::core::createIcon(it->second.width, it->second.height);
+  platform::core::setImageSource(reinterpret_cast<std::uintptr_t>(icon), hInstance, *id);
+  return icon;
 }
 
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
@@ -243,5 +245,7 @@ HBITMAP LoadBitmap(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
   if (!t || !id) return nullptr;
   auto it = t->bitmaps.find(*id);
   if (it == t->bitmaps.end()) return nullptr;
-  return platform::core::createBitmap(it->second.width, it->second.height);
+  HBITMAP bitmap = platform::core::createBitmap(it->second.width, it->second.height);
+  platform::core::setImageSource(reinterpret_cast<std::uintptr_t>(bitmap), hInstance, *id);
+  return bitmap;
 }

@@ -2,6 +2,7 @@
 // control greyed, the popup over the phone's call window, the wait cursor.
 
 #include "QtViewFixture.h"
+#include "device/aygshell.h"
 #include "device/wingdi.h"
 #include "device/winuser.h"
 #include "platform/DialogTemplate.h"
@@ -19,12 +20,48 @@ constexpr int labelId = 1;
 constexpr int greyLabelId = 2;
 constexpr int editId = 3;
 constexpr int listId = 4;
+constexpr int iconStatic = 5;
 constexpr int themedDialog = 100;
 constexpr int popupDialog = 101;
 
 constexpr COLORREF dialogColour = RGB(140, 180, 225);
 constexpr COLORREF labelColour = RGB(250, 240, 200);
 constexpr COLORREF labelText = RGB(200, 0, 0);
+
+constexpr WORD iconGroupId = 145;
+constexpr WORD iconImageId = 1;
+
+void put(std::vector<BYTE>& out, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// A 16 x 16 red icon whose left half is masked, stored as a module stores it.
+std::vector<BYTE> halfRedIcon() {
+  std::vector<BYTE> out;
+  for (std::uint32_t v : {40u, 16u, 32u}) put(out, v, 4);
+  put(out, 1, 2);
+  put(out, 4, 2);
+  for (int i = 0; i < 6; ++i) put(out, i == 4 ? 2 : 0, 4);
+  put(out, 0x000000, 4);
+  put(out, 0xFF0000, 4);
+  for (int row = 0; row < 16; ++row) put(out, 0x11111111, 4);  // 16 pixels of colour 1 in 8 bytes
+  for (int row = 0; row < 16; ++row) put(out, 0x11111111, 4);
+  for (int row = 0; row < 16; ++row) put(out, 0x0000FFu, 4);  // bytes FF 00: the left eight are clear
+  return out;
+}
+
+std::vector<BYTE> iconGroup() {
+  std::vector<BYTE> out;
+  put(out, 0, 2);
+  put(out, 1, 2);
+  put(out, 1, 2);
+  for (int v : {16, 16, 2, 0}) out.push_back(static_cast<BYTE>(v));
+  put(out, 1, 2);
+  put(out, 4, 2);
+  put(out, 0, 4);
+  put(out, iconImageId, 2);
+  return out;
+}
 
 HBRUSH dialogBrush = nullptr;
 HBRUSH labelBrush = nullptr;
@@ -60,11 +97,14 @@ class QtViewPaint : public QtViewTest {
     b.control(ControlClass::staticText, greyLabelId, child | SS_LEFT, 5, 30, 120, 20, TemplateName::named(u"Nguyễn Văn An"));
     b.control(ControlClass::edit, editId, child | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 5, 55, 120, 30);
     b.control(ControlClass::listBox, listId, child | WS_BORDER | WS_VSCROLL, 5, 90, 120, 40);
+    b.control(ControlClass::staticText, iconStatic, child | SS_ICON, 130, 5, 20, 20, TemplateName::number(iconGroupId));
     table->dialogs[themedDialog] = b.build();
     platform::DialogTemplateBuilder popup;
     popup.style(WS_POPUP | WS_VISIBLE).rect(10, 40, 140, 60).title(u"Popup").font(8, u"Tahoma");
     popup.control(ControlClass::staticText, labelId, child | SS_CENTER, 5, 5, 130, 12, TemplateName::named(u"0438251234"));
     table->dialogs[popupDialog] = popup.build();
+    table->iconGroups[iconGroupId] = {16, 16, iconGroup()};
+    table->icons[iconImageId] = halfRedIcon();
     module = registerResources(table);
   }
   void TearDown() override {
@@ -123,6 +163,32 @@ TEST_F(QtViewPaint, ControlsInTheColoursTheDialogAnswersAndDisabledGreyed) {
   EXPECT_GT(share(image, edit.adjusted(3, 3, -20, -3), Qt::white), 0.9);
   const QRect list = areaOf(dialog, listId);
   EXPECT_GT(inked(image, list, Qt::black), 10);
+  DestroyWindow(dialog);
+}
+
+TEST_F(QtViewPaint, IconsAreDrawnFromTheirResourceInTheDialogAndTheTray) {
+  HWND dialog = CreateDialogParam(module, MAKEINTRESOURCE(themedDialog), nullptr, themedProc, 0);
+  ASSERT_TRUE(dialog);
+  NOTIFYICONDATA nid{};
+  nid.cbSize = NOTIFYICONDATA_DEVICE_SIZE;
+  nid.hWnd = dialog;
+  nid.uID = 9;
+  nid.uFlags = NIF_ICON;
+  nid.hIcon = LoadIcon(module, MAKEINTRESOURCE(iconGroupId));
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &nid));
+  settle();
+  const QImage image = shot();
+  const QRect icon = areaOf(dialog, iconStatic);
+  const QRect drawn(icon.topLeft(), QSize(16, 16));
+  EXPECT_GT(share(image, drawn.adjusted(8, 0, 0, 0), Qt::red), 0.99);
+  // The masked half shows what is under the icon: the static's answered colour.
+  EXPECT_GT(share(image, drawn.adjusted(0, 0, -8, 0), QColor(250, 240, 200)), 0.99);
+  ASSERT_EQ(screen()->layout().tray.size(), 1u);
+  const QRect tray = screen()->layout().tray[0].second;
+  EXPECT_GT(share(image, tray.adjusted(tray.width() / 2, 0, 0, 0), Qt::red), 0.99);
+  EXPECT_EQ(share(image, tray.adjusted(0, 0, -tray.width() / 2, 0), Qt::red), 0);
+  Shell_NotifyIcon(NIM_DELETE, &nid);
+  DestroyIcon(nid.hIcon);
   DestroyWindow(dialog);
 }
 
