@@ -3,6 +3,7 @@
 #include "device/winuser.h"
 
 HWND mainWindowHandle = nullptr;
+HINSTANCE programInstance = nullptr;
 
 BOOL armReturnHotkey() { return RegisterHotKey(mainWindowHandle, ReturnHotkey, MOD_KEYUP, VK_RETURN); }
 

@@ -3,6 +3,8 @@
 #include "platform/Resources.h"
 #include "resources/AboutResources.h"
 #include "resources/AreaCodeResources.h"
+#include "resources/CallHistoryResources.h"
+#include "resources/CallPopupResources.h"
 #include "resources/ExtendedSearchResources.h"
 #include "resources/FolderPickerResources.h"
 #include "resources/OptionsResources.h"
@@ -12,6 +14,8 @@
 std::shared_ptr<const platform::ResourceTable> buildProgramResources() {
   auto table = std::make_shared<platform::ResourceTable>();
   table->highResolutionAware = true;
+  addCallPopupResources(*table);
+  addCallHistoryResources(*table);
   addAboutResources(*table);
   addOptionsResources(*table);
   addFolderPickerResources(*table);

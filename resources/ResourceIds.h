@@ -35,3 +35,26 @@ inline constexpr WORD mainText = 104;   // string of the menu bar's "Main" butto
 inline constexpr WORD programIcon = 145;
 inline constexpr WORD aboutBitmap = 149;
 }  // namespace ResourceId
+
+// The controls of the main window (templates 129 and 132).
+namespace MainWindowControl {
+inline constexpr WORD numberLabel = 1024;
+inline constexpr WORD numberEdit = 1012;
+inline constexpr WORD searchButton = 1013;
+inline constexpr WORD hideButton = 1;
+inline constexpr WORD infoLabel = 1025;
+inline constexpr WORD infoEdit = 1014;
+inline constexpr WORD callButton = 1016;
+inline constexpr WORD historyButton = 1055;
+inline constexpr WORD exitButton = 2;
+}  // namespace MainWindowControl
+
+// The commands of the main window's menu bar and its pop-up.
+namespace MenuCommand {
+inline constexpr WORD main = 104;
+inline constexpr WORD about = 103;
+inline constexpr WORD areaCodes = 32780;
+inline constexpr WORD privateSubscribers = 32782;
+inline constexpr WORD extendedSearch = 32778;
+inline constexpr WORD options = 32775;
+}  // namespace MenuCommand

@@ -1,0 +1,101 @@
+#include "telephony/CallFlow.h"
+
+#include "app/MainWindowHandle.h"
+#include "device/winuser.h"
+#include "directory/NumberParser.h"
+#include "directory/SubscriberRecord.h"
+#include "resources/ProgramTexts.h"
+#include "resources/ResourceIds.h"
+#include "resources/TextFormat.h"
+#include "settings/Settings.h"
+#include "settings/Theme.h"
+#include "telephony/CallUiState.h"
+#include "telephony/IncomingCallPopup.h"
+#include "telephony/LineMonitor.h"
+#include "telephony/SubscriberText.h"
+#include "telephony/TypedNumberLookup.h"
+
+namespace {
+
+constexpr LPCWSTR noInformationFrom = u"Không có thông tin từ thuê bao %s";
+constexpr INT_PTR endedByKey = 1;
+
+// A press with no modifier bit of one of the keys the popup key may be.
+bool isKeyPress(LPARAM param) {
+  switch (param) {
+    case MAKELPARAM(0, VK_RETURN):
+    case MAKELPARAM(0, VK_LEFT):
+    case MAKELPARAM(0, VK_UP):
+    case MAKELPARAM(0, VK_RIGHT):
+    case MAKELPARAM(0, VK_DOWN):
+      return true;
+    default:
+      return false;
+  }
+}
+
+void showCallWindow(int command) {
+  const HWND window = LineMonitor::callWindow();
+  if (window) ShowWindow(window, command);
+}
+
+void closePopup() {
+  if (callUiState.popupWindow) EndDialog(callUiState.popupWindow, endedByKey);
+}
+
+void openPopup() {
+  callUiState.popupShown = 1;
+  if (settings.HideDlg) showCallWindow(SW_HIDE);
+  callUiState.popupNumber = LineMonitor::callerNumber();
+  SetDlgItemText(mainWindowHandle, MainWindowControl::numberEdit, callUiState.popupNumber);
+
+  INT areaCode = 0;
+  INT localNumber = 0;
+  callUiState.popupAreaIndex = parseNumber(callUiState.popupNumber, areaCode, localNumber);
+  WCHAR text[SubscriberTextCapacity] = {};
+  SubscriberRecord record;
+  callUiState.popupRecord = nullptr;
+  if (callUiState.popupAreaIndex < 0) {
+    formatInto(text, noInformationFrom, {callUiState.popupNumber});
+  } else {
+    if (lookupSubscriber(areaCode, localNumber, record)) callUiState.popupRecord = &record;
+    composeSubscriberText(callUiState.popupAreaIndex, callUiState.popupRecord, localNumber, text);
+  }
+  SetDlgItemText(mainWindowHandle, MainWindowControl::infoEdit, text);
+
+  DialogBoxParam(programInstance, MAKEINTRESOURCE(LayoutTemplate::callPopup), nullptr, incomingCallPopupProc, 0);
+  // The record lives in this frame only.
+  callUiState.popupRecord = nullptr;
+}
+
+}  // namespace
+
+void onCallStarted() {
+  callUiState.callIdle = 0;
+  RegisterHotKey(mainWindowHandle, PopupHotkey, MOD_KEYUP, theme.callHotkeyKey);
+}
+
+void onCallEnded() {
+  callUiState.callIdle = 1;
+  callUiState.restoreSuppressed = 0;
+  closePopup();
+  showCallWindow(SW_HIDE);
+  UnregisterHotKey(mainWindowHandle, PopupHotkey);
+}
+
+void onOutgoingCall() { callUiState.restoreSuppressed = 1; }
+
+int onHotkey(LPARAM param) {
+  if (!isKeyPress(param)) return 0;
+  if (!callUiState.callIdle) {
+    if (callUiState.popupShown) {
+      callUiState.popupShown = 0;
+      closePopup();
+      if (!callUiState.restoreSuppressed && settings.HideDlg) showCallWindow(SW_SHOW);
+    } else {
+      openPopup();
+    }
+  }
+  if (param == MAKELPARAM(0, VK_RETURN)) lookupTypedNumber(mainWindowHandle, false);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "telephony/CallUiState.h"
+
+CallUiState callUiState;
