@@ -168,8 +168,9 @@ void paintCheckable(QPainter& p, const ControlView& c, const AreaColours& colour
   }
   p.setRenderHint(QPainter::Antialiasing, false);
   const QRect label = r.adjusted(size + 4 * d, 0, 0, 0);
-  drawText(p, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, qtext(c.text), c, colours);
-  if (c.focused) focusFrame(p, p.fontMetrics().boundingRect(label, Qt::AlignLeft | Qt::AlignVCenter, qtext(c.text)).adjusted(-d, 0, d, 0));
+  constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+  drawText(p, label, flags, qtext(c.text), c, colours);
+  if (c.focused) focusFrame(p, p.fontMetrics().boundingRect(label, flags, qtext(c.text)).adjusted(-d, 0, d, 0).intersected(r));
 }
 
 void paintPushButton(QPainter& p, const ControlView& c, const AreaColours& colours, const QRect& r, int d) {
@@ -273,7 +274,8 @@ void paintComboBox(QPainter& p, const ControlView& c, const AreaColours& colours
                             ? qtext(c.items[static_cast<std::size_t>(c.selected)])
                             : qtext(c.text);
   if (c.focused) {
-    const QRect band = text.adjusted(0, 2 * d, 0, -2 * d);
+    QRect band = text.adjusted(-d, 2 * d, 0, -2 * d);
+    if (!shown.isEmpty()) band.setWidth(std::min(band.width(), p.fontMetrics().horizontalAdvance(shown) + 2 * d));
     p.fillRect(band, selectionFill);
     p.setPen(Qt::white);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);

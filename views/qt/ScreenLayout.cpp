@@ -143,6 +143,8 @@ void layoutComboList(ScreenLayout& l, const Scene& scene, const OpenedPart& open
 QFont deviceFont(int density, bool bold) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
+  // The device's dialog font is narrow; the condensed face comes closest.
+  font.setStretch(QFont::Condensed);
   font.setPixelSize(10 * std::max(1, density));
   font.setBold(bold);
   return font;

@@ -8,6 +8,7 @@
 
 #include "QtViewFixture.h"
 #include "SampleProgram.h"
+#include "device/phone.h"
 #include "platform/Telephony.h"
 
 namespace {
@@ -183,6 +184,24 @@ TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
         EXPECT_EQ(platform::telephony::callState(), platform::telephony::CallState::idle);
         EXPECT_EQ(platform::telephony::callWindow(), nullptr);
         EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("none")));
+        // A caller with a name from the network.
+        phone()->numberField()->setText(QStringLiteral("0838225678"));
+        phone()->nameField()->setText(QString::fromUtf8("Chị Mai"));
+        QTest::mouseClick(phone()->ringButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::callState(), platform::telephony::CallState::offering);
+        QTest::mouseClick(phone()->hangUpButton(), Qt::LeftButton);
+      },
+      [&] {
+        HANDLE log = nullptr;
+        ASSERT_EQ(PhoneOpenCallLog(&log), S_OK);
+        CallLogEntry entry{};
+        entry.cbSize = sizeof entry;
+        std::u16string lastName;
+        while (PhoneGetCallLogEntry(log, &entry) == S_OK) lastName = entry.pszName ? entry.pszName : u"";
+        PhoneCloseCallLog(log);
+        EXPECT_EQ(lastName, u"Chị Mai");
       },
   });
 }
