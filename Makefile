@@ -10,11 +10,8 @@ TEST_PACKAGES := xvfb
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
-DATA_DIR := $(DEVICE_ROOT)/Storage Card/KestrelCallerBox/DB
-KESTRELDIR := build/default/tools/kestreldir/kestreldir
-# What make run shows on the sample directory.
-RUN_LOOKUP := lookup 0438251234
-RUN_SEARCH := search --area 4 --name --page-size 5 Nguyễn
+PROGRAM := build/default/app/kestrelcallerbox
+DEMO_SCRIPT := app/demo.script
 
 # make install PREFIX=/usr DESTDIR=/tmp/stage lays the programs, manual pages and completion;
 # make uninstall (with the same DESTDIR) removes what the last install laid.
@@ -67,22 +64,19 @@ test-asan: build-asan test-deps
 test: test-default test-asan
 
 # run and bench build only what they run, so that they work while other parts are in progress.
+# make run starts the program on the default device with the console view: a person at a
+# terminal drives it (help lists what can be done); otherwise it plays the demo walk-through.
+# The program's normal ends (1 after Exit or a close request, 0 for a second start) are success.
 run: deps
 	cmake --preset default >/dev/null
-	cmake --build --preset default --target kestreldir -j $(JOBS)
-	@if [ ! -f "$(DATA_DIR)/A04.idx" ]; then \
-	  echo "Laying the sample directory in $(DATA_DIR)"; \
-	  $(KESTRELDIR) --data "$(DATA_DIR)" sample; \
-	fi
-	@echo; echo "$$ kestreldir $(RUN_LOOKUP)"
-	@$(KESTRELDIR) --data "$(DATA_DIR)" $(RUN_LOOKUP) || true
-	@echo; echo "$$ kestreldir $(RUN_SEARCH)"
-	@$(KESTRELDIR) --data "$(DATA_DIR)" $(RUN_SEARCH) || true
-	@echo; echo "Try next:"
-	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" areas"
-	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" search --area 8 --address --all \"Lê Lợi\""
-	@echo "  $(KESTRELDIR) --data \"$(DATA_DIR)\" private list"
-	@echo "  $(KESTRELDIR) --help"
+	cmake --build --preset default --target kestrelcallerbox -j $(JOBS)
+	@if [ -t 0 ]; then \
+	  echo "kestrelcallerbox on the device in $(DEVICE_ROOT); type help for what you can do"; \
+	  $(PROGRAM) --device "$(DEVICE_ROOT)" --view console; status=$$?; \
+	else \
+	  $(PROGRAM) --device "$(DEVICE_ROOT)" --view console --script $(DEMO_SCRIPT) </dev/null; status=$$?; \
+	fi; \
+	[ $$status -eq 0 ] || [ $$status -eq 1 ]
 
 bench: bench-deps
 	cmake --preset default >/dev/null

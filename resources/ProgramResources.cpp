@@ -7,6 +7,7 @@
 #include "resources/CallPopupResources.h"
 #include "resources/ExtendedSearchResources.h"
 #include "resources/FolderPickerResources.h"
+#include "resources/MainWindowResources.h"
 #include "resources/OptionsResources.h"
 #include "resources/PrivateSubscriberResources.h"
 #include "resources/SearchResultsResources.h"
@@ -14,6 +15,7 @@
 std::shared_ptr<const platform::ResourceTable> buildProgramResources() {
   auto table = std::make_shared<platform::ResourceTable>();
   table->highResolutionAware = true;
+  addMainWindowResources(*table);
   addCallPopupResources(*table);
   addCallHistoryResources(*table);
   addAboutResources(*table);

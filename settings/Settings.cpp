@@ -137,7 +137,7 @@ int writeSettings(const Settings& record) {
   return 1;
 }
 
-int writeDefaultSettings(Settings& record) {
+void setDefaultSettings(Settings& record) {
   record.Version = defaultVersion;
   copySettingsText(record.Path, defaultPath);
   copySettingsText(record.Caption, defaultCaption);
@@ -145,6 +145,10 @@ int writeDefaultSettings(Settings& record) {
   record.SkinID = defaultSkinID;
   record.HotKey = defaultHotKey;
   record.Autorun = defaultAutorun;
+}
+
+int writeDefaultSettings(Settings& record) {
+  setDefaultSettings(record);
   return writeSettings(record);
 }
 

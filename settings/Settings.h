@@ -26,6 +26,8 @@ extern Settings settings;
 int readSettings(Settings& record);
 // 1 when every value was written, else 0; the values written before the failing one stay.
 int writeSettings(const Settings& record);
+// Sets the defaults in record; dirty is left as it is.
+void setDefaultSettings(Settings& record);
 // Sets the defaults in record (not dirty) and returns writeSettings' result.
 int writeDefaultSettings(Settings& record);
 // Start-up: read, or write the defaults when any value could not be read; then the theme.

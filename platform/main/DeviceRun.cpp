@@ -68,7 +68,7 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
     console->start();
     if (!scriptOnStdin) inputs.push_back(console->input());
     hooks.beforeRead = [view = console.get()] { view->beforeRead(); };
-    hooks.beforeCommand = [view = console.get()] { view->beforeCommand(); };
+    hooks.beforeCommand = [view = console.get()](std::string_view line, bool typed) { view->beforeCommand(line, typed); };
   }
 #ifdef KCB_QT_VIEW
   std::unique_ptr<views::qt::QtView> desktop;

@@ -39,7 +39,8 @@ class ConsoleTest : public devicetest::DeviceFixture {
     std::vector<std::unique_ptr<platform::script::LineInput>> inputs;
     inputs.push_back(std::make_unique<platform::script::TextLines>(script));
     platform::script::ScriptRunner runner(std::move(inputs),
-                                          {[&view] { view.beforeRead(); }, [&view] { view.beforeCommand(); }});
+                                          {[&view] { view.beforeRead(); },
+                                           [&view](std::string_view line, bool typed) { view.beforeCommand(line, typed); }});
     runner.start();
     HINSTANCE module = registerResources(sample::resources());
     sample::run(module);
@@ -106,8 +107,33 @@ TEST_F(ConsoleTest, FedFromAFileItPrintsTheWindowAfterEveryCommandAndNoPrompt) {
   EXPECT_NE(text.find("== Sample ==", child), std::string::npos);
   EXPECT_EQ(occurrences(text, "== Child =="), 1u) << text;
   EXPECT_EQ(occurrences(text, "== Sample =="), 2u) << text;
-  EXPECT_EQ(text.find("> "), std::string::npos) << text;
+  // The script's lines after their prompts, as a transcript; no prompt is left waiting.
+  for (const char* line : {"> menu 303\n", "> ok\n", "> # the child\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  for (auto at = text.find("> "); at != std::string::npos; at = text.find("> ", at + 1)) {
+    EXPECT_NE(text[at + 2], '\n') << text.substr(at);
+  }
+  EXPECT_NE(text.back(), ' ');
   EXPECT_EQ(text.find('\033'), std::string::npos) << text;
+}
+
+TEST_F(ConsoleTest, ALineTypedAtATerminalIsNotShownAgain) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  views::console::ConsoleView view(file, false, views::console::ColourDepth::none);
+  view.start();
+  view.beforeRead();
+  view.beforeCommand("typed here", true);
+  view.beforeRead();
+  view.beforeCommand("played here", false);
+  view.stop();
+  std::rewind(file);
+  std::string text(4096, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(text.find("typed here"), std::string::npos) << text;
+  EXPECT_NE(text.find("> played here\n"), std::string::npos) << text;
 }
 
 TEST_F(ConsoleTest, AtATerminalItDrawsInPlaceWithTheLastCommandsOutputBelow) {

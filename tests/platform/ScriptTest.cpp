@@ -137,7 +137,12 @@ TEST_F(ScriptTest, RegisteredCommandsAndDumpSections) {
     return a == "fail" ? std::string("echo failed") : std::string();
   });
   platform::registerDumpSection("extra", [] { return std::string("{\"n\":1}"); });
+  platform::setScriptHelpNotes("with the sample:\n  tap 11   greet");
   const ScriptRun run = runSample("echo   hello there\necho fail\nhelp\ndump\n");
+  platform::setScriptHelpNotes({});
+  ASSERT_GE(run.out.size(), 3u);
+  EXPECT_EQ(run.out[run.out.size() - 3], "with the sample:");
+  EXPECT_EQ(run.out[run.out.size() - 2], "  tap 11   greet");
   EXPECT_EQ(seen, "fail");
   const auto listed = std::find_if(run.out.begin(), run.out.end(), [](const std::string& line) {
     return line.starts_with("device commands:") && (line + " ").find(" echo ") != std::string::npos;

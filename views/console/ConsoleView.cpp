@@ -117,9 +117,19 @@ void ConsoleView::beforeRead() {
   if (editor_) editor_->showPrompt();
 }
 
-void ConsoleView::beforeCommand() {
-  prompted_ = false;
-  messages_.clear();
+void ConsoleView::beforeCommand(std::string_view line, bool typedAtTerminal) {
+  if (!prompted_) return;
+  const bool command = platform::script::isCommandLine(line);
+  const std::string shownLine = std::string(prompt) + std::string(line);
+  const bool blank = line.find_first_not_of(" \t\r") == std::string_view::npos;
+  if (!interactive_) {
+    if (!typedAtTerminal && !blank) print(shownLine + "\n");
+  } else if (command) {
+    messages_.clear();
+    if (!typedAtTerminal) messages_.push_back(shownLine);
+  }
+  // The runner reads on at once after a comment.
+  if (command) prompted_ = false;
 }
 
 bool ConsoleView::dispatchReady() {

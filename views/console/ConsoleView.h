@@ -2,13 +2,15 @@
 // The console view. On a terminal it draws the window in front in place at the top of the
 // screen, in the theme's colours where the terminal has colour, with the output of the last
 // command below it and a prompt with line editing, history and completion. Fed from a file or
-// a pipe it prints the window after every command that ran, and no prompt. While it waits,
+// a pipe it prints each line after "> " as it runs and the window after every command, and no
+// prompt that waits. While it waits,
 // a change of what is shown draws the window again. It observes the model and keeps nothing
 // the program could read.
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/EventSource.h"
@@ -40,8 +42,10 @@ class ConsoleView : public platform::EventSource {
   std::unique_ptr<platform::script::LineInput> input();
   // For the script runner: draws the window in front (and the prompt on a terminal).
   void beforeRead();
-  // For the script runner: a command starts; nothing is drawn until it asks for the next.
-  void beforeCommand();
+  // For the script runner: a line starts. After a command nothing is drawn until the runner
+  // asks for the next line; a comment draws nothing. A line that no one typed here (a
+  // script's) is shown after a prompt, as if typed.
+  void beforeCommand(std::string_view line, bool typedAtTerminal);
 
   bool dispatchReady() override;
 

@@ -27,6 +27,7 @@ class LineEditor : public platform::script::LineInput {
   std::optional<std::string> nextLine() override;
   bool ended() const override { return ended_ && lines_.empty(); }
   int descriptor() const override;
+  bool typedAtTerminal() const override { return true; }
 
   // The prompt and the line typed so far, on the line the cursor is on.
   void showPrompt();

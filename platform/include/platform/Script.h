@@ -26,6 +26,11 @@ void unregisterScriptCommand(const std::string& name);
 const ScriptCommand* findScriptCommand(std::string_view name);
 const ScriptCommandInfo* findScriptCommandInfo(std::string_view name);
 
+// Lines that help prints after the commands: what a person can do with the program that runs
+// (its windows' control ids, its tray icon, ...). Empty for none.
+void setScriptHelpNotes(std::string text);
+const std::string& scriptHelpNotes();
+
 // Produces a JSON value (object, array, string, number or null) for the dump under its key.
 using DumpSection = std::function<std::string()>;
 

@@ -23,6 +23,8 @@ std::optional<std::string> TextLines::nextLine() {
   return line;
 }
 
+DescriptorLines::DescriptorLines(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+
 void DescriptorLines::readAvailable() {
   if (eof_) return;
   pollfd p{fd_, POLLIN, 0};

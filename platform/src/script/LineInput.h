@@ -17,6 +17,8 @@ class LineInput {
   virtual bool ended() const = 0;
   // A descriptor to wait on while no line is ready, or -1.
   virtual int descriptor() const { return -1; }
+  // Lines are typed by a person at a terminal, which shows them as they are typed.
+  virtual bool typedAtTerminal() const { return false; }
   // Blocks until a whole line is ready or the input has ended, where waiting cannot hang on
   // a person (a terminal is not waited for).
   virtual void waitForLine() {}
@@ -35,15 +37,17 @@ class TextLines : public LineInput {
 // Reads what the descriptor has whenever it is readable; not owned.
 class DescriptorLines : public LineInput {
  public:
-  explicit DescriptorLines(int fd) : fd_(fd) {}
+  explicit DescriptorLines(int fd);
   std::optional<std::string> nextLine() override;
   bool ended() const override { return eof_ && buffer_.empty(); }
   int descriptor() const override { return eof_ ? -1 : fd_; }
+  bool typedAtTerminal() const override { return terminal_; }
   void waitForLine() override;
 
  private:
   void readAvailable();
   int fd_;
+  bool terminal_;
   bool eof_ = false;
   std::string buffer_;
 };

@@ -230,9 +230,9 @@ std::u16string unescapeTypedText(std::string_view text) {
   return toUtf16(plain);
 }
 
-bool isCommentOrBlank(std::string_view line) {
+bool isCommandLine(std::string_view line) {
   line = trimLeft(line);
-  return line.empty() || line.front() == '#' || line == "\r";
+  return !line.empty() && line.front() != '#' && line.find_first_not_of(" \t\r") != std::string_view::npos;
 }
 
 std::vector<std::string> commandNames() {
@@ -248,7 +248,7 @@ CommandResult runCommand(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string_view arguments;
   const std::string_view word = firstWord(line, arguments);
-  if (word.empty() || word.front() == '#') return {};
+  if (!isCommandLine(line)) return {};
   for (const Builtin& b : builtins) {
     if (word == b.name) return b.handler(arguments);
   }
@@ -291,6 +291,11 @@ std::string commandHelp() {
       if (end == std::string_view::npos) break;
       lines.remove_prefix(end + 1);
     }
+  }
+  const std::string& notes = scriptHelpNotes();
+  if (!notes.empty()) {
+    text += notes;
+    if (notes.back() != '\n') text += '\n';
   }
   return text;
 }

@@ -27,8 +27,8 @@ void writeError(std::string_view line);
 
 // Runs one line; a blank line or a `#` comment does nothing.
 CommandResult runCommand(std::string_view line);
-// A blank line or a `#` comment: no command at all.
-bool isCommentOrBlank(std::string_view line);
+// False for a blank line and a `#` comment.
+bool isCommandLine(std::string_view line);
 
 // The names of the built-in commands, then those of the registered ones, each once.
 std::vector<std::string> commandNames();

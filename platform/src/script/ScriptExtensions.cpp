@@ -18,6 +18,11 @@ std::vector<std::pair<std::string, RegisteredCommand>>& commands() {
   return table;
 }
 
+std::string& helpNotes() {
+  static std::string text;
+  return text;
+}
+
 std::vector<std::pair<std::string, DumpSection>>& sections() {
   static std::vector<std::pair<std::string, DumpSection>> table;
   return table;
@@ -78,6 +83,10 @@ std::vector<std::string> registeredCommandUsages() {
 }
 
 }  // namespace script
+
+void setScriptHelpNotes(std::string text) { helpNotes() = std::move(text); }
+
+const std::string& scriptHelpNotes() { return helpNotes(); }
 
 void registerDumpSection(std::string key, DumpSection section) {
   put(sections(), std::move(key), std::move(section));

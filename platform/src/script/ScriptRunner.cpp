@@ -107,15 +107,17 @@ bool ScriptRunner::runNextLine() {
   }
   std::optional<std::string> line = std::move(heldLine_);
   heldLine_.reset();
+  bool typed = false;
   if (!line) {
     LineInput* input = currentInput();
     line = input->nextLine();
     if (!line) return input->ended();
+    typed = input->typedAtTerminal();
   }
-  // Nothing ran, so nothing is drawn again.
-  if (isCommentOrBlank(*line)) return true;
+  if (hooks_.beforeCommand) hooks_.beforeCommand(*line, typed);
+  // A comment changes nothing on the screen: no need to show it again.
+  if (!isCommandLine(*line)) return true;
   readPending_ = true;
-  if (hooks_.beforeCommand) hooks_.beforeCommand();
   // The command may run nested loops that come back here for the following lines.
   runLine(*line);
   return true;

@@ -21,8 +21,8 @@ class ScriptRunner : public EventSource {
     // Each time the runner is about to wait for the next line after a command ran (and once
     // at the start): the console view draws the window in front and its prompt here.
     std::function<void()> beforeRead;
-    // Right before a line runs.
-    std::function<void()> beforeCommand;
+    // Right before a line runs, with the line and whether a person typed it at a terminal.
+    std::function<void(std::string_view line, bool typedAtTerminal)> beforeCommand;
   };
 
   explicit ScriptRunner(std::vector<std::unique_ptr<LineInput>> inputs, Hooks hooks = {});

@@ -1,0 +1,36 @@
+// The kestrelcallerbox binary: the program on the device's launcher.
+
+#include "app/EntryPoint.h"
+#include "app/FirstStartData.h"
+#include "device/entry.h"
+#include "platform/FirstStart.h"
+#include "platform/Script.h"
+#include "resources/ProgramResources.h"
+
+namespace {
+
+// What help adds to the device's commands: the program's own ids in a person's terms.
+constexpr const char* helpNotes =
+    "with kestrelcallerbox (it starts hidden behind its tray icon):\n"
+    "  tray 5000              tap the tray icon: the main window comes out of the tray\n"
+    "  type 1012 0438251234   type a number; tap 1013 (Tìm kiếm) shows its subscriber in 1014\n"
+    "  tap 1016               call the typed number (Gọi); answer OK at the phone's prompt\n"
+    "  tap 1055               the call history (Nhật ký): select 1052 N, tap 1054 calls, tap 2 leaves\n"
+    "  ring 0838225678        the phone rings; key RETURN (the popup key) shows the caller's entry,\n"
+    "                         the next press hides it; answer takes the call, hangup ends it\n"
+    "  menu 104, menu 32780   the Main menu: 32780 area codes, 32782 private subscribers,\n"
+    "                         32778 extended search, 32775 options; menu 103 About\n"
+    "  tap 1 or ok            back to the tray (Ẩn); tap 2 exits (Thoát), close ends it too\n"
+    "  start-second           start the program again: the running one comes to the front\n";
+
+// The device runs the hook while it boots, before WinMain: it must be in place before main.
+[[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  platform::setScriptHelpNotes(helpNotes);
+  return runProgram(instance);
+}
+
+std::shared_ptr<const platform::ResourceTable> programResources() { return buildProgramResources(); }

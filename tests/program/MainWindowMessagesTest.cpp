@@ -1,0 +1,152 @@
+// The main window driven message by message inside the test's own device: what no person's
+// input can send (other tray events, a hide command twice, changed settings at the end).
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+
+#include "ProgramProcess.h"
+#include "app/EntryPoint.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowHandle.h"
+#include "device/winuser.h"
+#include "platform/DeviceFixture.h"
+#include "platform/Script.h"
+#include "resources/ProgramResources.h"
+#include "script/Dump.h"
+#include "settings/Settings.h"
+#include "settings/Theme.h"
+
+namespace programtest {
+namespace {
+
+constexpr const char* sendCommand = "send-main";
+constexpr const char* changeCommand = "change-skin";
+
+std::optional<long long> number(std::string_view& text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  long long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc()) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return value;
+}
+
+class MainWindowMessages : public devicetest::DeviceFixture {
+ protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    instance = registerResources(buildProgramResources());
+    mainWindowState = {};
+    mainWindowHandle = nullptr;
+    settings = {};
+    // "send-main MESSAGE WPARAM LPARAM": SendMessage to the main window.
+    platform::registerScriptCommand(sendCommand, [](std::string_view a) -> std::string {
+      auto message = number(a), wParam = number(a), lParam = number(a);
+      if (!message || !wParam || !lParam) return "usage: send-main MESSAGE WPARAM LPARAM";
+      SendMessage(mainWindowHandle, static_cast<UINT>(*message), static_cast<WPARAM>(*wParam),
+                  static_cast<LPARAM>(*lParam));
+      return {};
+    });
+    // "change-skin N": what the options dialog's OK does to the record.
+    platform::registerScriptCommand(changeCommand, [](std::string_view a) -> std::string {
+      auto skin = number(a);
+      if (!skin) return "usage: change-skin N";
+      settings.SkinID = static_cast<INT>(*skin);
+      settings.dirty = 1;
+      return {};
+    });
+  }
+  void TearDown() override {
+    platform::unregisterScriptCommand(sendCommand);
+    platform::unregisterScriptCommand(changeCommand);
+    releaseTheme();
+    DeviceFixture::TearDown();
+  }
+
+  devicetest::ScriptRun runProgramScript(std::string_view script) {
+    return runScript([this] { return runProgram(instance); }, script);
+  }
+
+  HINSTANCE instance = nullptr;
+};
+
+TEST_F(MainWindowMessages, TheTrayCallbackActsOnlyOnATapOnItsOwnIcon) {
+  const std::pair<int, int> ignored[] = {{5000, WM_LBUTTONUP}, {5000, WM_LBUTTONDBLCLK}, {5000, 0},
+                                         {4999, WM_LBUTTONDOWN}, {5001, WM_LBUTTONDOWN}, {0, WM_LBUTTONDOWN}};
+  std::string script = "dump\n";
+  for (auto [id, event] : ignored)
+    script += "send-main 3025 " + std::to_string(id) + " " + std::to_string(event) + "\ndump\n";
+  script += "send-main 3025 5000 513\ndump\n";
+  const auto r = runProgramScript(script);
+  ASSERT_EQ(r.dumps.size(), std::size(ignored) + 2) << (r.errors.empty() ? "" : r.errors[0]);
+  const long long windows = r.dumps[0]["objects"]["windows"].integer();
+  for (std::size_t i = 1; i <= std::size(ignored); ++i) {
+    EXPECT_FALSE(mainWindowOf(r.dumps[i])["visible"].boolean) << i;
+    EXPECT_TRUE(hotkeyOf(r.dumps[i], 1).isNull()) << i;
+    EXPECT_EQ(r.dumps[i]["objects"]["windows"].integer(), windows) << i;
+  }
+  const Json& tapped = r.dumps.back();
+  EXPECT_TRUE(mainWindowOf(tapped)["visible"].boolean);
+  EXPECT_FALSE(hotkeyOf(tapped, 1).isNull());
+  EXPECT_EQ(tapped["objects"]["windows"].integer(), windows + 1);
+}
+
+TEST_F(MainWindowMessages, HidingTwiceChangesNothingTheSecondTime) {
+  const auto r = runProgramScript("tray 5000\nsend-main 273 1 0\ndump\nsend-main 273 1 0\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  ASSERT_EQ(r.out.size(), 2u);
+  EXPECT_EQ(r.out[0], r.out[1]);
+  EXPECT_FALSE(mainWindowOf(r.dumps[1])["visible"].boolean);
+  EXPECT_EQ(mainWindowState.hiddenToTray, 1u);
+  EXPECT_EQ(mainWindowState.menuBar, nullptr);
+}
+
+TEST_F(MainWindowMessages, ATapOnTheShownWindowLeavesItShown) {
+  const auto r = runProgramScript("tray 5000\ndump\ntray 5000\ndump\ntap 1\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u);
+  const Json& again = r.dumps[1];
+  EXPECT_TRUE(mainWindowOf(again)["visible"].boolean);
+  EXPECT_EQ(again["foreground"].integer(), mainWindowOf(again)["handle"].integer());
+  EXPECT_FALSE(hotkeyOf(again, 1).isNull());
+  EXPECT_EQ(again["menuBar"]["handle"].integer(), r.dumps[0]["menuBar"]["handle"].integer());
+  EXPECT_EQ(again["objects"]["windows"].integer(), r.dumps[0]["objects"]["windows"].integer());
+  // Still shown as far as the window knows: "Ẩn" hides it.
+  EXPECT_FALSE(mainWindowOf(r.dumps[2])["visible"].boolean);
+}
+
+TEST_F(MainWindowMessages, ExitWritesChangedSettingsAndACloseRequestDoesNot) {
+  struct Case {
+    const char* ending;
+    long long storedSkin;
+  };
+  // The close request first: both runs share the device's registry.
+  for (const Case& c : {Case{"close\n", 0}, Case{"tap 2\n", 3}}) {
+    const auto r = runProgramScript(std::string("dump\ntray 5000\nchange-skin 3\n") + c.ending);
+    EXPECT_EQ(r.result, 1) << c.ending;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(registryValue(r.dumps[0], "SkinID")["number"].integer(), 0);
+    bool ok = false;
+    const Json after = devicetest::parseJson(platform::script::dumpDevice(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(registryValue(after, "SkinID")["number"].integer(), c.storedSkin) << c.ending;
+    EXPECT_EQ(after["tray"].size(), 0u) << c.ending;
+    mainWindowState = {};
+    settings = {};
+  }
+}
+
+TEST_F(MainWindowMessages, ASecondStartDoesNotArmTheReturnHotkey) {
+  const auto r = runProgramScript("send-main 273 99 1\ndump\nsend-main 273 99 1\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  for (const Json& d : r.dumps) {
+    EXPECT_TRUE(mainWindowOf(d)["visible"].boolean);
+    EXPECT_TRUE(hotkeyOf(d, 1).isNull());
+  }
+  EXPECT_EQ(r.dumps[1]["objects"]["windows"].integer(), r.dumps[0]["objects"]["windows"].integer());
+  EXPECT_EQ(mainWindowState.hiddenToTray, 0u);
+}
+
+}  // namespace
+}  // namespace programtest

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramProcess.h"
+
+namespace programtest {
+namespace {
+
+const Json& windowFrom(const Json& dump, long long templateId) { return dump["windows"].find("template", templateId); }
+
+TEST_F(ProgramProcess, SecondaryDialogsRunWithTheReturnHotkeyDisarmed) {
+  struct Case {
+    const char* open;
+    long long templateId;
+    const char* close;
+    bool armedAfter;  // only some dialogs arm the Return hotkey again as they close
+  };
+  const Case cases[] = {
+      {"menu 103", 105, "close", false},   {"menu 32778", 144, "close", false}, {"menu 32782", 150, "close", false},
+      {"menu 32780", 148, "ok", true},     {"menu 32775", 136, "tap 2", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(device);
+    const ProgramRun r =
+        run(std::string("tray 5000\n") + c.open + "\ndump\n" + c.close + "\ndump\ntap 1\ntray 5000\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 3u) << c.open << r.err;
+    const Json& open = windowFrom(r.dumps[0], c.templateId);
+    ASSERT_FALSE(open.isNull()) << c.open;
+    EXPECT_EQ(open["owner"].integer(), mainWindowOf(r.dumps[0])["handle"].integer()) << c.open;
+    EXPECT_TRUE(hotkeyOf(r.dumps[0], 1).isNull()) << c.open;
+    EXPECT_TRUE(windowFrom(r.dumps[1], c.templateId).isNull()) << c.open;
+    EXPECT_EQ(hotkeyOf(r.dumps[1], 1).isNull(), !c.armedAfter) << c.open;
+    // Back from the tray, Return is armed again whatever the dialog did.
+    EXPECT_FALSE(hotkeyOf(r.dumps[2], 1).isNull()) << c.open;
+  }
+}
+
+TEST_F(ProgramProcess, ExitWritesTheChangedOptionsAndACloseRequestLosesThem) {
+  struct Case {
+    const char* ending;
+    long long storedSkin;
+  };
+  for (const Case& c : {Case{"tap 2\n", 3}, Case{"close\n", 0}}) {
+    std::filesystem::remove_all(device);
+    const ProgramRun changed = run(std::string("tray 5000\nmenu 32775\nselect 1019 3\ntap 1\n") + c.ending);
+    EXPECT_EQ(changed.exitCode, 1) << c.ending << changed.err;
+    const ProgramRun after = run("dump\n");
+    ASSERT_EQ(after.dumps.size(), 1u);
+    EXPECT_EQ(registryValue(after.dumps[0], "SkinID")["number"].integer(), c.storedSkin) << c.ending;
+  }
+}
+
+}  // namespace
+}  // namespace programtest
