@@ -16,6 +16,7 @@
 #include "script/ScriptRunner.h"
 #include "settings/Settings.h"
 #include "settings/Theme.h"
+#include "telephony/LineMonitor.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int ProgramDevice::runInProcess(std::string_view script, const std::function<voi
   HINSTANCE instance = platform::registerModule(resources);
   mainWindowState = {};
   mainWindowHandle = nullptr;
+  delete lineMonitor;
+  lineMonitor = nullptr;
   platform::registerScriptCommand(benchCommand, [&measure](std::string_view) {
     measure();
     return std::string();

@@ -17,6 +17,7 @@
 #include "script/Dump.h"
 #include "settings/Settings.h"
 #include "settings/Theme.h"
+#include "telephony/LineMonitor.h"
 
 namespace programtest {
 namespace {
@@ -38,9 +39,7 @@ class MainWindowMessages : public devicetest::DeviceFixture {
   void SetUp() override {
     DeviceFixture::SetUp();
     instance = registerResources(buildProgramResources());
-    mainWindowState = {};
-    mainWindowHandle = nullptr;
-    settings = {};
+    resetProgram();
     // "send-main MESSAGE WPARAM LPARAM": SendMessage to the main window.
     platform::registerScriptCommand(sendCommand, [](std::string_view a) -> std::string {
       auto message = number(a), wParam = number(a), lParam = number(a);
@@ -61,8 +60,18 @@ class MainWindowMessages : public devicetest::DeviceFixture {
   void TearDown() override {
     platform::unregisterScriptCommand(sendCommand);
     platform::unregisterScriptCommand(changeCommand);
+    resetProgram();
     releaseTheme();
     DeviceFixture::TearDown();
+  }
+
+  // What a process starts with, for the next run in this one.
+  static void resetProgram() {
+    mainWindowState = {};
+    mainWindowHandle = nullptr;
+    settings = {};
+    delete lineMonitor;
+    lineMonitor = nullptr;
   }
 
   devicetest::ScriptRun runProgramScript(std::string_view script) {
@@ -132,8 +141,7 @@ TEST_F(MainWindowMessages, ExitWritesChangedSettingsAndACloseRequestDoesNot) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(registryValue(after, "SkinID")["number"].integer(), c.storedSkin) << c.ending;
     EXPECT_EQ(after["tray"].size(), 0u) << c.ending;
-    mainWindowState = {};
-    settings = {};
+    resetProgram();
   }
 }
 
