@@ -1,0 +1,148 @@
+// What a person sees of calls and lookups on the running program: the typed lookup, the popup
+// key during incoming and outgoing calls, the popup's own Close, the end of a call.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ProgramProcess.h"
+
+namespace programtest {
+namespace {
+
+constexpr const char* anSubscriber =
+    "Tên thuê bao: Nguyễn Văn An \r\nĐịa chỉ thuê bao: 25 Hàng Bài, P. Hàng Bài, Q. Hoàn Kiếm - Thành phố Hà Nội";
+constexpr const char* ngocNumber = "0838225678";
+constexpr const char* ngocInPopup =
+    "Tên thuê bao: Trần Thị Bích Ngọc \r\nĐịa chỉ thuê bao: 42 Lê Lợi, P. Bến Nghé, Quận 1-TP Hồ Chí Minh";
+constexpr const char* ngocInMainWindow =
+    "Tên thuê bao: Trần Thị Bích Ngọc \r\nĐịa chỉ thuê bao: 42 Lê Lợi, P. Bến Nghé, Quận 1 - TP Hồ Chí Minh";
+
+std::string controlText(const Json& window, long long id) { return window["controls"].find("id", id)["text"].string; }
+
+const Json& popupOf(const Json& dump) { return dump["windows"].find("template", 130); }
+
+bool phoneWindowVisible(const Json& dump) { return dump["phone"]["callWindow"]["visible"].boolean; }
+
+TEST_F(ProgramProcess, TypedLookupGivesItsFourOutcomesOnTheButtonAndOnReturn) {
+  struct Case {
+    const char* typed;
+    const char* byButton;  // Tìm kiếm checks the length first
+    const char* byReturn;  // the Return hotkey does not
+  };
+  const Case cases[] = {
+      {"0438251234", anSubscriber, anSubscriber},
+      {"0438259998", "Không có thông tin từ thuê bao 38259998 - Thành phố Hà Nội",
+       "Không có thông tin từ thuê bao 38259998 - Thành phố Hà Nội"},
+      {"0912345678", "Thuê bao không xác định", "Thuê bao không xác định"},
+      {"12345", "Chưa nhập, hoặc số máy không hợp lệ", "Thuê bao không xác định"},
+      // Looked up by its first 11 units.
+      {"0438251234999", "Không có thông tin từ thuê bao 382512349 - Thành phố Hà Nội",
+       "Không có thông tin từ thuê bao 382512349 - Thành phố Hà Nội"},
+  };
+  ASSERT_EQ(run("").exitCode, 1);  // lays the sample once
+  for (const Case& c : cases) {
+    const ProgramRun r =
+        run(std::string("tray 5000\ntype 1012 ") + c.typed + "\ntap 1013\ndump\ntype 1014 -\nkey RETURN\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << c.typed << r.err;
+    EXPECT_EQ(controlText(mainWindowOf(r.dumps[0]), 1014), c.byButton) << c.typed;
+    EXPECT_EQ(controlText(mainWindowOf(r.dumps[1]), 1014), c.byReturn) << c.typed;
+  }
+}
+
+TEST_F(ProgramProcess, ThePopupKeyIsArmedFromTheStartOfACallToItsEnd) {
+  const ProgramRun r = run(std::string("dump\nring ") + ngocNumber + "\ndump\nanswer\ndump\nhangup\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 4u) << r.err;
+  EXPECT_TRUE(hotkeyOf(r.dumps[0], 0).isNull());
+  for (const Json* during : {&r.dumps[1], &r.dumps[2]}) {
+    const Json& key = hotkeyOf(*during, 0);
+    ASSERT_FALSE(key.isNull());
+    EXPECT_EQ(key["modifiers"].integer(), 0x1000);
+    EXPECT_EQ(key["key"].integer(), 13);
+  }
+  EXPECT_TRUE(hotkeyOf(r.dumps[3], 0).isNull());
+}
+
+TEST_F(ProgramProcess, DuringAnIncomingCallTheKeyOpensAndClosesThePopup) {
+  struct Case {
+    const char* setUp;
+    bool hideDlg;
+  };
+  // The options' check box turns HideDlg off; the window then goes back to the tray.
+  const Case cases[] = {{"", true}, {"tray 5000\nmenu 32775\ntap 1033\ntap 1\ntap 1\n", false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(device);
+    const ProgramRun r = run(std::string(c.setUp) + "ring " + ngocNumber + "\nkey RETURN\ndump\nkey RETURN\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << c.hideDlg << r.err;
+    const Json& open = r.dumps[0];
+    const Json& popup = popupOf(open);
+    ASSERT_FALSE(popup.isNull()) << c.hideDlg;
+    EXPECT_EQ(open["foreground"].integer(), popup["handle"].integer());
+    EXPECT_EQ(popup["owner"].integer(), 0);
+    EXPECT_EQ(controlText(popup, 1001), std::string("Thông tin thuê bao ") + ngocNumber);
+    EXPECT_EQ(controlText(popup, 1011), ngocInPopup);
+    EXPECT_EQ(controlText(mainWindowOf(open), 1012), ngocNumber);
+    EXPECT_EQ(controlText(mainWindowOf(open), 1014), ngocInMainWindow);
+    EXPECT_EQ(phoneWindowVisible(open), !c.hideDlg) << c.hideDlg;
+
+    EXPECT_TRUE(popupOf(r.dumps[1]).isNull()) << c.hideDlg;
+    EXPECT_TRUE(phoneWindowVisible(r.dumps[1])) << c.hideDlg;
+  }
+}
+
+TEST_F(ProgramProcess, DuringAnOutgoingCallClosingThePopupLeavesThePhonesWindowHidden) {
+  const ProgramRun r = run("dial 0438251234\nkey RETURN\ndump\nkey RETURN\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u) << r.err;
+  ASSERT_FALSE(popupOf(r.dumps[0]).isNull());
+  EXPECT_EQ(controlText(popupOf(r.dumps[0]), 1001), "Thông tin thuê bao 0438251234");
+  EXPECT_FALSE(phoneWindowVisible(r.dumps[0]));
+  EXPECT_TRUE(popupOf(r.dumps[1]).isNull());
+  EXPECT_TRUE(r.dumps[1]["phone"]["callWindow"]["exists"].boolean);
+  EXPECT_FALSE(phoneWindowVisible(r.dumps[1]));
+}
+
+TEST_F(ProgramProcess, AfterThePopupsOwnCloseTheNextPressOnlyShowsThePhonesWindow) {
+  const ProgramRun r =
+      run(std::string("ring ") + ngocNumber + "\nkey RETURN\ntap 1023\ndump\nkey RETURN\ndump\nkey RETURN\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
+  EXPECT_TRUE(popupOf(r.dumps[0]).isNull());
+  EXPECT_FALSE(phoneWindowVisible(r.dumps[0]));
+  EXPECT_TRUE(popupOf(r.dumps[1]).isNull());
+  EXPECT_TRUE(phoneWindowVisible(r.dumps[1]));
+  EXPECT_FALSE(popupOf(r.dumps[2]).isNull());
+}
+
+TEST_F(ProgramProcess, ACallEndingWithThePopupOpenClosesItAndTheNextCallsFirstPressDoesNotOpen) {
+  const ProgramRun r = run(std::string("ring ") + ngocNumber +
+                           "\nkey RETURN\nhangup\ndump\nring 0438251234\nkey RETURN\ndump\nkey RETURN\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
+  EXPECT_TRUE(popupOf(r.dumps[0]).isNull());
+  EXPECT_TRUE(hotkeyOf(r.dumps[0], 0).isNull());
+  EXPECT_TRUE(popupOf(r.dumps[1]).isNull());
+  EXPECT_TRUE(phoneWindowVisible(r.dumps[1]));
+  ASSERT_FALSE(popupOf(r.dumps[2]).isNull());
+  EXPECT_EQ(controlText(popupOf(r.dumps[2]), 1011).rfind("Tên thuê bao: Nguyễn Văn An", 0), 0u);
+}
+
+TEST_F(ProgramProcess, CallersWithoutAnEntryGetTheirTexts) {
+  struct Case {
+    const char* number;
+    const char* mainWindow;
+    const char* popup;
+  };
+  const Case cases[] = {
+      {"0912345678", "Không có thông tin từ thuê bao 0912345678", "Không có dữ liệu cho thuê bao này "},
+      {"0438259998", "Không có thông tin từ thuê bao 38259998 - Thành phố Hà Nội",
+       "Không có thông tin hoặc thiếu dữ liệu Thành phố Hà Nội"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run(std::string("ring ") + c.number + "\nkey RETURN\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 1u) << c.number << r.err;
+    ASSERT_FALSE(popupOf(r.dumps[0]).isNull()) << c.number;
+    EXPECT_EQ(controlText(popupOf(r.dumps[0]), 1011), c.popup) << c.number;
+    EXPECT_EQ(controlText(mainWindowOf(r.dumps[0]), 1014), c.mainWindow) << c.number;
+  }
+}
+
+}  // namespace
+}  // namespace programtest
