@@ -54,6 +54,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
       line.version = true;
       continue;
     }
+    if (arg == "--strict") {
+      line.strict = true;
+      continue;
+    }
     if (!takesValue) {
       d.programArgs.push_back(arg);
       continue;
@@ -100,14 +104,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
-         " [--device DIR] [--view console|qt|none] [--script FILE|-] [--screen WxH] [-h|--help] [--version]\n"
-         "       [PROGRAM ARGS]\n"
+         " [--device DIR] [--view console|qt|none] [--script FILE|-] [--strict] [--screen WxH]\n"
+         "       [-h|--help] [--version] [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
          "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
          "                   qt: the phone in a desktop window; none: nothing shown\n"
          "                   (default: qt on a desktop where it was built, else none)\n"
-         "  --script FILE    run the commands of FILE (- for standard input), then close the program\n"
+         "  --script FILE    run the commands of FILE (- for standard input), then close the program;\n"
+         "                   a line that cannot be carried out is reported with its number\n"
+         "  --strict         the first such line ends the run, with exit status 3\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"

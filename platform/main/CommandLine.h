@@ -13,6 +13,7 @@ struct CommandLine {
   bool help = false;
   bool viewGiven = false;  // --view was given; else the launcher picks the view
   bool version = false;
+  bool strict = false;  // the first script line that cannot be carried out ends the run
   std::string error;  // empty when the options are sound
 };
 
@@ -22,5 +23,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
 std::string usageText(const std::string& programName);
 // The program's name and version, one line.
 std::string versionText(const std::string& programName);
+
+// The exit status of a run that --strict ended at a script line, apart from the program's
+// own results and the launcher's 1 (cannot start) and 2 (bad options).
+inline constexpr int strictScriptFailed = 3;
 
 }  // namespace platform::launcher

@@ -55,7 +55,8 @@ std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::s
   return std::make_unique<script::TextLines>(text);
 }
 
-int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::unique_ptr<script::LineInput> script) {
+int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::unique_ptr<script::LineInput> script,
+              bool strict) {
   HINSTANCE instance = entry.resources ? registerModule(entry.resources()) : nullptr;
 
   std::unique_ptr<views::console::ConsoleView> console;
@@ -80,11 +81,13 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   std::unique_ptr<script::ScriptRunner> runner;
   if (!inputs.empty()) {
     runner = std::make_unique<script::ScriptRunner>(std::move(inputs), std::move(hooks));
+    runner->setStrict(strict);
     runner->start();
   }
 
   std::u16string commandLine = programCommandLine(options.programArgs);
-  const int result = entry.winMain(instance, nullptr, commandLine.data(), SW_SHOW);
+  int result = entry.winMain(instance, nullptr, commandLine.data(), SW_SHOW);
+  if (strict && runner && runner->lineFailed()) result = strictScriptFailed;
 
   if (runner) runner->stop();
   if (console) console->stop();
@@ -157,7 +160,7 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
   if (!bootDevice(line.device)) return 1;
-  const int result = runBooted(line.device, entry, std::move(script));
+  const int result = runBooted(line.device, entry, std::move(script), line.strict);
   shutdownDevice();
   return result;
 }

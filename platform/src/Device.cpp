@@ -11,16 +11,17 @@ struct Stage {
   const char* name;
   bool (*boot)(const DeviceOptions&);
   void (*shutdown)();
+  bool saysWhy;  // its boot writes its own line naming what failed and why
 };
 
 constexpr Stage stages[] = {
-    {"files", subsystems::bootFiles, subsystems::shutdownFiles},
-    {"registry", subsystems::bootRegistry, subsystems::shutdownRegistry},
-    {"kernel", subsystems::bootKernel, subsystems::shutdownKernel},
-    {"windows", subsystems::bootWindows, subsystems::shutdownWindows},
-    {"ipc", subsystems::bootIpc, subsystems::shutdownIpc},
-    {"telephony", subsystems::bootTelephony, subsystems::shutdownTelephony},
-    {"phone", subsystems::bootPhone, subsystems::shutdownPhone},
+    {"files", subsystems::bootFiles, subsystems::shutdownFiles, true},
+    {"registry", subsystems::bootRegistry, subsystems::shutdownRegistry, false},
+    {"kernel", subsystems::bootKernel, subsystems::shutdownKernel, true},
+    {"windows", subsystems::bootWindows, subsystems::shutdownWindows, false},
+    {"ipc", subsystems::bootIpc, subsystems::shutdownIpc, false},
+    {"telephony", subsystems::bootTelephony, subsystems::shutdownTelephony, false},
+    {"phone", subsystems::bootPhone, subsystems::shutdownPhone, false},
 };
 
 DeviceOptions current;
@@ -34,7 +35,7 @@ bool bootDevice(const DeviceOptions& options) {
   current = options;
   for (const Stage& stage : stages) {
     if (!stage.boot(current)) {
-      std::fprintf(stderr, "device: cannot start the %s subsystem\n", stage.name);
+      if (!stage.saysWhy) std::fprintf(stderr, "device: cannot start the %s subsystem\n", stage.name);
       shutdownDevice();
       return false;
     }

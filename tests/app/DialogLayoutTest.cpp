@@ -206,7 +206,7 @@ TEST_F(DialogLayoutTest, ImagesAreReloadedAndTheOldOnesFreed) {
     const auto iconView = control(dialog, iconId);
     const auto bitmapView = control(dialog, bitmapId);
     EXPECT_NE(iconView.image, 0u);
-    EXPECT_NE(iconView.image, icon);
+    EXPECT_EQ(iconView.image, icon);  // a resource's icon is the one shared icon, however often loaded
     EXPECT_EQ(iconView.imageType, IMAGE_ICON);
     EXPECT_NE(bitmapView.image, 0u);
     EXPECT_NE(bitmapView.image, bitmap);

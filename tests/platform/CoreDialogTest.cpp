@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "device/wingdi.h"
 #include "platform/Model.h"
 #include "platform/Pump.h"
 
@@ -207,3 +208,41 @@ TEST_F(CoreDialog, DeferredMovesTakeEffectTogetherAtTheEnd) {
 }
 
 }  // namespace
+
+TEST_F(CoreDialog, ASenderGetsTheMessageResultOfAHandledMessage) {
+  HINSTANCE module = moduleWith({{100, smallDialog().build()}});
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  Handler proc = [&](HWND h, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (msg == stepMessage) {
+      SetWindowLong(h, DWL_MSGRESULT, static_cast<LONG>(wParam));
+      return TRUE;
+    }
+    if (msg == WM_CTLCOLORDLG) {
+      SetWindowLong(h, DWL_MSGRESULT, 7);
+      return reinterpret_cast<INT_PTR>(brush);
+    }
+    return FALSE;
+  };
+  HWND h = CreateDialogParam(module, MAKEINTRESOURCE(100), nullptr, handlerProc, param(proc));
+  ASSERT_TRUE(h);
+  EXPECT_EQ(SendMessage(h, stepMessage, 42, 0), 42);
+  EXPECT_EQ(SendMessage(h, stepMessage, 0, 0), 0) << "TRUE is whether it was handled, not the result";
+  EXPECT_EQ(SendMessage(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(brush)) << "colours answer directly";
+  EXPECT_EQ(SendMessage(h, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "unhandled: the default";
+  EXPECT_EQ(GetWindowLong(h, DWL_MSGRESULT), 7);
+  EXPECT_EQ(SetWindowLong(h, DWL_MSGRESULT, 9), 7);
+
+  EXPECT_EQ(SetWindowLong(h, DWL_USER, 5), 0);
+  EXPECT_EQ(GetWindowLong(h, DWL_USER), 5);
+  HWND ok = GetDlgItem(h, IDOK);
+  EXPECT_EQ(SetWindowLong(ok, GWL_USERDATA, 11), 0);
+  EXPECT_EQ(GetWindowLong(ok, GWL_USERDATA), 11);
+  EXPECT_EQ(GetWindowLong(ok, GWL_ID), IDOK);
+  EXPECT_EQ(GetWindowLong(ok, GWL_STYLE) & BS_DEFPUSHBUTTON, static_cast<LONG>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(SetWindowLong(ok, GWL_ID, 3), 0) << "the id is read only";
+  EXPECT_EQ(GetDlgCtrlID(ok), IDOK);
+  EXPECT_EQ(SetWindowLong(ok, DWL_MSGRESULT, 1), 0) << "a control has no message result";
+  EXPECT_EQ(GetWindowLong(nullptr, GWL_ID), 0);
+  DestroyWindow(h);
+  DeleteObject(brush);
+}

@@ -67,6 +67,16 @@ TEST_F(CoreInput, TypingReplacesTheTextAndADigitsOnlyEditDropsTheRest) {
   EXPECT_NE(input::type(999, u"x"), "");
 }
 
+TEST_F(CoreInput, SettingAnEditsTextNotifiesItsDialogAsTypingDoes) {
+  SetDlgItemText(dialog_, numberId, u"0438");
+  SetWindowText(GetDlgItem(dialog_, notesId), u"a");
+  SendDlgItemMessage(dialog_, notesId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"b"));
+  SetDlgItemInt(dialog_, numberId, 7, FALSE);
+  SetDlgItemText(dialog_, checkId, u"Không");  // a button says nothing
+  EXPECT_EQ(commands_, (std::vector<std::pair<WORD, WORD>>{
+                           {numberId, EN_CHANGE}, {notesId, EN_CHANGE}, {notesId, EN_CHANGE}, {numberId, EN_CHANGE}}));
+}
+
 TEST_F(CoreInput, TapsToggleAutoCheckBoxesAndClickButtons) {
   EXPECT_EQ(input::tap(checkId), "");
   EXPECT_EQ(IsDlgButtonChecked(dialog_, checkId), BST_CHECKED);

@@ -40,14 +40,24 @@ TEST_F(CoreObjects, ImagesAndBrushesAreCountedUntilReleased) {
   EXPECT_EQ(counts.icons, 1);
   EXPECT_EQ(counts.bitmaps, 1);
 
-  // Replacing the template's icon hands the old one to the caller, who destroys it.
-  HICON fresh = LoadIcon(m, MAKEINTRESOURCE(145));
+  // A resource's icon is shared: every load gives the template's one, and destroying it
+  // leaves it for the next load, so that loading it again and again makes no new object.
+  HICON shared = LoadIcon(m, MAKEINTRESOURCE(145));
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(LoadIcon(m, MAKEINTRESOURCE(145)), shared);
+  EXPECT_EQ(SendDlgItemMessage(h, iconId, STM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LPARAM>(shared));
+  EXPECT_TRUE(DestroyIcon(shared));
+  EXPECT_EQ(LoadIcon(m, MAKEINTRESOURCE(145)), shared);
+  EXPECT_EQ(platform::model::objectCounts().icons, 1);
+
+  // Another module's icon of the same number is its own; setting it hands the old one back.
+  HICON fresh = LoadIcon(module(), MAKEINTRESOURCE(145));
   ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, shared);
   const LRESULT old = SendDlgItemMessage(h, iconId, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(fresh));
-  EXPECT_NE(old, 0);
+  EXPECT_EQ(old, reinterpret_cast<LPARAM>(shared));
   EXPECT_EQ(SendDlgItemMessage(h, iconId, STM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LPARAM>(fresh));
-  EXPECT_TRUE(DestroyIcon(reinterpret_cast<HICON>(old)));
-  EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(old)));
+  EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(0x1234)));
   EXPECT_EQ(LoadIcon(m, MAKEINTRESOURCE(146)), nullptr);
   EXPECT_EQ(LoadBitmap(m, MAKEINTRESOURCE(145)), nullptr);
 
@@ -62,9 +72,7 @@ TEST_F(CoreObjects, ImagesAndBrushesAreCountedUntilReleased) {
   counts = platform::model::objectCounts();
   EXPECT_EQ(counts.windows, 0);
   EXPECT_EQ(counts.bitmaps, 0);  // the control's own bitmap went with it
-  EXPECT_EQ(counts.icons, 1);    // the icon set by the caller stays the caller's
-  EXPECT_TRUE(DestroyIcon(fresh));
-  EXPECT_EQ(platform::model::objectCounts().icons, 0);
+  EXPECT_EQ(counts.icons, 2);  // one shared icon per module, whatever was loaded or destroyed
   EXPECT_EQ(platform::model::objectCounts().brushes, 0);
 }
 

@@ -208,8 +208,24 @@ struct ScriptRun {
   int result = 0;
   std::vector<Json> dumps;
   std::vector<std::string> out;     // every line written to the script's output
-  std::vector<std::string> errors;  // the error lines, without their "script: " prefix
+  // the error lines, without their "script: " prefix and the place of the line that failed
+  std::vector<std::string> errors;
 };
+
+// Drops the place from an error of a script line: line N ("excerpt"): error.
+inline void dropErrorPlace(std::string_view& line) {
+  if (line.substr(0, 5) != "line ") return;
+  std::size_t at = line.find(" (\"");
+  if (at == std::string_view::npos) return;
+  for (std::size_t i = at + 3; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      if (line.substr(i, 4) == "\"): ") line.remove_prefix(i + 4);
+      return;
+    }
+  }
+}
 
 class DeviceFixture : public ::testing::Test {
  protected:
@@ -244,6 +260,7 @@ class DeviceFixture : public ::testing::Test {
         [&run](std::string_view line) {
           constexpr std::string_view prefix = "script: ";
           if (line.substr(0, prefix.size()) == prefix) line.remove_prefix(prefix.size());
+          dropErrorPlace(line);
           run.errors.emplace_back(line);
         },
     });

@@ -95,9 +95,10 @@ TEST_F(ImageDecoding, LoadedIconsAndBitmapsShowTheirPixels) {
   HBITMAP sizeOnly = LoadBitmap(module, MAKEINTRESOURCE(150));
   ASSERT_TRUE(sizeOnly);
   EXPECT_FALSE(platform::model::imagePixels(reinterpret_cast<std::uintptr_t>(sizeOnly)));
-  DestroyIcon(icon);
-  EXPECT_FALSE(platform::model::imagePixels(reinterpret_cast<std::uintptr_t>(icon)));
+  DestroyIcon(icon);  // a resource's icon is shared: it stays for the next load
+  EXPECT_TRUE(platform::model::imagePixels(reinterpret_cast<std::uintptr_t>(icon)));
   DeleteObject(bitmap);
+  EXPECT_FALSE(platform::model::imagePixels(reinterpret_cast<std::uintptr_t>(bitmap)));
   DeleteObject(sizeOnly);
 }
 

@@ -90,6 +90,16 @@ class Ipc : public TelephonyTestDevice {
   void configureOptions(platform::DeviceOptions& options) override { options.programPath = KCB_IPC_PEER; }
 
   std::filesystem::path socketOf(pid_t pid) const { return root / ".run" / (std::to_string(pid) + ".socket"); }
+
+  // A peer killed after it served: its socket stays behind. Its pid, or -1.
+  pid_t killedPeer() {
+    ServingPeer peer(root, "Peer gone");
+    if (peer.pid <= 0 || peer.readLine() != "ready") return -1;
+    const pid_t gone = peer.pid;
+    kill(gone, SIGKILL);
+    peer.wait();
+    return gone;
+  }
 };
 
 }  // namespace
@@ -194,12 +204,8 @@ TEST_F(Ipc, TwoProcessesSendingToEachOtherDoNotWaitOnEachOther) {
 }
 
 TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
-  ServingPeer peer(root, "Peer gone");
-  ASSERT_GT(peer.pid, 0);
-  ASSERT_EQ(peer.readLine(), "ready");
-  const pid_t gone = peer.pid;
-  kill(gone, SIGKILL);
-  peer.wait();
+  const pid_t gone = killedPeer();
+  ASSERT_GT(gone, 0);
   ASSERT_TRUE(std::filesystem::exists(socketOf(gone)));
 
   for (const Listed& w : enumerate()) EXPECT_FALSE(ownedByOtherProcess(w.handle));
@@ -207,6 +213,28 @@ TEST_F(Ipc, TheSocketOfADeadProcessIsSkippedAndRemoved) {
   const HWND stale = reinterpret_cast<HWND>(platform::makeWindowHandleValue(static_cast<std::uint32_t>(gone), 1));
   EXPECT_FALSE(IsWindow(stale));
   EXPECT_EQ(SendMessage(stale, WM_COMMAND, 99, 1), 0);
+}
+
+// A device that starts clears the run folder of the sockets its dead processes left, the
+// passing names of their start-up too, and keeps those that answer.
+TEST_F(Ipc, AStartingDeviceRemovesTheSocketsOfDeadProcesses) {
+  const pid_t gone = killedPeer();
+  ASSERT_GT(gone, 0);
+  ASSERT_TRUE(std::filesystem::exists(socketOf(gone)));
+  const std::filesystem::path passing = socketOf(gone).string() + ".new";
+  std::filesystem::create_hard_link(socketOf(gone), passing);
+  ServingPeer alive(root, "Peer alive");
+  ASSERT_EQ(alive.readLine(), "ready");
+
+  platform::shutdownDevice();
+  platform::DeviceOptions options;
+  options.root = root;
+  ASSERT_TRUE(platform::bootDevice(options));
+  EXPECT_FALSE(std::filesystem::exists(socketOf(gone)));
+  EXPECT_FALSE(std::filesystem::exists(passing));
+  EXPECT_TRUE(std::filesystem::exists(socketOf(alive.pid)));
+  kill(alive.pid, SIGKILL);
+  alive.wait();
 }
 
 TEST_F(Ipc, TheServerAnswersOnlyPlainRequestsForItsOwnWindows) {

@@ -138,6 +138,30 @@ TEST_F(MainProcess, RunsTheProgramUnderAScript) {
   }
 }
 
+// A line that cannot be carried out is named by its number and a short excerpt, however long
+// it is; with --strict the first one ends the run with a status of its own.
+TEST_F(MainProcess, FailingScriptLinesAreNamedAndStrictEndsTheRun) {
+  {
+    std::ofstream script(dir / "script");
+    script << "# set up\nfrobnicate now\nzz" << std::string(1 << 20, 'A') << "\ntap 11\ndump\n";
+  }
+  const std::string args = "--device " + (dir / "device").string() + " --script " + (dir / "script").string();
+  EXPECT_EQ(run(args), 1);  // the sample's answer to the closing WM_CLOSE
+  const std::string err = read("err");
+  EXPECT_EQ(err.rfind("script: line 2 (\"frobnicate now\"): unknown command: frobnicate\n", 0), 0u) << err;
+  EXPECT_NE(err.find("\nscript: line 3 (\"zzAAAA"), std::string::npos) << err.substr(0, 500);
+  EXPECT_LT(err.size(), 1000u);
+  EXPECT_NE(read("out").find("\"windows\""), std::string::npos);
+
+  {
+    std::ofstream script(dir / "script");
+    script << "frobnicate now\ntap 9999\ndump\n";
+  }
+  EXPECT_EQ(run(args + " --strict"), 3);
+  EXPECT_EQ(read("err"), "script: line 1 (\"frobnicate now\"): unknown command: frobnicate\n");
+  EXPECT_EQ(read("out"), "");
+}
+
 TEST_F(MainProcess, ConsoleViewReadsCommandsFromTheTerminal) {
   {
     std::ofstream input(dir / "input");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -115,16 +116,30 @@ TEST_F(PhoneCallLog, AnOpenLogKeepsWhatItHadAndRefusesBadArguments) {
   EXPECT_EQ(readLog().size(), 2u);
 }
 
-TEST_F(PhoneCallLog, AnUnreadableLogFailsToOpen) {
+// A log that is no database would lose every later call: it is kept aside once, with one
+// line on stderr, and a new log takes the calls.
+TEST_F(PhoneCallLog, ADamagedLogIsKeptAsideAndANewOneBegins) {
+  const std::string bytes = "this is not a database, only some text that is long enough to be read as a header";
   {
     std::FILE* f = std::fopen((root / "phone.sqlite3").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs("this is not a database, only some text that is long enough to be read as a header", f);
+    std::fputs(bytes.c_str(), f);
     std::fclose(f);
   }
-  HANDLE log = nullptr;
-  EXPECT_EQ(PhoneOpenCallLog(&log), E_FAIL);
-  EXPECT_FALSE(phone::appendCall({1700000000, 1, u"0437654321", std::nullopt}));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(readLog().empty());
+  EXPECT_TRUE(phone::appendCall({1700000000, 1, u"0437654321", std::nullopt}));
+  EXPECT_TRUE(phone::appendCall({1700000100, 1, u"0437654322", std::nullopt}));
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+  EXPECT_NE(report.find("phone.sqlite3.damaged"), std::string::npos) << report;
+  EXPECT_EQ(readLog().size(), 2u);
+  std::FILE* kept = std::fopen((root / "phone.sqlite3.damaged").c_str(), "rb");
+  ASSERT_NE(kept, nullptr);
+  char read[200] = {};
+  std::size_t got = std::fread(read, 1, sizeof read, kept);
+  std::fclose(kept);
+  EXPECT_EQ(std::string(read, got), bytes);
 }
 
 TEST_F(PhoneCallLog, StartTimesConvertToUtcAndLocalCalendarTime) {

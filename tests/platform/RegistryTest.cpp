@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -261,6 +263,36 @@ TEST_F(Registry, AKeptHiveIsNeverReplaced) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(readHostFile("registry.sqlite3.damaged"), "first");
   EXPECT_EQ(readHostFile("registry.sqlite3.damaged-2"), "second");
+}
+
+// Another process holds the hive at start-up: the run reads an empty registry, and a change
+// that would be lost with the run fails instead of reporting success.
+TEST_F(Registry, AHiveLockedAtStartUpFailsEveryWrite) {
+  HKEY key = create();
+  ASSERT_EQ(setNumber(key, u"HotKey", 2), ERROR_SUCCESS);
+  RegCloseKey(key);
+  platform::shutdownDevice();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(hiveFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  testing::internal::CaptureStderr();
+  boot();
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("is locked by another process"), std::string::npos) << report;
+
+  key = nullptr;
+  EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                           &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(open(subkey, key), ERROR_FILE_NOT_FOUND);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  reboot();
+  ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
+  EXPECT_EQ(number(key, u"HotKey"), 2u);
+  RegCloseKey(key);
 }
 
 }  // namespace

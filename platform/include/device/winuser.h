@@ -447,6 +447,21 @@ BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
 LRESULT SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// ---- Window values ---------------------------------------------------------------------
+// A dialog procedure that handles a sent message returns TRUE and leaves the message's result
+// in DWL_MSGRESULT, which the sender receives.
+inline constexpr int DWL_MSGRESULT = 0;
+inline constexpr int DWL_DLGPROC = 4;
+inline constexpr int DWL_USER = 8;
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWL_ID = -12;
+inline constexpr int GWL_USERDATA = -21;
+// The value (SetWindowLong: the previous one), or 0 with the last error set for an unknown
+// window or index. Style, extended style and id are read only.
+LONG GetWindowLong(HWND hWnd, int nIndex);
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);
+
 // ---- Windows ---------------------------------------------------------------------------
 BOOL DestroyWindow(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);

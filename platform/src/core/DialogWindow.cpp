@@ -8,6 +8,10 @@ namespace {
 
 bool isColourMessage(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
 
+// Messages whose answer the dialog procedure returns itself (a brush; whether to set the
+// focus) rather than through DWL_MSGRESULT.
+bool answeredDirectly(UINT msg) { return isColourMessage(msg) || msg == WM_INITDIALOG; }
+
 }  // namespace
 
 HWND DialogWindow::defaultButton() const {
@@ -28,10 +32,12 @@ HWND DialogWindow::firstTabStop() const {
 
 LRESULT DialogWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!proc) return dialogDefault(msg, wParam, lParam);
+  // The procedure may destroy the dialog; its result stays readable.
+  std::shared_ptr<Window> keep = shared_from_this();
   const INT_PTR answer = proc(handle, msg, wParam, lParam);
-  // The colour messages and WM_INITDIALOG take the procedure's return value itself (a brush;
-  // whether to set the focus); for the others it says whether the message was handled.
-  if (isColourMessage(msg) || msg == WM_INITDIALOG || answer) return answer;
+  if (answeredDirectly(msg)) return answer;
+  // For the others the answer says whether the message was handled.
+  if (answer) return messageResult;
   return dialogDefault(msg, wParam, lParam);
 }
 

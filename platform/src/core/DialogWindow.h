@@ -25,6 +25,8 @@ class DialogWindow : public Window {
   bool modal = false;   // its modal loop runs
   bool ended = false;   // EndDialog was called
   INT_PTR result = 0;
+  LONG messageResult = 0;  // DWL_MSGRESULT
+  LONG user = 0;           // DWL_USER
 
  private:
   LRESULT dialogDefault(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -21,6 +21,7 @@ struct Object {
   explicit Object(ObjectKind k) : kind(k) {}
   ObjectKind kind;
   bool stock = false;
+  bool shared = false;  // a resource's icon: the same for every load, never destroyed
   COLORREF colour = 0;  // brushes
   int width = 0;        // icons and bitmaps
   int height = 0;
@@ -45,6 +46,7 @@ constexpr Stock stockBrushes[] = {
 std::map<std::uintptr_t, Object> objects;
 std::uintptr_t nextHandle = firstHandle;
 std::map<int, std::uintptr_t> stockHandles;
+std::map<std::pair<HINSTANCE, WORD>, std::uintptr_t> sharedIcons;
 
 std::uintptr_t add(Object o) {
   const std::uintptr_t h = nextHandle;
@@ -76,6 +78,20 @@ HICON createIcon(int width, int height) {
   o.width = width;
   o.height = height;
   return reinterpret_cast<HICON>(add(o));
+}
+
+HICON sharedIcon(HINSTANCE module, WORD id, int width, int height) {
+  std::uintptr_t& h = sharedIcons[{module, id}];
+  if (!h) {
+    Object o(ObjectKind::icon);
+    o.shared = true;
+    o.width = width;
+    o.height = height;
+    o.module = module;
+    o.resource = id;
+    h = add(o);
+  }
+  return reinterpret_cast<HICON>(h);
 }
 
 HBITMAP createBitmap(int width, int height) {
@@ -119,6 +135,7 @@ void countObjects(ObjectCounts& counts) {
 void resetGdi() {
   objects.clear();
   stockHandles.clear();
+  sharedIcons.clear();
   nextHandle = firstHandle;
 }
 
@@ -169,8 +186,9 @@ HGDIOBJ GetStockObject(int fnObject) {
 
 BOOL DestroyIcon(HICON hIcon) {
   const auto h = reinterpret_cast<std::uintptr_t>(hIcon);
-  if (!find(h, ObjectKind::icon)) return FALSE;
-  objects.erase(h);
+  const Object* icon = find(h, ObjectKind::icon);
+  if (!icon) return FALSE;
+  if (!icon->shared) objects.erase(h);
   return TRUE;
 }
 

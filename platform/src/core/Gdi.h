@@ -10,6 +10,8 @@
 namespace platform::core {
 
 HICON createIcon(int width, int height);
+// The one icon of a module's icon resource, made at its first load; destroying it does nothing.
+HICON sharedIcon(HINSTANCE module, WORD id, int width, int height);
 HBITMAP createBitmap(int width, int height);
 // Where a loaded image's pixels come from: the module and the number of its resource.
 struct ImageSource {

@@ -234,9 +234,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCWSTR lpIconName) {
   if (!t || !id) return nullptr;
   auto it = t->iconGroups.find(*id);
   if (it == t->iconGroups.end()) return nullptr;
-  HICON icon = platform::core::createIcon(it->second.width, it->second.height);
-  platform::core::setImageSource(reinterpret_cast<std::uintptr_t>(icon), hInstance, *id);
-  return icon;
+  return platform::core::sharedIcon(hInstance, *id, it->second.width, it->second.height);
 }
 
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCWSTR lpBitmapName) {

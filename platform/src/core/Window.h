@@ -48,6 +48,7 @@ class Window : public std::enable_shared_from_this<Window> {
   bool enabled = true;
   bool destroying = false;
   std::vector<HWND> children;  // controls in creation order
+  LONG userData = 0;           // GWL_USERDATA
 
  protected:
   LRESULT defaultHandling(UINT msg, WPARAM wParam, LPARAM lParam);

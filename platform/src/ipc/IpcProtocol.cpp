@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -187,6 +188,35 @@ std::vector<std::string> RunFolder::names() const {
   while (dirent* entry = readdir(dir)) result.emplace_back(entry->d_name);
   closedir(dir);
   return result;
+}
+
+namespace {
+
+bool processRuns(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+void RunFolder::removeDeadSockets() const {
+  const std::uint32_t self = static_cast<std::uint32_t>(getpid());
+  for (const std::string& name : names()) {
+    std::string_view socket = name;
+    const bool passing = socket.ends_with(".new");
+    if (passing) socket.remove_suffix(4);
+    std::optional<std::uint32_t> pid = socketPid(socket);
+    if (!pid || *pid == self) continue;
+    if (passing) {
+      if (!processRuns(*pid)) remove(name);
+      continue;
+    }
+    std::optional<sockaddr_un> target = address(name);
+    if (!target) continue;
+    const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (probe < 0) continue;
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&*target), sizeof *target) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(probe);
+    if (refused) remove(name);
+  }
 }
 
 bool trustedPeer(int socket, std::optional<std::uint32_t> pid) {

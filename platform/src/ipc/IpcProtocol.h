@@ -95,6 +95,9 @@ class RunFolder {
   bool remove(const std::string& name) const;
   bool rename(const std::string& from, const std::string& to) const;
   std::vector<std::string> names() const;
+  // Removes the sockets of processes that died without taking them away: a name that
+  // refuses connections, or a passing name (".new") of a process that no longer runs.
+  void removeDeadSockets() const;
 
  private:
   std::string path;

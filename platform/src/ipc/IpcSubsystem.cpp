@@ -31,6 +31,7 @@ bool bootIpc(const DeviceOptions&) {
   });
   // Without a device root this process is alone.
   if (!current->folder.open()) return true;
+  current->folder.removeDeadSockets();
   if (!current->server.start(current->folder)) return false;
   addEventSource(&current->server);
   current->provider = std::make_unique<ipc::RemoteProvider>(current->folder, &current->server);

@@ -1,6 +1,8 @@
 #include "Subsystems.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "kernel/FirstStart.h"
@@ -27,7 +29,7 @@ bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
   kernel::restartTickCount();
   if (!kernel::makeRunFolder()) {
-    std::fprintf(stderr, "device: the run-time folder %s cannot be made\n", runFolder()->c_str());
+    std::fprintf(stderr, "device: the run-time folder %s cannot be made: %s\n", runFolder()->c_str(), std::strerror(errno));
     return false;
   }
   registerDumpSection(dumpKey, dumpHandles);

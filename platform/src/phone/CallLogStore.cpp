@@ -1,9 +1,13 @@
 #include "phone/CallLogStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "files/KeepAside.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
@@ -73,11 +77,47 @@ std::optional<bool> tableExists(sqlite3* db) {
   }
 }
 
+// Why the file is no call log of ours (no database, one that fails its check, calls kept in
+// another shape), or empty when it is one or cannot be told (busy, not readable).
+std::string damage(const std::filesystem::path& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) return "not a file";
+  Database database;
+  if (!database.open(path, SQLITE_OPEN_READONLY)) return {};
+  sqlite3_extended_result_codes(database.db, 1);
+  Statement check(database.db, "PRAGMA quick_check");
+  int rc = check.stmt ? sqlite3_step(check.stmt) : sqlite3_errcode(database.db);
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return sqlite3_errstr(rc);
+  if (rc != SQLITE_ROW) return {};
+  const unsigned char* verdict = sqlite3_column_text(check.stmt, 0);
+  if (verdict == nullptr || std::string(reinterpret_cast<const char*>(verdict)) != "ok") return "integrity check failed";
+  std::optional<bool> hasTable = tableExists(database.db);
+  if (hasTable && *hasTable && !Statement(database.db, "SELECT start_utc, kind, number, name FROM calls LIMIT 0").stmt)
+    return "a calls table of another shape";
+  return {};
+}
+
+// A damaged log would lose every later call; it is kept aside once and a fresh one begins.
+void keepAsideWhenDamaged(const std::filesystem::path& path) {
+  std::string why = damage(path);
+  if (why.empty()) return;
+  std::optional<std::filesystem::path> kept = files::keepDamagedAside(path);
+  if (!kept) {
+    std::fprintf(stderr, "device: the call log %s cannot be read (%s) nor moved aside\n", path.c_str(), why.c_str());
+    return;
+  }
+  std::fprintf(stderr, "device: the call log %s cannot be read (%s); it is kept as %s and a new call log begins\n",
+               path.c_str(), why.c_str(), kept->c_str());
+}
+
 }  // namespace
 
 std::optional<std::vector<CallRecord>> readCallLog() {
   std::optional<std::filesystem::path> path = logPath();
   if (!path) return std::nullopt;
+  keepAsideWhenDamaged(*path);
   std::error_code error;
   if (!std::filesystem::exists(*path, error)) {
     if (error) return std::nullopt;
@@ -107,6 +147,7 @@ std::optional<std::vector<CallRecord>> readCallLog() {
 bool appendCall(const CallRecord& record) {
   std::optional<std::filesystem::path> path = logPath();
   if (!path) return false;
+  keepAsideWhenDamaged(*path);
   Database database;
   if (!database.open(*path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
   if (sqlite3_exec(database.db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "files/KeepAside.h"
+
 namespace platform::registry {
 namespace {
 
 constexpr int busyWaitMs = 5000;
-constexpr char damagedSuffix[] = ".damaged";
-constexpr char journalSuffix[] = "-journal";
 
 // A prepared statement that is reset and unbound on every path out of a use.
 class Statement {
@@ -63,29 +63,6 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
   const unsigned char* text = sqlite3_column_text(stmt, column);
   return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
               : std::string();
-}
-
-bool hostEntryExists(const std::filesystem::path& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& path, const std::string& suffix) {
-  return std::filesystem::path(path.string() + suffix);
-}
-
-// Moves the damaged file (and a journal beside it) to the first free ".damaged" name.
-std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file) {
-  for (int n = 1; n < 1000; ++n) {
-    const std::filesystem::path kept =
-        withSuffix(file, n == 1 ? std::string(damagedSuffix) : std::string(damagedSuffix) + "-" + std::to_string(n));
-    if (hostEntryExists(kept) || hostEntryExists(withSuffix(kept, journalSuffix))) continue;
-    if (std::rename(file.c_str(), kept.c_str()) != 0) return std::nullopt;
-    const std::filesystem::path journal = withSuffix(file, journalSuffix);
-    if (hostEntryExists(journal)) std::rename(journal.c_str(), withSuffix(kept, journalSuffix).c_str());
-    return kept;
-  }
-  return std::nullopt;
 }
 
 bool isBusy(int rc) {
@@ -190,10 +167,13 @@ std::unique_ptr<Hive> Hive::tryOpen(const std::filesystem::path& file, OpenFailu
   return hive;
 }
 
+// Reads as an empty registry; nothing written to it would outlast the run, so every write
+// fails as a write to a hive that cannot be written does.
 std::unique_ptr<Hive> Hive::inMemory() {
   OpenFailure failure;
   std::string reason;
   std::unique_ptr<Hive> hive = tryOpen(":memory:", failure, reason);
+  if (hive) hive->durable_ = false;
   return hive;
 }
 
@@ -203,13 +183,13 @@ std::unique_ptr<Hive> Hive::open(const std::filesystem::path& file) {
   std::unique_ptr<Hive> hive = tryOpen(file, failure, reason);
   if (hive) return hive;
   if (failure == OpenFailure::busy) {
-    std::fprintf(stderr, "device: the registry %s is locked by another process (%s); this run keeps its registry in memory\n",
+    std::fprintf(stderr, "device: the registry %s is locked by another process (%s); this run reads an empty registry and cannot write it\n",
                  file.c_str(), reason.c_str());
     return inMemory();
   }
-  std::optional<std::filesystem::path> kept = keepAside(file);
+  std::optional<std::filesystem::path> kept = files::keepDamagedAside(file);
   if (!kept) {
-    std::fprintf(stderr, "device: the registry %s cannot be read (%s) nor moved aside; this run keeps its registry in memory\n",
+    std::fprintf(stderr, "device: the registry %s cannot be read (%s) nor moved aside; this run reads an empty registry and cannot write it\n",
                  file.c_str(), reason.c_str());
     return inMemory();
   }
@@ -217,12 +197,13 @@ std::unique_ptr<Hive> Hive::open(const std::filesystem::path& file) {
                file.c_str(), reason.c_str(), kept->c_str());
   hive = tryOpen(file, failure, reason);
   if (hive) return hive;
-  std::fprintf(stderr, "device: a new registry %s cannot be made (%s); this run keeps its registry in memory\n", file.c_str(),
+  std::fprintf(stderr, "device: a new registry %s cannot be made (%s); this run reads an empty registry and cannot write it\n", file.c_str(),
                reason.c_str());
   return inMemory();
 }
 
 bool Hive::inTransaction(const std::function<bool()>& work) {
+  if (!durable_) return false;
   if (Use(statements_->begin).step() != SQLITE_DONE) return false;
   if (work() && Use(statements_->commit).step() == SQLITE_DONE) return true;
   Use(statements_->rollback).step();

@@ -12,7 +12,9 @@
 //
 // Every change is one transaction, on disk when the call returns (rollback journal,
 // synchronous=FULL). A file that cannot be read as a hive is kept aside under a new name and
-// the device starts with an empty one.
+// the device starts with an empty one. When no hive file can be opened (one locked by another
+// process, one that cannot be moved aside or made), the run reads an empty registry and
+// every change fails, since none would reach the disk.
 
 #include <sqlite3.h>
 
@@ -66,6 +68,7 @@ class Hive {
   bool inTransaction(const std::function<bool()>& work);
 
   sqlite3* db_ = nullptr;
+  bool durable_ = true;
   struct Statements;
   std::unique_ptr<Statements> statements_;
 };

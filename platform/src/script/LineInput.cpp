@@ -20,7 +20,7 @@ std::optional<std::string> TextLines::nextLine() {
   if (lines_.empty()) return std::nullopt;
   std::string line = std::move(lines_.front());
   lines_.pop_front();
-  return line;
+  return counted(std::move(line));
 }
 
 DescriptorLines::DescriptorLines(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
@@ -55,11 +55,11 @@ std::optional<std::string> DescriptorLines::nextLine() {
     if (!eof_ || buffer_.empty()) return std::nullopt;
     std::string last = std::move(buffer_);
     buffer_.clear();
-    return last;
+    return counted(std::move(last));
   }
   std::string line = buffer_.substr(0, end);
   buffer_.erase(0, end + 1);
-  return line;
+  return counted(std::move(line));
 }
 
 }  // namespace platform::script

@@ -22,6 +22,17 @@ class LineInput {
   // Blocks until a whole line is ready or the input has ended, where waiting cannot hang on
   // a person (a terminal is not waited for).
   virtual void waitForLine() {}
+  // The number of the line nextLine gave last, from 1.
+  int lineNumber() const { return lineNumber_; }
+
+ protected:
+  std::optional<std::string> counted(std::optional<std::string> line) {
+    if (line) ++lineNumber_;
+    return line;
+  }
+
+ private:
+  int lineNumber_ = 0;
 };
 
 class TextLines : public LineInput {

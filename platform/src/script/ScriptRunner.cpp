@@ -11,6 +11,30 @@ namespace {
 
 void printError(const std::string& error) { writeError("script: " + error); }
 
+// What of a line or an error a report shows: a line of megabytes is named, not echoed.
+constexpr std::size_t excerptBytes = 40;
+constexpr std::size_t errorBytes = 200;
+
+std::string shortened(std::string_view text, std::size_t bytes) {
+  std::string out;
+  for (char c : text.substr(0, bytes)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+  if (text.size() <= bytes) return out;
+  // Not inside a UTF-8 sequence.
+  while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+  if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+  return out + "...";
+}
+
+// In double quotes, with quotes and backslashes escaped, so that where it ends is plain.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
 // The program's window to ask at the end: the front dialog, else the frontmost one even when
 // hidden (a program sitting in the tray has none shown).
 HWND closingTarget() {
@@ -43,6 +67,7 @@ void ScriptRunner::start() {
 
 void ScriptRunner::runSetUpLines() {
   while (LineInput* input = currentInput()) {
+    if (strict_ && lineFailed_) return;
     input->waitForLine();
     std::optional<std::string> line = input->nextLine();
     if (!line) {
@@ -51,15 +76,21 @@ void ScriptRunner::runSetUpLines() {
     }
     if (!setsUpDevice(*line)) {
       heldLine_ = std::move(line);
+      heldNumber_ = input->lineNumber();
       return;
     }
-    runLine(*line);
+    runLine(*line, input->lineNumber());
   }
 }
 
-void ScriptRunner::runLine(std::string_view line) {
+void ScriptRunner::runLine(std::string_view line, int number) {
+  if (strict_ && lineFailed_) return;
   CommandResult result = runCommand(line);
-  if (!result.error.empty()) printError(result.error);
+  if (!result.error.empty()) {
+    lineFailed_ = true;
+    printError("line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) +
+               "): " + shortened(result.error, errorBytes));
+  }
   if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
 }
 
@@ -76,10 +107,13 @@ LineInput* ScriptRunner::currentInput() const {
   return nullptr;
 }
 
-bool ScriptRunner::inputEnded() const { return !heldLine_ && currentInput() == nullptr; }
+bool ScriptRunner::inputEnded() const {
+  if (strict_ && lineFailed_) return true;
+  return !heldLine_ && currentInput() == nullptr;
+}
 
 int ScriptRunner::descriptor() const {
-  if (sleepUntil_) return -1;
+  if (sleepUntil_ || inputEnded()) return -1;
   if (heldLine_) return -1;
   LineInput* input = currentInput();
   return input ? input->descriptor() : -1;
@@ -106,12 +140,14 @@ bool ScriptRunner::runNextLine() {
     if (hooks_.beforeRead) hooks_.beforeRead();
   }
   std::optional<std::string> line = std::move(heldLine_);
+  int number = heldNumber_;
   heldLine_.reset();
   bool typed = false;
   if (!line) {
     LineInput* input = currentInput();
     line = input->nextLine();
     if (!line) return input->ended();
+    number = input->lineNumber();
     typed = input->typedAtTerminal();
   }
   if (hooks_.beforeCommand) hooks_.beforeCommand(*line, typed);
@@ -119,7 +155,7 @@ bool ScriptRunner::runNextLine() {
   if (!isCommandLine(*line)) return true;
   readPending_ = true;
   // The command may run nested loops that come back here for the following lines.
-  runLine(*line);
+  runLine(*line, number);
   return true;
 }
 

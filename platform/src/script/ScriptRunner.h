@@ -34,6 +34,9 @@ class ScriptRunner : public EventSource {
   // anything else, then joins the GUI thread's pump; stop leaves it.
   void start();
   void stop();
+  // From now on the first line that cannot be carried out ends the run: no later line runs,
+  // and the program is asked to close.
+  void setStrict(bool strict) { strict_ = strict; }
 
   SourcePriority priority() const override { return SourcePriority::idle; }
   int descriptor() const override;
@@ -41,6 +44,8 @@ class ScriptRunner : public EventSource {
   bool dispatchReady() override;
 
   bool inputEnded() const;
+  // A line could not be carried out (with strict, the one that ended the run).
+  bool lineFailed() const { return lineFailed_; }
 
   // The same window asked this many times without closing is destroyed.
   static constexpr int closeAttemptsPerWindow = 8;
@@ -50,7 +55,7 @@ class ScriptRunner : public EventSource {
 
   LineInput* currentInput() const;
   void runSetUpLines();
-  void runLine(std::string_view line);
+  void runLine(std::string_view line, int number);
   bool runNextLine();
   bool closeFront();
 
@@ -59,6 +64,9 @@ class ScriptRunner : public EventSource {
   bool started_ = false;
   bool readPending_ = true;  // a command ran since the last BeforeRead
   std::optional<std::string> heldLine_;  // read by runSetUpLines and not setting the device up
+  int heldNumber_ = 0;
+  bool lineFailed_ = false;
+  bool strict_ = false;
   std::optional<Clock::time_point> sleepUntil_;
   HWND closeTarget_ = nullptr;
   int closeAttempts_ = 0;
