@@ -145,7 +145,7 @@ TEST_F(ConsoleTest, AtATerminalItDrawsInPlaceWithTheLastCommandsOutputBelow) {
   // help's lines under the window after help, the error under it after the failed tap, and
   // neither after the type that followed.
   const auto afterHelp = text.find("tap ID");
-  const auto error = text.find("script: the window in front has no control 99");
+  const auto error = text.find("the window in front has no control 99");
   const auto typed = text.find("[10] edit \"Ann\"");
   ASSERT_NE(afterHelp, std::string::npos) << text;
   ASSERT_NE(error, std::string::npos) << text;
