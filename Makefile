@@ -19,7 +19,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALL_MANIFEST := build/default/install_manifest.txt
 
-.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan run bench clean install uninstall
+.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan run bench bench-search clean install uninstall
 
 all: build
 
@@ -91,6 +91,12 @@ uninstall:
 	@while IFS= read -r f || [ -n "$$f" ]; do \
 	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "Removed $(DESTDIR)$$f"; fi; \
 	done < "$(INSTALL_MANIFEST)"
+
+# Processes side by side: kestreldir against ripgrep and the plain pass (bench/search.sh).
+bench-search: bench-deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default --target kestreldir kcb_bench_data -j $(JOBS)
+	bench/search.sh build/default
 
 clean:
 	rm -rf build

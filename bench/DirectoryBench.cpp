@@ -3,9 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -94,34 +99,52 @@ void BM_RipgrepCount(benchmark::State& state) {
 }
 BENCHMARK(BM_RipgrepCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory of a process that runs one full search pass, minus that of one that
-// only gets ready for it: what the search itself holds at its peak.
-long searchPeakKiB(INT areaCode, bool search) {
+// Peak memory of a process that runs one full search pass, minus that of one that only gets
+// ready for it: what the search itself holds at its peak. Two counts: all resident memory (the
+// operating system's maximum), which includes the pages of the data files that the pass sees
+// in the page cache through its mapping, and the process's own memory without those file
+// pages (resident minus shared, sampled while the pass runs), which is what the search
+// allocates: its blocks, its threads' stacks.
+struct PeakMemory {
+  long residentKiB = -1;
+  long ownKiB = -1;
+};
+
+PeakMemory searchPeak(INT areaCode, bool search) {
   const BenchDirectory& d = BenchDirectory::get();
   std::string self = "/proc/self/exe";
   std::string area = std::to_string(areaCode);
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
   pid_t child = ::fork();
   if (child == 0) {
+    ::dup2(pipeEnds[1], STDOUT_FILENO);
     ::execl(self.c_str(), self.c_str(), kPeakOption, d.root.c_str(), area.c_str(), search ? "1" : "0", nullptr);
     ::_exit(127);
   }
+  ::close(pipeEnds[1]);
+  char text[64] = {};
+  ssize_t got = ::read(pipeEnds[0], text, sizeof text - 1);
+  ::close(pipeEnds[0]);
   int status = 0;
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got <= 0) return {};
+  return {usage.ru_maxrss, std::atol(text)};
 }
 
 void BM_SearchPeakMemory(benchmark::State& state) {
   INT area = static_cast<INT>(state.range(0));
-  long searched = 0, ready = 0;
+  PeakMemory searched, ready;
   for (auto _ : state) {
-    searched = searchPeakKiB(area, true);
-    ready = searchPeakKiB(area, false);
+    searched = searchPeak(area, true);
+    ready = searchPeak(area, false);
   }
-  if (searched < 0 || ready < 0) state.SkipWithError("the measuring process failed");
+  if (searched.residentKiB < 0 || ready.residentKiB < 0) state.SkipWithError("the measuring process failed");
   state.counters["entries"] = static_cast<double>(BenchDirectory::countOf(area));
-  state.counters["peak_KiB"] = static_cast<double>(searched);
-  state.counters["peak_growth_KiB"] = static_cast<double>(searched - ready);
+  state.counters["peak_KiB"] = static_cast<double>(searched.residentKiB);
+  state.counters["peak_growth_KiB"] = static_cast<double>(searched.residentKiB - ready.residentKiB);
+  state.counters["own_growth_KiB"] = static_cast<double>(searched.ownKiB - ready.ownKiB);
 }
 BENCHMARK(BM_SearchPeakMemory)
     ->Arg(BenchDirectory::smallArea)
@@ -130,14 +153,36 @@ BENCHMARK(BM_SearchPeakMemory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Resident memory that is no shared file page, in KiB.
+long ownResidentKiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long size = 0, resident = 0, shared = 0;
+  if (statm == nullptr) return 0;
+  int read = std::fscanf(statm, "%ld %ld %ld", &size, &resident, &shared);
+  std::fclose(statm);
+  return read == 3 ? (resident - shared) * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 int runPeakChild(const char* root, const char* area, const char* search) {
   platform::setDeviceRoot(root, platform::NameMatching::exact);
   auto results = std::make_unique<SearchResults>();
   SearchRequest request = missingRequest(std::atoi(area));
+  std::atomic<bool> done{false};
+  std::atomic<long> peak{ownResidentKiB()};
+  std::thread sampler([&] {
+    while (!done.load()) {
+      peak = std::max(peak.load(), ownResidentKiB());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
   if (search[0] == '1') {
     DirectoryStore store(BenchDirectory::folder, 0);
     store.search(request, results->records, results->count);
   }
+  done = true;
+  sampler.join();
+  peak = std::max(peak.load(), ownResidentKiB());
+  std::printf("%ld\n", peak.load());
   return 0;
 }
 

@@ -20,6 +20,7 @@ namespace {
 // early costs little and starts no thread.
 constexpr INT inlineSizes[] = {32, 256, 2048};
 constexpr int maxThreads = 64;
+constexpr INT prefetchAhead = 16;
 // Blocks in flight per thread: enough that no thread waits for the caller's walk.
 constexpr int slotsPerThread = 4;
 // Records are deciphered in whole blocks of 16 bytes.
@@ -66,7 +67,10 @@ class DirectoryPass::Run {
 
   bool next(OutcomeBlock& block) {
     if (threads_.empty()) {
-      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes))) startThreadsWhenWorthIt();
+      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) && sampling_) {
+        orderQuickTest();
+        startThreadsWhenWorthIt();
+      }
       if (threads_.empty()) return nextInline(block);
     }
     return nextFromThreads(block);
@@ -76,7 +80,17 @@ class DirectoryPass::Run {
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
     const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
-    for (INT k = 0; k < plan.count; ++k) outcomes[k] = outcomeOf(area, plan.first + k);
+    for (INT k = 0; k < plan.count; ++k) {
+      // Records of a file in another order lie anywhere: their memory is asked for ahead, so
+      // that several are on their way at once.
+      if (k + prefetchAhead < plan.count) {
+        if (const BYTE* record = recordAt(area, plan.first + k + prefetchAhead)) {
+          __builtin_prefetch(record);
+          __builtin_prefetch(record + 64);
+        }
+      }
+      outcomes[k] = outcomeOf(area, plan.first + k);
+    }
   }
 
   void skipEndedAreas() {
@@ -117,6 +131,16 @@ class DirectoryPass::Run {
     test(plan, inline_.get());
     block = {plan.area, plan.first, plan.count, inline_.get()};
     return true;
+  }
+
+  // The positions of the quick test that the records seen so far held least often go first.
+  void orderQuickTest() {
+    sampling_ = false;
+    int order[SearchMatcher::filterPositions];
+    int n = matcher_.filterCount();
+    for (int f = 0; f < n; ++f) order[f] = f;
+    std::stable_sort(order, order + n, [&](int a, int b) { return presence_[a] < presence_[b]; });
+    matcher_.orderFilters(order);
   }
 
   void startThreadsWhenWorthIt() {
@@ -174,6 +198,13 @@ class DirectoryPass::Run {
     }
   }
 
+  // Where entry i's record begins, when at least a cache line of it lies in the file.
+  static const BYTE* recordAt(const PassArea& area, INT i) {
+    const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
+    DWORD offset = readLittleEndian(entry + 4);
+    return std::int64_t{offset} + 64 < area.recordBytes ? area.records + offset : nullptr;
+  }
+
   EntryOutcome outcomeOf(const PassArea& area, INT i) const {
     const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
     DWORD offset = readLittleEndian(entry + 4);
@@ -200,12 +231,20 @@ class DirectoryPass::Run {
       text ^= key;
       std::memcpy(plain + p, &text, sizeof text);
     }
+    if (sampling_) {
+      for (int f = 0; f < matcher_.filterCount(); ++f) presence_[f] += matcher_.holdsFilterByte(f, plain, blocked) ? 1 : 0;
+    }
     bool matching = matcher_.mayMatch(plain, blocked) && matcher_.matchesPlain(plain, static_cast<int>(length));
     return matching ? EntryOutcome::matching : EntryOutcome::other;
   }
 
-  const SearchMatcher& matcher_;
+  // The pass's own copy: its quick test is put in the order of the data once the first blocks
+  // have been seen.
+  SearchMatcher matcher_;
   const RecordKey& key_;
+  // Counted while the caller's thread alone tests the first blocks.
+  bool sampling_ = true;
+  mutable int presence_[SearchMatcher::filterPositions] = {};
   std::span<const PassArea> areas_;
   PassTuning tuning_;
   // Where the next block begins; planned under mutex_ once threads run.

@@ -64,25 +64,4 @@ bool IndexProbes::holds(std::int64_t i, INT number) {
   return this->number(i, found) && found == number;
 }
 
-INT searchRange(IndexProbes& probes, INT n, INT number) {
-  std::int64_t lo = 0;
-  std::int64_t hi = std::int64_t{n} - 1;
-  if (n == 0) return -1;
-  for (;;) {
-    probes.narrowTo(lo, hi);
-    if (probes.holds(lo, number)) return static_cast<INT>(lo);
-    if (probes.holds(hi, number)) return static_cast<INT>(hi);
-    if (lo >= hi) return -1;
-    std::int64_t mid = (lo + hi) / 2;
-    INT midNumber = 0;
-    if (!probes.number(mid, midNumber)) return -1;
-    if (midNumber == number) return static_cast<INT>(mid);
-    if (number < midNumber) {
-      lo = lo + 1;
-      hi = mid - 1;
-    } else {
-      lo = mid + 1;
-      hi = hi - 1;
-    }
-  }
-}
+INT searchRange(IndexProbes& probes, INT n, INT number) { return searchRangeOf(probes, n, number); }

@@ -50,5 +50,30 @@ class IndexProbes {
   BYTE rangeBytes_[rangeEntries * IndexFile::entrySize];
 };
 
-// The range search over entries 0 .. n - 1; the entry index or -1.
+// The range search over entries 0 .. n - 1; the entry index or -1. Probes is IndexProbes or
+// anything with its narrowTo, holds and number.
+template <class Probes>
+INT searchRangeOf(Probes& probes, INT n, INT number) {
+  std::int64_t lo = 0;
+  std::int64_t hi = std::int64_t{n} - 1;
+  if (n == 0) return -1;
+  for (;;) {
+    probes.narrowTo(lo, hi);
+    if (probes.holds(lo, number)) return static_cast<INT>(lo);
+    if (probes.holds(hi, number)) return static_cast<INT>(hi);
+    if (lo >= hi) return -1;
+    std::int64_t mid = (lo + hi) / 2;
+    INT midNumber = 0;
+    if (!probes.number(mid, midNumber)) return -1;
+    if (midNumber == number) return static_cast<INT>(mid);
+    if (number < midNumber) {
+      lo = lo + 1;
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+      hi = hi - 1;
+    }
+  }
+}
+
 INT searchRange(IndexProbes& probes, INT n, INT number);

@@ -19,6 +19,8 @@ namespace {
 
 // Texts are compared as findNoCase copies them: up to 199 units.
 constexpr int textLimit = 199;
+// A deciphered record is held in at most this many bytes, whole blocks of 16.
+constexpr int paddedLimit = 224;
 constexpr BYTE separatorByte = 0xA0;
 
 using ByteTable = std::array<WCHAR, 256>;
@@ -47,6 +49,11 @@ const BYTE* find(const BYTE* from, const BYTE* to, int value) {
   return at == nullptr ? to : static_cast<const BYTE*>(at);
 }
 
+// A letter, digit or sign that names and addresses hold often.
+bool isCommon(WCHAR unit) {
+  return unit < 0x80 && std::u16string_view(u" NHGTAIOCUEMV0123456789,").find(unit) != std::u16string_view::npos;
+}
+
 int boundedLength(const WCHAR* text) {
   int n = 0;
   while (n < textLimit && text[n] != 0) ++n;
@@ -72,8 +79,7 @@ SearchMatcher::SearchMatcher(const SearchRequest& request, KeywordMatch match)
     int bytes = static_cast<int>(std::count(upper.begin(), upper.end(), keyword_[k]));
     if (bytes == 0) bytesCanMatch_ = false;
     // Among equals, a unit that is no common letter or space of names and addresses.
-    bool common = keyword_[k] < 0x80 && std::u16string_view(u" NHGTAIOCUEMV0123456789,").find(keyword_[k]) !=
-                                            std::u16string_view::npos;
+    bool common = isCommon(keyword_[k]);
     if (bytes < bestCount || (bytes == bestCount && bestCommon && !common)) {
       bestCount = bytes;
       bestCommon = common;
@@ -84,7 +90,33 @@ SearchMatcher::SearchMatcher(const SearchRequest& request, KeywordMatch match)
   for (int b = 0; b < 256; ++b) {
     if (upper[b] == keyword_[anchor_]) anchorBytes_[anchorByteCount_++] = static_cast<BYTE>(b);
   }
-  for (int c = 0; c < anchorByteCount_ && c < 4; ++c) std::fill(std::begin(anchorBlocks_[c]), std::end(anchorBlocks_[c]), anchorBytes_[c]);
+  // The filter's positions: units that are no common letter first, then those that the fewest
+  // bytes give.
+  struct Candidate {
+    int bytes;
+    bool common;
+    int position;
+  };
+  Candidate candidates[SearchRequest::keywordCapacity];
+  int candidateCount = 0;
+  for (int k = 0; k < keywordLength_; ++k) {
+    int bytes = static_cast<int>(std::count(upper.begin(), upper.end(), keyword_[k]));
+    if (bytes <= filterBytes) candidates[candidateCount++] = {bytes, isCommon(keyword_[k]), k};
+  }
+  std::sort(candidates, candidates + candidateCount, [](const Candidate& a, const Candidate& b) {
+    if (a.common != b.common) return !a.common;
+    if (a.bytes != b.bytes) return a.bytes < b.bytes;
+    return a.position < b.position;
+  });
+  filterCount_ = std::min(candidateCount, filterPositions);
+  for (int f = 0; f < filterCount_; ++f) {
+    filterOffset_[f] = candidates[f].position;
+    for (int b = 0; b < 256; ++b) {
+      if (upper[b] != keyword_[filterOffset_[f]]) continue;
+      BYTE(&block)[16] = filterBlocks_[f][filterByteCount_[f]++];
+      std::fill(std::begin(block), std::end(block), static_cast<BYTE>(b));
+    }
+  }
 }
 
 bool SearchMatcher::containsUnits(const WCHAR* text, int length) const {
@@ -122,34 +154,82 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
   if (!byName_ && !byAddress_) return false;
   if (keywordLength_ == 0) return true;
   if (!bytesCanMatch_) return false;
-  // The bytes after the record may look like the anchor: matchesPlain then decides.
-  if (anchorByteCount_ > 4) return true;
-#if defined(__SSE2__)
-  __m128i any = _mm_setzero_si128();
-  if (anchorByteCount_ == 1) {
-    __m128i needle = _mm_load_si128(reinterpret_cast<const __m128i*>(anchorBlocks_[0]));
+  if (filterCount_ == 0) return true;
+  // One bit per byte of the record: where a match could start.
+  constexpr int words = 4;
+  static_assert(words * 64 >= paddedLimit);
+  blockedLength = std::min(blockedLength, paddedLimit);
+  // Most records hold none of the first position's bytes at all.
+  if (!holdsFilterByte(0, plain, blockedLength)) return false;
+  std::uint64_t starts[words] = {~0ull, ~0ull, ~0ull, ~0ull};
+  for (int f = 0; f < filterCount_; ++f) {
+    std::uint64_t found[words + 2] = {};
     for (int p = 0; p < blockedLength; p += 16) {
+      unsigned bits = 0;
+#if defined(__SSE2__)
       __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
-      any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needle));
+      __m128i any = _mm_setzero_si128();
+      for (int c = 0; c < filterByteCount_[f]; ++c) {
+        any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(filterBlocks_[f][c]))));
+      }
+      bits = static_cast<unsigned>(_mm_movemask_epi8(any));
+#else
+      for (int q = 0; q < 16; ++q) {
+        for (int c = 0; c < filterByteCount_[f]; ++c) {
+          if (plain[p + q] == filterBlocks_[f][c][0]) bits |= 1u << q;
+        }
+      }
+#endif
+      found[p / 64] |= std::uint64_t{bits} << (p % 64);
     }
-    return _mm_movemask_epi8(any) != 0;
+    // A start s is kept when the byte at s + offset is one of the position's bytes.
+    int wordShift = filterOffset_[f] / 64;
+    int bitShift = filterOffset_[f] % 64;
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t low = w + wordShift < words + 2 ? found[w + wordShift] : 0;
+      std::uint64_t high = w + wordShift + 1 < words + 2 ? found[w + wordShift + 1] : 0;
+      starts[w] &= bitShift == 0 ? low : (low >> bitShift) | (high << (64 - bitShift));
+    }
+    if ((starts[0] | starts[1] | starts[2] | starts[3]) == 0) return false;
   }
+  return true;
+}
+
+bool SearchMatcher::holdsFilterByte(int f, const BYTE* plain, int blockedLength) const {
+  blockedLength = std::min(blockedLength, paddedLimit);
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
   for (int p = 0; p < blockedLength; p += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
-    for (int c = 0; c < anchorByteCount_; ++c) {
-      __m128i needle = _mm_load_si128(reinterpret_cast<const __m128i*>(anchorBlocks_[c]));
-      any = _mm_or_si128(any, _mm_cmpeq_epi8(block, needle));
+    for (int c = 0; c < filterByteCount_[f]; ++c) {
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(filterBlocks_[f][c]))));
     }
   }
-  return _mm_movemask_epi8(any) != 0;
+  return _mm_movemask_epi8(seen) != 0;
 #else
   for (int p = 0; p < blockedLength; ++p) {
-    for (int c = 0; c < anchorByteCount_; ++c) {
-      if (plain[p] == anchorBytes_[c]) return true;
+    for (int c = 0; c < filterByteCount_[f]; ++c) {
+      if (plain[p] == filterBlocks_[f][c][0]) return true;
     }
   }
   return false;
 #endif
+}
+
+void SearchMatcher::orderFilters(const int* order) {
+  int offsets[filterPositions];
+  int counts[filterPositions];
+  alignas(16) BYTE blocks[filterPositions][filterBytes][16];
+  for (int f = 0; f < filterCount_; ++f) {
+    offsets[f] = filterOffset_[order[f]];
+    counts[f] = filterByteCount_[order[f]];
+    std::memcpy(blocks[f], filterBlocks_[order[f]], sizeof blocks[f]);
+  }
+  for (int f = 0; f < filterCount_; ++f) {
+    filterOffset_[f] = offsets[f];
+    filterByteCount_[f] = counts[f];
+    std::memcpy(filterBlocks_[f], blocks[f], sizeof blocks[f]);
+  }
 }
 
 bool SearchMatcher::matches(const WCHAR* name, const WCHAR* address) const {

@@ -23,6 +23,14 @@ class SearchMatcher {
   // the bytes after the record may be anything): false only when matchesPlain would be false.
   bool mayMatch(const BYTE* plain, int blockedLength) const;
 
+  // The quick test's keyword positions, and whether a deciphered record holds any byte of
+  // position f. The test gives up soonest when its first positions are the rarest in the data:
+  // orderFilters puts them in the order given (f values, rarest first).
+  static constexpr int filterPositions = 4;
+  int filterCount() const { return filterCount_; }
+  bool holdsFilterByte(int f, const BYTE* plain, int blockedLength) const;
+  void orderFilters(const int* order);
+
  private:
   bool containsUnits(const WCHAR* text, int length) const;
   bool containsBytes(const BYTE* text, int length) const;
@@ -40,6 +48,12 @@ class SearchMatcher {
   int anchor_ = 0;
   int anchorByteCount_ = 0;
   BYTE anchorBytes_[256] = {};
-  // The first few anchor bytes, each repeated over a block of 16 for the quick test.
-  alignas(16) BYTE anchorBlocks_[4][16] = {};
+  // The quick test: a few keyword positions whose units few bytes give, with those bytes each
+  // repeated over a block of 16. A record can hold the keyword only at a start from which
+  // every one of these positions finds one of its bytes.
+  static constexpr int filterBytes = 4;
+  int filterCount_ = 0;
+  int filterOffset_[filterPositions] = {};
+  int filterByteCount_[filterPositions] = {};
+  alignas(16) BYTE filterBlocks_[filterPositions][filterBytes][16] = {};
 };

@@ -8,7 +8,11 @@ _kestreldir() {
   local global="--data --json --help -h --version"
 
   case $prev in
-    --area) COMPREPLY=($(compgen -W "$areas" -- "$cur")); return ;;
+    --area)
+      [[ ${COMP_WORDS[*]} == *" search "* ]] && COMPREPLY=($(compgen -W "$areas all" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "$areas" -- "$cur"))
+      return
+      ;;
     --row) COMPREPLY=($(compgen -W "$(seq 0 62)" -- "$cur")); return ;;
     --data) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --page-size | --time-budget | --resume | --scale) COMPREPLY=(); return ;;
@@ -34,7 +38,7 @@ _kestreldir() {
   local options
   case $command in
     "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample $global" -- "$cur")); return ;;
-    search) options="--area --row --name --address --page-size --time-budget --resume --all" ;;
+    search) options="--area --row --name --address --fold --page-size --time-budget --resume --all" ;;
     private)
       if [[ -z $sub ]]; then
         COMPREPLY=($(compgen -W "list add delete" -- "$cur"))

@@ -350,3 +350,30 @@ TEST(SearchAreas, PagesRunAcrossAreas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick test keeps a keyword found anywhere in a record, however long, in either mode.
+TEST(SearchMatcher, QuickTestKeepsLongKeywordsAnywhere) {
+  std::mt19937 random(3);
+  for (int length = 1; length <= 120; length += 7) {
+    std::u16string keyword;
+    for (int k = 0; k < length; ++k) keyword += static_cast<char16_t>(u"anhđ ơ"[random() % 6]);
+    for (int at : {0, 1, 15, 16, 63, 64, 65, 100}) {
+      if (at + length > 198) continue;
+      std::u16string name = std::u16string(static_cast<std::size_t>(at), u'x') + keyword;
+      std::string enciphered = directoryRecord(name, u"");
+      BYTE bytes[224] = {};
+      std::memcpy(bytes, enciphered.data(), enciphered.size());
+      RecordKey::standard().decipher(bytes, static_cast<int>(enciphered.size()));
+      int blocked = (static_cast<int>(enciphered.size()) + 15) / 16 * 16;
+      for (KeywordMatch match : {KeywordMatch::ignoringCase, KeywordMatch::ignoringMarks}) {
+        SearchMatcher matcher(keywordRequest(keyword, true, false), match);
+        EXPECT_TRUE(matcher.mayMatch(bytes, blocked)) << length << " at " << at;
+        EXPECT_TRUE(matcher.matchesPlain(bytes, static_cast<int>(enciphered.size()))) << length << " at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -50,7 +50,11 @@ TEST(Completion, OffersTheAreaCodesOfTheTable) {
   std::istringstream rows(output(quoted(KESTRELDIR_PATH) + " --data " + quoted(data.path().string()) + " areas"));
   for (std::string row, code; rows >> row >> code && std::getline(rows, row);) codes.insert(code);
   ASSERT_EQ(codes.size(), 61u);  // 63 rows; two codes have two rows each
-  EXPECT_EQ(complete("kestreldir search --area "), codes);
+  // search also takes every area at once.
+  std::set<std::string> searchAreas = codes;
+  searchAreas.insert("all");
+  EXPECT_EQ(complete("kestreldir search --area "), searchAreas);
+  EXPECT_EQ(complete("kestreldir dump --area "), codes);
   std::set<std::string> startingWith021;
   for (const std::string& c : codes) {
     if (c.rfind("021", 0) == 0) startingWith021.insert(c);

@@ -77,6 +77,12 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
       {"lookup", "--page-size", "5", "0438251234"},
       {"build", "--area", "4", "--scale", "2"},
       {"--page-size"},
+      {"lookup", "--fold", "0438251234"},
+      {"dump", "--area", "all"},
+      {"search", "--area", "4", "--resume", "08:3", "x"},
+      {"search", "--area", "all", "--resume", "3", "x"},
+      {"search", "--area", "all", "--resume", "99:3", "x"},
+      {"search", "--area", "all", "--resume", "08:x", "x"},
   };
   for (const auto& args : cases) {
     ToolRun r = run(args);
@@ -465,4 +471,89 @@ TEST_F(Kestreldir, DefaultDataFolderIsTheDevicesStorageCard) {
   EXPECT_TRUE(folder_.exists("kestrelcallerbox/device/Storage Card/KestrelCallerBox/DB/A04.idx"));
 }
 
+// Without marks: the keyword and the text folded, đ read as d; the plain search stays as it was.
+TEST_F(Kestreldir, SearchWithoutMarks) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> numbers;  // the local numbers found, in order
+  } cases[] = {
+      {{"--fold", "nguyen van an"}, {"38251234"}},
+      {{"nguyen van an"}, {}},
+      {{"--fold", "dang"}, {"30000001"}},
+      {{"--fold", "ĐANG"}, {"30000001"}},
+      {{"--fold", "--address", "Lê Lợi"}, {"30000001"}},
+      {{"--fold", "--address", "le loi"}, {"30000001"}},
+      {{"--fold", "nguyen"}, {"38251234", "39999999"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--json", "search", "--area", "4"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, c.numbers.empty() ? 1 : 0) << c.args.back();
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = r.out.find("\"localNumber\": ", at)) != std::string::npos;) {
+      at += 15;
+      found.push_back(r.out.substr(at, r.out.find(',', at) - at));
+    }
+    EXPECT_EQ(found, c.numbers) << c.args.back();
+  }
+}
+
+// Every area at once: records with their area codes, a page running from one area into the
+// next, and a resume token that names the area. Provinces that share code 023 search it once.
+TEST_F(Kestreldir, SearchOfEveryArea) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  ASSERT_EQ(run({"build", "--area", "8"}, "38225678\tTrần Thị Bích Ngọc\t42 Lê Lợi\n38290000\tAn\t\n").status, 0);
+  ASSERT_EQ(run({"build", "--area", "23"}, "381234\tLò Văn Pọm\tNguyễn Trãi\n").status, 0);
+  ToolRun first = run({"search", "--area", "all", "--name", "--address", "--page-size", "2", "nguyễn"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out,
+            "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm\n"
+            "04 39999999  Trần Nguyễn Bình  |  \n"
+            "-- 2 results; the next page starts at entry 0 of area 08 (--resume 08:0)\n");
+  ToolRun next = run({"--json", "search", "--area", "all", "--address", "--resume", "023:0", "nguyễn"});
+  EXPECT_EQ(next.out,
+            "{\"result\": 1, \"count\": 1, \"resumeAreaCode\": -1, \"resumeIndex\": -1, \"resume\": null, "
+            "\"records\": [{\"areaCode\": 23, \"localNumber\": 381234, \"name\": \"Lò Văn Pọm\", "
+            "\"address\": \"Nguyễn Trãi\"}]}\n");
+  ToolRun lelo = run({"search", "--area", "all", "--address", "--fold", "--all", "le loi"});
+  EXPECT_EQ(lelo.out,
+            "04 30000001  Đặng Thị Ngọc  |  12 Lê Lợi\n"
+            "08 38225678  Trần Thị Bích Ngọc  |  42 Lê Lợi\n"
+            "-- 2 results in all; end of the directory\n");
+  EXPECT_EQ(run({"search", "--area", "all", "zzz"}).status, 1);
+}
+
+// Numbers from standard input, each answered as lookup answers it, in order.
+TEST_F(Kestreldir, LookupOfManyNumbers) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
+  const std::vector<std::string> numbers = {"0438251234", "+84430000001", "0912345678", "",
+                                            "0438250000", "0430000002",   "04 38251234"};
+  std::string input;
+  std::string text;
+  std::string json;
+  for (const std::string& n : numbers) {
+    input += n + "\r\n";
+    text += run({"lookup", n}).out;
+    json += run({"--json", "lookup", n}).out;
+  }
+  ToolRun many = run({"lookup", "-"}, input);
+  EXPECT_EQ(many.status, 1);
+  EXPECT_EQ(many.out, text);
+  ToolRun manyJson = run({"--json", "lookup", "-"}, input.substr(0, input.size() - 2));
+  EXPECT_EQ(manyJson.out, json);
+  ToolRun found = run({"lookup", "-"}, "0438251234\n0438250000\n");
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(run({"lookup", "-"}, "").status, 0);
+  // An area without files: each of its numbers not found, the missing file named once.
+  ToolRun missing = run({"lookup", "-"}, "0838225678\n0838225679\n0438251234\n");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("A08.idx"), std::string::npos);
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1);
+  EXPECT_NE(missing.out.find("0438251234: Nguyễn Văn An"), std::string::npos);
+}
+
 }  // namespace
+

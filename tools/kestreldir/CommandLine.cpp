@@ -29,9 +29,11 @@ constexpr std::string_view kToolUsage =
     "\n"
     "Commands:\n"
     "  lookup NUMBER            who has this number (private subscribers first)\n"
-    "  search (--area CODE | --row ROW) [--name] [--address] [--page-size N]\n"
-    "         [--time-budget SECONDS] [--resume INDEX] [--all] KEYWORD\n"
-    "                           subscribers of one area whose name or address holds KEYWORD\n"
+    "  lookup -                 the same for each number read from standard input, one a line\n"
+    "  search (--area CODE | --area all | --row ROW) [--name] [--address] [--fold]\n"
+    "         [--page-size N] [--time-budget SECONDS] [--resume INDEX] [--all] KEYWORD\n"
+    "                           subscribers of one area (or of every area) whose name or\n"
+    "                           address holds KEYWORD\n"
     "  areas                    the 63 area codes with their data state and subscriber totals\n"
     "  private list             the private subscribers\n"
     "  private add [--area CODE] NUMBER NAME ADDRESS\n"
@@ -51,18 +53,30 @@ constexpr std::string_view kToolUsage =
 
 constexpr std::string_view kLookupUsage =
     "Usage: kestreldir [--data DIR] [--json] lookup NUMBER\n"
+    "       kestreldir [--data DIR] [--json] lookup -\n"
     "\n"
     "Parses NUMBER (such as 0438251234 or +84438251234) into area code and local number and\n"
     "prints the subscriber: a private subscriber first, else the area's directory entry.\n"
-    "Exit status 0 when found, 1 when not found or when NUMBER has no known area code.\n";
+    "Exit status 0 when found, 1 when not found or when NUMBER has no known area code.\n"
+    "\n"
+    "With -, reads numbers from standard input, one a line (a call list, a spreadsheet column;\n"
+    "a carriage return before the line break is dropped), and answers every line in order as\n"
+    "lookup NUMBER does, with --json one JSON line each. The files are read as they are when\n"
+    "the run first needs them. Exit status 0 when every number was found, 1 when some was not,\n"
+    "2 when an area's directory files are missing (named on stderr once per area).\n";
 
 constexpr std::string_view kSearchUsage =
-    "Usage: kestreldir [--data DIR] [--json] search (--area CODE | --row ROW) [--name] [--address]\n"
-    "                  [--page-size N] [--time-budget SECONDS] [--resume INDEX] [--all] KEYWORD\n"
+    "Usage: kestreldir [--data DIR] [--json] search (--area CODE | --area all | --row ROW) [--name]\n"
+    "                  [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
+    "                  [--resume INDEX | --resume AREA:INDEX] [--all] KEYWORD\n"
     "\n"
     "One page of subscribers of an area whose name (--name, the default) or address (--address)\n"
     "contains KEYWORD, ignoring case; private subscribers of every area come first on each page.\n"
     "  --area CODE          area code, such as 4 or 04 (Hà Nội), 8, 210\n"
+    "  --area all           every area that has directory files, in the order of the table;\n"
+    "                       a page may run across areas, and --resume takes AREA:INDEX\n"
+    "  --fold               ignore tone marks and other marks too, and read đ as d:\n"
+    "                       \"nguyen van an\" finds \"Nguyễn Văn An\", \"dang\" finds \"Đặng\"\n"
     "  --row ROW            row 0 to 62 of the area-code table instead of a code\n"
     "  --page-size N        results per page, 1 to 100 (default 10)\n"
     "  --time-budget S      seconds one page may take (default 30)\n"
@@ -258,6 +272,21 @@ class Parser {
     return true;
   }
 
+  // An area code of the table: 4 or 04, 210 or 0210.
+  bool areaValue(std::string_view option, std::string_view text, std::int32_t& out) {
+    std::int64_t v = 0;
+    if (!parseInt(text, v) || text[0] == '+' || text[0] == '-') {
+      error_ = std::string(option) + ": '" + std::string(text) + "' is not an area code";
+      return false;
+    }
+    if (v > 999 || AreaCodeTable::rowOf(static_cast<INT>(v)) < 0) {
+      error_ = std::string(option) + ": " + std::string(text) + " is no known area code (kestreldir areas lists them)";
+      return false;
+    }
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+
   bool takeOption(std::string_view arg) {
     std::string_view name = arg.substr(0, arg.find('='));
     bool hasValue = name.size() != arg.size();
@@ -278,19 +307,19 @@ class Parser {
       line_.dataFolder = std::string(text);
       return true;
     }
+    if (name == "--fold" && !hasValue) return line_.fold = true;
     if (name == "--area") {
       std::string_view text;
       if (!value(arg, text)) return false;
-      std::int64_t v = 0;
-      if (!parseInt(text, v) || text[0] == '+' || text[0] == '-') {
-        error_ = "--area: '" + std::string(text) + "' is not an area code";
-        return false;
+      if (text == "all") {
+        line_.allAreas = true;
+        line_.area.reset();
+        return true;
       }
-      if (v > 999 || AreaCodeTable::rowOf(static_cast<INT>(v)) < 0) {
-        error_ = "--area: " + std::string(text) + " is no known area code (kestreldir areas lists them)";
-        return false;
-      }
-      line_.area = static_cast<std::int32_t>(v);
+      std::int32_t code = 0;
+      if (!areaValue("--area", text, code)) return false;
+      line_.area = code;
+      line_.allAreas = false;
       return true;
     }
     if (name == "--row") {
@@ -309,7 +338,24 @@ class Parser {
     }
     if (name == "--resume") {
       pagingOption_ = std::string(name);
-      return intValue(arg, line_.resume, kResumeRange);
+      std::string_view text;
+      std::size_t eq = arg.find('=');
+      std::string_view given = eq == std::string_view::npos ? (i_ + 1 < argc_ ? argv_[i_ + 1] : "") : arg.substr(eq + 1);
+      std::size_t colon = given.find(':');
+      if (colon == std::string_view::npos) return intValue(arg, line_.resume, kResumeRange);
+      // AREA:INDEX, as a page over every area names where the next one starts.
+      if (!value(arg, text)) return false;
+      std::int32_t code = 0;
+      if (!areaValue("--resume", text.substr(0, colon), code)) return false;
+      std::int64_t index = 0;
+      std::string_view indexText = text.substr(colon + 1);
+      if (!parseInt(indexText, index) || index < 0 || index > INT32_MAX) {
+        error_ = "--resume: '" + std::string(indexText) + "' is no entry index (AREA:INDEX, such as 08:1234)";
+        return false;
+      }
+      line_.resumeArea = code;
+      line_.resume = static_cast<std::int32_t>(index);
+      return true;
     }
     if (name == "--scale") {
       scaleOption_ = std::string(name);
@@ -351,8 +397,18 @@ class Parser {
       error_ = line_.commandName + ": --area CODE is required";
       return 0;
     }
-    if (c == Command::search && line_.area.has_value() == line_.row.has_value()) {
-      error_ = "search: give either --area CODE or --row ROW";
+    if (line_.allAreas && !allowed("--area all", {Command::search})) return 0;
+    if (line_.fold && !allowed("--fold", {Command::search})) return 0;
+    if (c == Command::search && (line_.area.has_value() || line_.allAreas) == line_.row.has_value()) {
+      error_ = "search: give either --area CODE, --area all or --row ROW";
+      return 0;
+    }
+    if (line_.resumeArea && !line_.allAreas) {
+      error_ = "search: --resume AREA:INDEX goes with --area all; one area takes --resume INDEX";
+      return 0;
+    }
+    if (line_.allAreas && !line_.resumeArea && line_.resume != 0) {
+      error_ = "search: with --area all, --resume takes AREA:INDEX (such as 08:1234), as each page names it";
       return 0;
     }
     if (c == Command::search && !line_.byName && !line_.byAddress) line_.byName = true;

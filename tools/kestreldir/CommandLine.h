@@ -17,12 +17,15 @@ struct CommandLine {
   std::string commandName;  // as typed, for help and errors ("private add")
 
   std::optional<std::int32_t> area;  // an area code as given (leading zeros dropped)
+  bool allAreas = false;             // --area all
   std::optional<std::int32_t> row;
   bool byName = false;
   bool byAddress = false;
   std::int32_t pageSize = 10;
   std::int32_t timeBudget = 30;
   std::int32_t resume = 0;
+  std::optional<std::int32_t> resumeArea;  // --resume AREA:INDEX, with --area all
+  bool fold = false;
   bool all = false;
   std::int32_t scale = 1;
   bool allowEmpty = false;  // build: an input without subscribers empties the area

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/DirectoryStore.h"
+#include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
 #include "directory/Tcvn3Encoder.h"
@@ -50,7 +52,7 @@ std::string pageText(const SearchResults& page, INT resumeIndex) {
 
 int fillRequest(const CommandLine& line, SearchRequest& request) {
   request = SearchRequest{};
-  int row = line.row ? *line.row : AreaCodeTable::rowOf(*line.area);
+  int row = line.row ? *line.row : line.area ? AreaCodeTable::rowOf(*line.area) : -1;
   // Directory text is composed (the records hold no combining marks); a keyword typed with
   // combining marks is brought to the same form, or it could never match.
   std::u16string keyword = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[0]));
@@ -58,7 +60,7 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
     return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
                        " characters");
   if (keyword.find(u'\0') != std::u16string::npos) return reportError("search: the keyword holds a zero character");
-  request.areaCode = AreaCodeTable::code(row);
+  request.areaCode = row >= 0 ? AreaCodeTable::code(row) : 0;
   request.provinceIndex = row;
   keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
   request.byName = line.byName ? 1 : 0;
@@ -69,26 +71,99 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
   return exitSuccess;
 }
 
+// Where a page over every area goes on, as --resume takes it: "08:1234".
+std::string resumeToken(INT areaCode, INT index) { return areaCodeText(areaCode) + ":" + std::to_string(index); }
+
+std::string areasPageJson(int result, const SearchResults& page, INT areaCode, INT index) {
+  std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
+                    ", \"resumeAreaCode\": " + std::to_string(areaCode) + ", \"resumeIndex\": " +
+                    std::to_string(index) + ", \"resume\": " +
+                    (index < 0 ? std::string("null") : "\"" + resumeToken(areaCode, index) + "\"") + ", \"records\": [";
+  for (INT i = 0; i < page.count; ++i) {
+    if (i > 0) out += ", ";
+    out += recordJson(page.records[i]);
+  }
+  return out + "]}\n";
+}
+
+std::string areasPageText(const SearchResults& page, INT areaCode, INT index) {
+  std::string out = recordLines(page) + resultCount(page.count);
+  if (index < 0) return out + "; end of the directory\n";
+  return out + "; the next page starts at entry " + std::to_string(index) + " of area " + areaCodeText(areaCode) +
+         " (--resume " + resumeToken(areaCode, index) + ")\n";
+}
+
 }  // namespace
+
+// Every area code with both files, in the order of the table; one pass over their entries, a page
+// running on from one area into the next.
+int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
+  SearchRequest request;
+  if (int status = fillRequest(line, request); status != exitSuccess) return status;
+  KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
+  std::vector<INT> codes;
+  for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
+    // Provinces that share a code share its files: the code is searched once.
+    INT code = AreaCodeTable::code(row);
+    INT entries = 0;
+    if (AreaCodeTable::rowOf(code) == row && folder.areaData(code, entries)) codes.push_back(code);
+  }
+  if (codes.empty()) return reportError("search: no area has directory files in " + folder.hostPath().string());
+  AreaPosition resume{0, line.resume};
+  if (line.resumeArea) {
+    auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
+    if (at == codes.end())
+      return reportError("search: area " + areaCodeText(*line.resumeArea) + " has no directory files to resume in");
+    resume.area = static_cast<int>(at - codes.begin());
+  }
+
+  auto page = std::make_unique<SearchResults>();
+  INT privateMatches = 0;
+  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
+  long long total = 0;
+  bool firstPage = true;
+  do {
+    DirectoryStore store(folder.engineFolder(), 0);
+    page->count = 0;
+    int result = store.searchAreas(request, codes, resume, page->records, page->count, match);
+    if (!firstPage) dropLeading(*page, privateMatches);
+    total += page->count;
+    INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
+    bool last = !line.all || resume.area < 0;
+    if (line.json) {
+      if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index));
+    } else if (line.all) {
+      writeOut(recordLines(*page));
+    } else {
+      writeOut(areasPageText(*page, areaCode, resume.index));
+    }
+    std::fflush(stdout);
+    firstPage = false;
+  } while (line.all && resume.area >= 0);
+  if (line.all && !line.json) writeOut(totalLine(total));
+  return total > 0 ? exitSuccess : exitNotFound;
+}
 
 // With --all, the private matches that lead every page are shown with the first page only:
 // later pages lose as many leading records as the first page had private ones.
 int runSearch(const CommandLine& line, const DataFolder& folder) {
+  if (line.allAreas) return runSearchAllAreas(line, folder);
   SearchRequest request;
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
+  KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::string missing = folder.missingAreaFile(request.areaCode);
   if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
 
   auto page = std::make_unique<SearchResults>();
   INT privateMatches = 0;
-  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches);
+  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
   long long total = 0;
   bool firstPage = true;
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     INT startedAt = request.resumeIndex;
-    int result = store.search(request, page->records, page->count);
+    int result = store.search(request, page->records, page->count, match);
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     bool last = !line.all || request.resumeIndex == -1;

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Processes side by side, as a user runs them: `kestreldir search` against `rg -i -c` over the
+# same 1,000,000 subscribers of area 04 as UTF-8 lines, with the record file in index order and
+# in a shuffled order, for keywords that match nothing (some of letters common in Vietnamese
+# names and addresses, some of rare ones); the plain pass as a process of its own; the cost of
+# --fold; the search of every area; and lookup - over a million numbers.
+#
+#   bench/search.sh [BUILD-FOLDER]        (default build/default; make bench-search builds it)
+#
+# Each figure is the median wall time of RUNS runs (default 11), the programs run in turn
+# within each round so that a busy machine slows all of them alike.
+
+set -euo pipefail
+
+build=${1:-build/default}
+runs=${RUNS:-11}
+kestreldir=$build/tools/kestreldir/kestreldir
+benchdata=$build/bench/kcb_bench_data
+for program in "$kestreldir" "$benchdata"; do
+  [[ -x $program ]] || { echo "search.sh: $program is missing (make bench-search builds it)" >&2; exit 2; }
+done
+command -v rg >/dev/null || { echo "search.sh: rg is not installed (make bench-deps installs it)" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kcb-search-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$benchdata" lay "$work"
+
+# Keywords that no name or address of the sample holds, with or without marks: common letters
+# first, then rare ones.
+keywords=("thi nhan" "tran thi hong nhung" "Nguyễn Thanh Hoàng Anh" "Hà Nội Thanh" "Quỳnh Zx" "ưởng xy" "qqj")
+
+# Milliseconds of one run of the command, its output dropped.
+once() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  local end=$EPOCHREALTIME
+  echo "$(( (${end/./} - ${start/./}) ))" | awk '{printf "%.2f", $1 / 1000}'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+search() { "$kestreldir" --data "$work/$1" search "${@:2}" --name --address --page-size 100 --time-budget 1000000; }
+
+echo "Machine: $(nproc) cores, $(awk -F': *' '/model name/ {print $2; exit}' /proc/cpuinfo), $(uname -sr)"
+echo "$("$kestreldir" --version), $(rg --version 2>/dev/null | awk 'NR == 1'), runs: $runs"
+echo "Data: 1,000,000 subscribers of 04 ($(stat -c %s "$work/ordered/A04.vns") bytes of records,"\
+     "$(stat -c %s "$work/04.txt") bytes of text lines)"
+echo
+
+for keyword in "${keywords[@]}"; do
+  for order in ordered shuffled; do
+    for fold in "" --fold; do
+      if search "$order" --area 4 $fold "$keyword" >/dev/null; then echo "search.sh: '$keyword' matches" >&2; exit 2; fi
+    done
+  done
+  if rg -i -q "$keyword" "$work/04.txt"; then echo "search.sh: rg finds '$keyword'" >&2; exit 2; fi
+done
+
+echo "| Keyword | kestreldir, index order | kestreldir, shuffled | rg -i -c | --fold, index order | --fold, shuffled |"
+echo "|---|---|---|---|---|---|"
+for keyword in "${keywords[@]}"; do
+  ordered=() shuffled=() ripgrep=() foldOrdered=() foldShuffled=()
+  for ((r = 0; r < runs; r++)); do
+    ordered+=("$(once search ordered --area 4 "$keyword")")
+    shuffled+=("$(once search shuffled --area 4 "$keyword")")
+    ripgrep+=("$(once rg -i -c "$keyword" "$work/04.txt")")
+    foldOrdered+=("$(once search ordered --area 4 --fold "$keyword")")
+    foldShuffled+=("$(once search shuffled --area 4 --fold "$keyword")")
+  done
+  echo "| $keyword | $(median "${ordered[@]}") ms | $(median "${shuffled[@]}") ms | $(median "${ripgrep[@]}") ms" \
+       "| $(median "${foldOrdered[@]}") ms | $(median "${foldShuffled[@]}") ms |"
+done
+echo
+
+# The plain pass takes seconds: one run of it per order, beside the median of the engine's.
+keyword=${keywords[0]}
+echo "| Plain pass, '$keyword' | plain | kestreldir | times faster |"
+echo "|---|---|---|---|"
+for order in ordered shuffled; do
+  plain=$(once "$benchdata" literal "$work/$order" "$keyword")
+  times=()
+  for ((r = 0; r < runs; r++)); do times+=("$(once search "$order" --area 4 "$keyword")"); done
+  engine=$(median "${times[@]}")
+  echo "| $order | $plain ms | $engine ms | $(awk -v p="$plain" -v e="$engine" 'BEGIN {printf "%.0f", p / e}') |"
+done
+echo
+
+# Every area at once against one process per area, over all the areas laid.
+areas=$(cd "$work/ordered" && ls A0*.idx | sed 's/^A0\([0-9]*\)\.idx$/\1/' | sort -n | tr '\n' ' ')
+entries=$(( $(cat "$work"/ordered/A0*.idx | wc -c) / 12 ))
+echo "| Every area ($entries entries; areas $areas) | --area all | one process per area, in turn |"
+echo "|---|---|---|"
+for order in ordered shuffled; do
+  all=() each=()
+  for ((r = 0; r < runs; r++)); do
+    all+=("$(once search "$order" --area all "$keyword")")
+    start=$EPOCHREALTIME
+    for area in $areas; do search "$order" --area "$area" "$keyword" >/dev/null || true; done
+    end=$EPOCHREALTIME
+    each+=("$(echo "$(( ${end/./} - ${start/./} ))" | awk '{printf "%.2f", $1 / 1000}')")
+  done
+  echo "| $order | $(median "${all[@]}") ms | $(median "${each[@]}") ms |"
+done
+echo
+
+numbers=$(wc -l < "$work/numbers.txt")
+echo "| lookup - ($numbers numbers of 04, one in ten not held, in no order) | wall time | numbers a second |"
+echo "|---|---|---|"
+for format in text json; do
+  times=()
+  json=()
+  [[ $format == json ]] && json=(--json)
+  for ((r = 0; r < (runs + 1) / 2; r++)); do
+    start=$EPOCHREALTIME
+    "$kestreldir" --data "$work/ordered" "${json[@]}" lookup - < "$work/numbers.txt" >/dev/null || true
+    end=$EPOCHREALTIME
+    times+=("$(echo "$(( ${end/./} - ${start/./} ))" | awk '{printf "%.2f", $1 / 1000}')")
+  done
+  ms=$(median "${times[@]}")
+  echo "| $format | $ms ms | $(awk -v n="$numbers" -v t="$ms" 'BEGIN {printf "%.0f", n / t * 1000}') |"
+done

@@ -1,0 +1,139 @@
+#include "BatchLookup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "CommandLine.h"
+#include "DataFolder.h"
+#include "LookupAnswer.h"
+#include "Output.h"
+#include "Utf8Text.h"
+#include "directory/HeldDirectory.h"
+#include "directory/NumberParser.h"
+#include "platform/Utf.h"
+
+namespace {
+
+// Lines are answered in chunks, each shared out among threads in runs of consecutive lines,
+// and the answers are written in the order of the lines.
+constexpr std::size_t chunkLines = 1 << 16;
+constexpr std::size_t linesPerThread = 4096;
+constexpr std::size_t readSize = 1 << 20;
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct RunAnswers {
+  std::string out;
+  bool allFound = true;
+  std::set<INT> areasNotFound;
+};
+
+void answer(HeldDirectory& held, bool json, const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+            RunAnswers& answers) {
+  LookupOutcome o;
+  std::u16string text;
+  for (std::size_t k = from; k < to; ++k) {
+    // A line that is no UTF-8 is shown with replacement characters; it holds no number anyway.
+    o.number = validUtf8(lines[k]) ? lines[k] : platform::toUtf8(platform::toUtf16(lines[k]));
+    text.assign(o.number.begin(), o.number.end());
+    if (!isAscii(o.number)) text = platform::toUtf16(o.number);
+    o.areaCode = 0;
+    o.localNumber = 0;
+    o.found = false;
+    o.isPrivate = false;
+    o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
+    o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
+    if (o.row >= 0) o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
+    if (!o.found) {
+      answers.allFound = false;
+      if (o.row >= 0) answers.areasNotFound.insert(o.areaCode);
+    }
+    if (json) {
+      appendLookupJson(answers.out, o);
+    } else {
+      appendLookupText(answers.out, o);
+    }
+  }
+}
+
+class BatchRun {
+ public:
+  BatchRun(const CommandLine& line, const DataFolder& folder) : json_(line.json), held_(folder.engineFolder()) {}
+
+  void add(std::string line) {
+    lines_.push_back(std::move(line));
+    if (lines_.size() == chunkLines) flush();
+  }
+
+  void flush() {
+    std::size_t threads = std::clamp<std::size_t>(lines_.size() / linesPerThread, 1,
+                                                  std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<RunAnswers> runs(threads);
+    std::vector<std::thread> workers;
+    std::size_t per = (lines_.size() + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        answer(held_, json_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
+      });
+    }
+    answer(held_, json_, lines_, 0, std::min(per, lines_.size()), runs[0]);
+    for (std::thread& w : workers) w.join();
+    for (RunAnswers& r : runs) {
+      writeOut(r.out);
+      allFound_ = allFound_ && r.allFound;
+      areasNotFound_.insert(r.areasNotFound.begin(), r.areasNotFound.end());
+    }
+    lines_.clear();
+  }
+
+  bool allFound() const { return allFound_; }
+  const std::set<INT>& areasNotFound() const { return areasNotFound_; }
+
+ private:
+  bool json_;
+  HeldDirectory held_;
+  std::vector<std::string> lines_;
+  bool allFound_ = true;
+  std::set<INT> areasNotFound_;
+};
+
+}  // namespace
+
+int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
+  BatchRun run(line, folder);
+  std::string pending;
+  std::vector<char> buffer(readSize);
+  for (;;) {
+    std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
+    std::string_view data(buffer.data(), got);
+    for (std::size_t end; (end = data.find('\n')) != std::string_view::npos; data.remove_prefix(end + 1)) {
+      pending.append(data.substr(0, end));
+      // Lines from spreadsheets and phones may end with a carriage return.
+      if (!pending.empty() && pending.back() == '\r') pending.pop_back();
+      run.add(std::move(pending));
+      pending.clear();
+    }
+    pending.append(data);
+    if (got < buffer.size()) break;
+  }
+  if (std::ferror(stdin)) return reportError("lookup: standard input cannot be read");
+  if (!pending.empty()) {
+    if (pending.back() == '\r') pending.pop_back();
+    run.add(std::move(pending));
+  }
+  run.flush();
+  // An area without its files answers every number with not found; that is said once.
+  int status = run.allFound() ? exitSuccess : exitNotFound;
+  for (INT areaCode : run.areasNotFound()) {
+    std::string missing = folder.missingAreaFile(areaCode);
+    if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
+  }
+  return status;
+}
