@@ -145,6 +145,15 @@ TEST_F(MainWindowMessages, ExitWritesChangedSettingsAndACloseRequestDoesNot) {
   }
 }
 
+TEST_F(MainWindowMessages, TheKeysReleaseDoesNothingDuringACall) {
+  // WM_HOTKEY (786) of Return: released (key-up modifier in the low word), then pressed.
+  const auto r = runProgramScript("ring 0838225678\nsend-main 786 0 " + std::to_string(MAKELPARAM(0x1000, VK_RETURN)) +
+                                  "\ndump\nsend-main 786 0 " + std::to_string(MAKELPARAM(0, VK_RETURN)) + "\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0]["windows"].find("template", 130).isNull());
+  EXPECT_FALSE(r.dumps[1]["windows"].find("template", 130).isNull());
+}
+
 TEST_F(MainWindowMessages, ASecondStartDoesNotArmTheReturnHotkey) {
   const auto r = runProgramScript("send-main 273 99 1\ndump\nsend-main 273 99 1\ndump\n");
   ASSERT_EQ(r.dumps.size(), 2u);

@@ -20,6 +20,7 @@ TEST_F(ProgramProcess, SecondaryDialogsRunWithTheReturnHotkeyDisarmed) {
   const Case cases[] = {
       {"menu 103", 105, "close", false},   {"menu 32778", 144, "close", false}, {"menu 32782", 150, "close", false},
       {"menu 32780", 148, "ok", true},     {"menu 32775", 136, "tap 2", true},
+      {"tap 1055", 146, "tap 2", true},     {"tap 1055", 146, "close", false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(device);
