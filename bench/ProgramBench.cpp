@@ -68,8 +68,9 @@ void BM_ProgramStartUntilSettled(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(settled - started).count());
     const bool hidden = first.find("\"title\":\"KestrelCallerBox 2.0.\",\"visible\":false") != std::string::npos;
     const bool tray = first.find("\"id\":5000,\"callbackMessage\":3025") != std::string::npos;
-    if (spawned != 0 || !hidden || !tray || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
-      state.SkipWithError("the program did not settle hidden behind its tray icon");
+    const bool lineOpen = first.find("\"openLines\":1") != std::string::npos;
+    if (spawned != 0 || !hidden || !tray || !lineOpen || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+      state.SkipWithError("the program did not settle hidden behind its tray icon with the line open");
       return;
     }
   }

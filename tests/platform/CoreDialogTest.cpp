@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "core/WindowManager.h"
 #include "device/wingdi.h"
 #include "platform/Model.h"
 #include "platform/Pump.h"
@@ -245,4 +246,46 @@ TEST_F(CoreDialog, ASenderGetsTheMessageResultOfAHandledMessage) {
   EXPECT_EQ(GetWindowLong(nullptr, GWL_ID), 0);
   DestroyWindow(h);
   DeleteObject(brush);
+}
+
+TEST_F(CoreDialog, OwnedDialogsStayInFrontOfTheirOwnerAndTakeItsActivation) {
+  HINSTANCE module = moduleWith({{100, smallDialog().build()}});
+  const auto create = [&](HWND owner) {
+    HWND h = CreateDialogParam(module, MAKEINTRESOURCE(100), owner, handlerProc, 0);
+    ShowWindow(h, SW_SHOW);
+    return h;
+  };
+  HWND main = create(nullptr);
+  HWND dialog = create(main);
+  HWND nested = create(dialog);
+  HWND other = create(nullptr);
+  EnableWindow(main, FALSE);
+  EnableWindow(dialog, FALSE);
+  ASSERT_EQ(GetForegroundWindow(), other);
+
+  struct Case {
+    const char* how;
+    void (*bring)(HWND);
+  };
+  const Case cases[] = {
+      {"SetForegroundWindow", [](HWND h) { SetForegroundWindow(h); }},
+      {"ShowWindow", [](HWND h) { ShowWindow(h, SW_SHOW); }},
+      {"SetWindowPos", [](HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+  };
+  for (const Case& c : cases) {
+    SetForegroundWindow(other);
+    c.bring(main);
+    std::vector<HWND> front = platform::core::topLevelWindows();
+    front.resize(4);
+    EXPECT_EQ(front, (std::vector<HWND>{nested, dialog, main, other})) << c.how;
+    EXPECT_EQ(platform::core::frontWindow(), nested) << c.how;
+  }
+  SetForegroundWindow(other);
+  SetForegroundWindow(main);
+  EXPECT_EQ(GetForegroundWindow(), nested) << "a disabled owner hands the activation to its dialog";
+  EnableWindow(main, TRUE);
+  SetForegroundWindow(main);
+  EXPECT_EQ(GetForegroundWindow(), main);
+  DestroyWindow(main);
+  DestroyWindow(other);
 }

@@ -223,6 +223,15 @@ TEST_F(ScriptTest, SleepKeepsPumping) {
   EXPECT_EQ(control(run.dumps[0], sample::resultText)["text"].string, "late");
 }
 
+TEST_F(ScriptTest, ShowingTheOwnerKeepsItsOpenDialogInFront) {
+  const ScriptRun run = runSample("menu 303\ntray 7\ndump\ntap 2\ndump\n");
+  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+  ASSERT_EQ(run.dumps.size(), 2u);
+  EXPECT_EQ(run.dumps[0]["windows"][0]["title"].string, "Child");
+  EXPECT_EQ(run.dumps[0]["foreground"].integer(), run.dumps[0]["windows"][0]["handle"].integer());
+  EXPECT_EQ(control(run.dumps[1], sample::resultText)["text"].string, "child closed");
+}
+
 TEST_F(ScriptTest, DumpShape) {
   const ScriptRun run = runSample("type 10 Bo\nselect 12 2\ndump\n");
   ASSERT_EQ(run.dumps.size(), 1u);

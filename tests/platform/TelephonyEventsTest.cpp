@@ -3,6 +3,7 @@
 
 #include "TelephonyTestDevice.h"
 #include "device/tapi.h"
+#include "device/winbase.h"
 #include "device/winuser.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Input.h"
@@ -224,6 +225,24 @@ TEST_F(TelephonyEvents, ThePhonesCallWindowLivesWhileTheCallRingsOrIsUp) {
   EXPECT_TRUE(aliveAtDisconnect);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(telephony::callWindow(), nullptr);
+}
+
+TEST_F(TelephonyEvents, ThePhonesCallWindowIsNotTheProgramsToClose) {
+  ASSERT_EQ(telephony::ring(u"0437654321"), "");
+  HWND window = telephony::callWindow();
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, WM_CLOSE, 0, 0);
+  PostMessage(window, WM_CLOSE, 0, 0);
+  deliverEvents();
+  EXPECT_EQ(platform::input::close(), "") << "the call window is in front";
+  SetLastError(0);
+  EXPECT_FALSE(DestroyWindow(window));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(telephony::callWindow(), window);
+  ASSERT_EQ(telephony::hangup(), "");
+  deliverEvents();
+  EXPECT_FALSE(IsWindow(window)) << "the phone ends it with its call";
 }
 
 TEST_F(TelephonyEvents, ScriptCommandsDriveTheNetwork) {

@@ -36,6 +36,7 @@ TEST_F(ProgramProcess, FirstStartSettlesHiddenBehindTheTrayWithTheSampleDirector
   EXPECT_NE(d["tray"][0]["icon"].integer(), 0);
   EXPECT_TRUE(hotkeyOf(d, 1).isNull());
   EXPECT_TRUE(d["menuBar"].isNull());
+  EXPECT_EQ(d["line"]["openLines"].integer(), 1);
   EXPECT_EQ(registryValue(d, "Path")["text"].string, "Storage Card\\KestrelCallerBox\\DB");
   EXPECT_EQ(d["registry"]["HKEY_LOCAL_MACHINE\\Software\\KestrelCallerBox"].size(), 7u);
 

@@ -18,11 +18,16 @@ struct SystemWindowParams {
   HWND owner = nullptr;
   bool visible = true;
   RECT rect{};
-  WindowHandler handler;  // may be empty: every message then returns 0
+  WindowHandler handler;  // may be empty: the default handling then
+  // The window belongs to the device (the phone's call window), not to the program: a close
+  // request (WM_CLOSE) does nothing and DestroyWindow refuses it; destroySystemWindow ends it.
+  bool keptFromPrograms = false;
 };
 
-// Created in front of the other windows; DestroyWindow ends it.
+// Created in front of the other windows; DestroyWindow ends it, unless kept from programs.
 HWND createSystemWindow(SystemWindowParams params);
+// Ends a system window, also one kept from programs; false when it is no system window.
+bool destroySystemWindow(HWND window);
 
 // Runs when the screen changes size (after the metrics change, before every dialog gets its
 // WM_SIZE), so that the shell can resize its full-screen windows first. One hook; empty for none.

@@ -49,6 +49,7 @@ class Window : public std::enable_shared_from_this<Window> {
   bool destroying = false;
   std::vector<HWND> children;  // controls in creation order
   LONG userData = 0;           // GWL_USERDATA
+  bool keptFromPrograms = false;  // a device's window: DestroyWindow refuses it
 
  protected:
   LRESULT defaultHandling(UINT msg, WPARAM wParam, LPARAM lParam);

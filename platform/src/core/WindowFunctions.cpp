@@ -7,6 +7,7 @@
 #include "core/DialogWindow.h"
 #include "core/MessagePump.h"
 #include "core/WindowManager.h"
+#include "device/winbase.h"
 #include "platform/RemoteWindows.h"
 #include "platform/Utf.h"
 
@@ -56,7 +57,14 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL DestroyWindow(HWND hWnd) { return destroyWindow(hWnd) ? TRUE : FALSE; }
+BOOL DestroyWindow(HWND hWnd) {
+  auto w = findWindow(hWnd);
+  if (w && w->keptFromPrograms) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return destroyWindow(hWnd) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (isRemote(hWnd)) {
@@ -75,8 +83,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     if (!show) {
       dropForeground(hWnd);
     } else if (activates(nCmdShow)) {
-      bringToFront(hWnd);
-      setForeground(hWnd);
+      setForeground(raiseForActivation(hWnd));
     }
   }
   return wasVisible ? TRUE : FALSE;
@@ -89,8 +96,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
   }
   HWND top = topLevelOf(hWnd);
   if (!top) return FALSE;
-  bringToFront(top);
-  setForeground(top);
+  setForeground(raiseForActivation(top));
   return TRUE;
 }
 

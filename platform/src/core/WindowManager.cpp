@@ -39,6 +39,30 @@ HWND allocateHandle() {
 
 void eraseHandle(std::vector<HWND>& list, HWND h) { std::erase(list, h); }
 
+// A dialog owned by the window, directly or through other owned dialogs.
+bool ownedBy(HWND h, HWND owner) {
+  std::vector<HWND> seen;
+  for (auto w = findWindow(h); w && w->kind == WindowKind::dialog && w->owner; w = findWindow(w->owner)) {
+    if (w->owner == owner) return true;
+    if (std::find(seen.begin(), seen.end(), w->owner) != seen.end()) return false;
+    seen.push_back(w->owner);
+  }
+  return false;
+}
+
+// The window and the dialogs it owns, front to back as they are to come: each owned dialog
+// (with its own) in front of its owner, the owned ones in their present order. Other owned
+// windows (the shell's menu bars) keep their own place.
+void collectGroup(HWND owner, std::vector<HWND>& group, std::vector<HWND>& seen) {
+  if (std::find(seen.begin(), seen.end(), owner) != seen.end()) return;
+  seen.push_back(owner);
+  for (HWND h : std::vector<HWND>(state.zOrder)) {
+    auto w = findWindow(h);
+    if (w && w->owner == owner && w->kind == WindowKind::dialog) collectGroup(h, group, seen);
+  }
+  group.push_back(owner);
+}
+
 HWND nextVisibleTopLevel(HWND except) {
   for (HWND h : state.zOrder) {
     if (h == except) continue;
@@ -79,11 +103,27 @@ HWND topLevelOf(HWND handle) {
 std::vector<HWND> topLevelWindows() { return state.zOrder; }
 
 void bringToFront(HWND topLevel) {
-  auto it = std::find(state.zOrder.begin(), state.zOrder.end(), topLevel);
-  if (it == state.zOrder.end() || it == state.zOrder.begin()) return;
-  state.zOrder.erase(it);
-  state.zOrder.insert(state.zOrder.begin(), topLevel);
+  if (std::find(state.zOrder.begin(), state.zOrder.end(), topLevel) == state.zOrder.end()) return;
+  std::vector<HWND> group;
+  std::vector<HWND> seen;
+  collectGroup(topLevel, group, seen);
+  if (std::equal(group.begin(), group.end(), state.zOrder.begin())) return;
+  std::erase_if(state.zOrder, [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); });
+  state.zOrder.insert(state.zOrder.begin(), group.begin(), group.end());
   announce({ChangeKind::windowChanged, topLevel, nullptr});
+}
+
+HWND raiseForActivation(HWND topLevel) {
+  bringToFront(topLevel);
+  auto w = findWindow(topLevel);
+  if (!w || w->enabled) return topLevel;
+  // A disabled window hands the activation to the dialog that disabled it, in front of it.
+  for (HWND h : state.zOrder) {
+    if (h == topLevel) break;
+    auto front = findWindow(h);
+    if (front && front->visible && front->enabled && ownedBy(h, topLevel)) return h;
+  }
+  return topLevel;
 }
 
 HWND foregroundWindow() { return findWindow(state.foreground) ? state.foreground : nullptr; }

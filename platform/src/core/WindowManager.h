@@ -23,7 +23,12 @@ bool isLocalHandle(HWND handle);
 HWND topLevelOf(HWND handle);
 
 std::vector<HWND> topLevelWindows();  // front to back
+// The window goes in front, and the dialogs it owns in front of it, as the system keeps an
+// owned window above its owner.
 void bringToFront(HWND topLevel);
+// Brings the window to the front; the window to activate with it: itself, or when it is
+// disabled, the frontmost visible enabled dialog it owns (its modal dialog).
+HWND raiseForActivation(HWND topLevel);
 HWND foregroundWindow();
 void setForeground(HWND topLevel);
 // When the window is the foreground one, the next visible window becomes it.

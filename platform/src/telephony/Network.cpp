@@ -22,6 +22,7 @@ HWND openCallWindow() {
   params.className = "phone";
   params.title = phone::callWindowTitle();
   params.visible = true;
+  params.keptFromPrograms = true;
   const ScreenSize screen = model::screen();
   params.rect = RECT{0, 0, screen.width, screen.height};
   return createSystemWindow(std::move(params));
@@ -76,7 +77,7 @@ void forgetCall(HCALL handle) {
   if (call == state().calls.end()) return;
   HWND window = call->second.window;
   state().calls.erase(call);
-  if (window && IsWindow(window)) DestroyWindow(window);
+  if (window) destroySystemWindow(window);
 }
 
 }  // namespace
