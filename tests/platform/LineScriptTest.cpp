@@ -285,8 +285,10 @@ TEST_F(LineScript, ACallersNameFromTheNetworkIsReportedAndLogged) {
   ASSERT_NE(info->dwCallerIDNameSize, 0u);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buffer.data() + info->dwCallerIDNameOffset)),
             u"Chị  Mai Anh");
+  EXPECT_EQ(platform::telephony::currentName(), u"Chị  Mai Anh");
   EXPECT_EQ(platform::script::runCommand("hangup").error, "");
   EXPECT_EQ(platform::script::runCommand("ring 0437000002").error, "");
+  EXPECT_EQ(platform::telephony::currentName(), u"");
   EXPECT_EQ(platform::script::runCommand("hangup").error, "");
   EXPECT_NE(platform::script::runCommand("ring").error, "");
 

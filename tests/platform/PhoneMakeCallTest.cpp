@@ -107,12 +107,12 @@ TEST_F(PhoneDialler, TheDumpShowsThePhone) {
     });
   };
   readDump();
-  EXPECT_EQ(phone, R"({"state":"idle","number":"","dialled":[],"callWindow":{"exists":false,"visible":false}})");
+  EXPECT_EQ(phone, R"({"state":"idle","number":"","name":"","dialled":[],"callWindow":{"exists":false,"visible":false}})");
 
   const MakeCallRequest r = request(u"0912345678", PMCF_DEFAULT);
   ASSERT_EQ(PhoneMakeCall(&r), S_OK);
   ShowWindow(telephony::callWindow(), SW_HIDE);
   readDump();
   EXPECT_EQ(phone,
-            R"({"state":"dialing","number":"0912345678","dialled":["0912345678"],"callWindow":{"exists":true,"visible":false}})");
+            R"({"state":"dialing","number":"0912345678","name":"","dialled":["0912345678"],"callWindow":{"exists":true,"visible":false}})");
 }

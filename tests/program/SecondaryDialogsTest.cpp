@@ -53,5 +53,29 @@ TEST_F(ProgramProcess, ExitWritesTheChangedOptionsAndACloseRequestLosesThem) {
   }
 }
 
+// A second start or a tap on the tray icon brings the main window forward, its dialog with it.
+TEST_F(ProgramProcess, ShowingTheWindowWhileADialogIsOpenKeepsTheDialogInFront) {
+  const std::pair<const char*, long long> dialogs[] = {{"menu 103", 105}, {"tap 1055", 146}};
+  for (const char* show : {"start-second", "tray 5000"}) {
+    for (const auto& [open, templateId] : dialogs) {
+      std::filesystem::remove_all(device);
+      const ProgramRun r = run(std::string("tray 5000\n") + open + "\n" + show + "\ndump\nclose\ndump\n");
+      ASSERT_EQ(r.dumps.size(), 2u) << open << r.err;
+      EXPECT_TRUE(r.err.find("script:") == std::string::npos) << show << " " << open << r.err;
+      const Json& dialog = windowFrom(r.dumps[0], templateId);
+      ASSERT_FALSE(dialog.isNull()) << open;
+      EXPECT_TRUE(mainWindowOf(r.dumps[0])["visible"].boolean) << open;
+      EXPECT_EQ(r.dumps[0]["foreground"].integer(), dialog["handle"].integer()) << open;
+      // Input still reaches the dialog.
+      EXPECT_TRUE(windowFrom(r.dumps[1], templateId).isNull()) << open << r.err;
+      EXPECT_EQ(r.dumps[1]["foreground"].integer(), mainWindowOf(r.dumps[1])["handle"].integer()) << open;
+      // The main window's one menu bar, made when the tray showed it.
+      std::size_t bars = 0;
+      for (const Json& w : r.dumps[1]["windows"].array) bars += w["class"].string == "menubar" ? 1 : 0;
+      EXPECT_EQ(bars, 1u) << show << " " << open;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace programtest

@@ -61,6 +61,7 @@ std::string hangup();  // disconnected, then idle; the call goes to the call log
 CallState callState();
 const char* callStateName(CallState state);  // "idle", "offering", "dialing", "connected"
 std::u16string currentNumber();  // of the call up, else of the last call
+std::u16string currentName();    // the caller's name the network gave with it, or empty
 
 // The handle of the call up, 0 when none.
 DWORD currentCallHandle();

@@ -37,6 +37,8 @@ std::string dumpPhone() {
   appendJsonString(out, std::string(telephony::callStateName(telephony::callState())));
   out += ",\"number\":";
   appendJsonString(out, telephony::currentNumber());
+  out += ",\"name\":";
+  appendJsonString(out, telephony::currentName());
   out += ",\"dialled\":[";
   bool first = true;
   for (const std::u16string& number : phone::dialledByProgram()) {

@@ -49,6 +49,7 @@ std::string startCall(std::u16string_view number, std::u16string_view name, bool
                             std::u16string(number), std::u16string(name),
                             static_cast<std::int64_t>(std::time(nullptr))};
   s.lastNumber = s.current.number;
+  s.lastName = s.current.name;
 
   CallInfoData info;
   info.device = voiceDevice();
@@ -142,6 +143,8 @@ const char* callStateName(CallState callState) {
 }
 
 std::u16string currentNumber() { return state().lastNumber; }
+
+std::u16string currentName() { return state().lastName; }
 
 DWORD currentCallHandle() { return state().current.handle; }
 

@@ -66,6 +66,7 @@ struct TelephonyState {
   std::map<HCALL, CallInfoData> calls;
   SimulatedCall current;  // state idle when no call is up
   std::u16string lastNumber;
+  std::u16string lastName;
   std::deque<QueuedEvent> events;
   DWORD nextHandle = 0x00010001;
   DWORD nextRequestId = 1;
