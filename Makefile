@@ -5,8 +5,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-# The desktop window's test on a real X display.
-TEST_PACKAGES := xvfb
+# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer.
+TEST_PACKAGES := xvfb clang libclang-rt-dev
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
@@ -19,7 +19,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 INSTALL_MANIFEST := build/default/install_manifest.txt
 
-.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan run bench bench-search clean install uninstall
+.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan test-fuzz fuzz run bench bench-search clean install uninstall
 
 all: build
 
@@ -61,7 +61,20 @@ test-default: build test-deps
 test-asan: build-asan test-deps
 	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
 
-test: test-default test-asan
+# Each fuzz target a few seconds on its seed corpus (CI); make fuzz runs them longer.
+FUZZ_CHECK_SECONDS := 5
+FUZZ_SECONDS ?= 300
+test-fuzz: test-deps
+	cmake --preset fuzz -DKCB_FUZZ_SECONDS=$(FUZZ_CHECK_SECONDS) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
+fuzz: test-deps
+	cmake --preset fuzz -DKCB_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
+test: test-default test-asan test-fuzz
 
 # run and bench build only what they run, so that they work while other parts are in progress.
 # make run starts the program on the default device with the console view: a person at a

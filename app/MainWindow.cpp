@@ -23,9 +23,6 @@ namespace {
 
 using namespace MainWindowControl;
 
-// The typed number is read into 12 units: 11 and the terminator; longer input is cut.
-constexpr int typedNumberCapacity = 12;
-
 HWND createMenuBar(HWND window) {
   SHMENUBARINFO info{};
   info.cbSize = SHMENUBARINFO_DEVICE_SIZE;

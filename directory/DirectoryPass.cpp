@@ -52,6 +52,7 @@ class DirectoryPass::Run {
   Run(const SearchMatcher& matcher, const RecordKey& key, std::span<const PassArea> areas, int area, INT first)
       : matcher_(matcher), key_(key), areas_(areas), tuning_(currentTuning), planArea_(area),
         planEntry_(std::max<INT>(first, 0)) {
+    matcher_.encipherQuickTest(key.stream());
     tuning_.blockEntries = std::max<INT>(tuning_.blockEntries, 1);
     skipEndedAreas();
   }
@@ -214,6 +215,10 @@ class DirectoryPass::Run {
       return EntryOutcome::unreadable;
     int blocked = static_cast<int>(length + 15) / 16 * 16;
     const BYTE* stored = area.records + offset;
+    // Most records are turned away still enciphered; the first blocks are deciphered all the
+    // same, for the counts that order the quick test.
+    if (!sampling_ && std::int64_t{offset} + blocked <= area.recordBytes && !matcher_.mayMatchEnciphered(stored, blocked))
+      return EntryOutcome::other;
     BYTE copy[paddedRecord];
     if (std::int64_t{offset} + blocked > area.recordBytes) {
       std::memset(copy, 0, sizeof copy);

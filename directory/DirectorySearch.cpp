@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "device/files.h"
@@ -17,6 +18,7 @@
 #include "directory/SearchRequest.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/TickCount.h"
+#include "directory/TickPublisher.h"
 #include "platform/MappedFile.h"
 
 namespace {
@@ -61,6 +63,9 @@ AreaPosition following(std::span<const PassArea> areas, int a, INT i) {
   return {-1, -1};
 }
 
+// Blocks from this size on are worth a thread that publishes the tick count.
+constexpr INT publishFrom = 2048;
+
 struct PageLimits {
   INT pageLimit;
   DWORD started;
@@ -73,15 +78,19 @@ struct PageLimits {
 bool directoryPass(std::span<const PassArea> areas, AreaPosition from, const SearchMatcher& matcher,
                    const RecordKey& key, const PageLimits& limits, Records records, INT& count, AreaPosition& next) {
   DirectoryPass pass(matcher, key, areas, from.area, from.index);
+  // A long pass reads the clock through a publisher: one load after every entry.
+  std::optional<TickPublisher> ticks;
   OutcomeBlock block;
   while (pass.next(block)) {
+    if (!ticks && block.count >= publishFrom) ticks.emplace();
     const PassArea& area = areas[static_cast<std::size_t>(block.area)];
     for (INT k = 0; k < block.count; ++k) {
       INT i = block.first + k;
       if (block.outcomes[k] == EntryOutcome::matching && count < SearchResults::capacity &&
           DirectoryPass::decodeEntry(area, i, key, records[count]))
         ++count;
-      if (count >= limits.pageLimit || tickCount() - limits.started >= limits.budget) {
+      DWORD now = ticks ? ticks->now() : tickCount();
+      if (count >= limits.pageLimit || now - limits.started >= limits.budget) {
         next = following(areas, block.area, i);
         return true;
       }

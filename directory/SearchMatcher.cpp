@@ -150,7 +150,22 @@ bool SearchMatcher::containsBytes(const BYTE* text, int length) const {
   return false;
 }
 
-bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
+namespace {
+
+#if defined(__SSE2__)
+// Where a 16-byte block equals one of count needles, one bit per byte.
+inline unsigned blockMask(__m128i block, const BYTE* const* needles, int count) {
+  __m128i any = _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(needles[0])));
+  for (int c = 1; c < count; ++c)
+    any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(needles[c]))));
+  return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+#endif
+
+}  // namespace
+
+template <class Needle>
+bool SearchMatcher::quickTest(const BYTE* bytes, int blockedLength, Needle needle) const {
   if (!byName_ && !byAddress_) return false;
   if (keywordLength_ == 0) return true;
   if (!bytesCanMatch_) return false;
@@ -159,40 +174,83 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
   constexpr int words = 4;
   static_assert(words * 64 >= paddedLimit);
   blockedLength = std::min(blockedLength, paddedLimit);
-  // Most records hold none of the first position's bytes at all.
-  if (!holdsFilterByte(0, plain, blockedLength)) return false;
+#if defined(__SSE2__)
+  // Most records fit in 64 bytes, whose starts one word holds.
+  if (blockedLength <= 64) {
+    std::uint64_t starts = ~0ull;
+    for (int f = 0; f < filterCount_; ++f) {
+      if (filterOffset_[f] >= blockedLength) return false;
+      const BYTE* needles[filterBytes];
+      std::uint64_t found = 0;
+      for (int p = 0; p < blockedLength; p += 16) {
+        for (int c = 0; c < filterByteCount_[f]; ++c) needles[c] = needle(f, c, p);
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+        found |= std::uint64_t{blockMask(block, needles, filterByteCount_[f])} << p;
+      }
+      starts &= found >> filterOffset_[f];
+      if (starts == 0) return false;
+    }
+    return true;
+  }
+#endif
   std::uint64_t starts[words] = {~0ull, ~0ull, ~0ull, ~0ull};
   for (int f = 0; f < filterCount_; ++f) {
     std::uint64_t found[words + 2] = {};
+    std::uint64_t any = 0;
     for (int p = 0; p < blockedLength; p += 16) {
-      unsigned bits = 0;
+      const BYTE* needles[filterBytes];
+      for (int c = 0; c < filterByteCount_[f]; ++c) needles[c] = needle(f, c, p);
 #if defined(__SSE2__)
-      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plain + p));
-      __m128i any = _mm_setzero_si128();
-      for (int c = 0; c < filterByteCount_[f]; ++c) {
-        any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_load_si128(reinterpret_cast<const __m128i*>(filterBlocks_[f][c]))));
-      }
-      bits = static_cast<unsigned>(_mm_movemask_epi8(any));
+      unsigned bits = blockMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p)), needles, filterByteCount_[f]);
 #else
+      unsigned bits = 0;
       for (int q = 0; q < 16; ++q) {
         for (int c = 0; c < filterByteCount_[f]; ++c) {
-          if (plain[p + q] == filterBlocks_[f][c][0]) bits |= 1u << q;
+          if (bytes[p + q] == needles[c][q]) bits |= 1u << q;
         }
       }
 #endif
       found[p / 64] |= std::uint64_t{bits} << (p % 64);
+      any |= bits;
     }
+    // Most records hold none of the first position's bytes at all.
+    if (any == 0) return false;
     // A start s is kept when the byte at s + offset is one of the position's bytes.
     int wordShift = filterOffset_[f] / 64;
     int bitShift = filterOffset_[f] % 64;
+    std::uint64_t left = 0;
     for (int w = 0; w < words; ++w) {
       std::uint64_t low = w + wordShift < words + 2 ? found[w + wordShift] : 0;
       std::uint64_t high = w + wordShift + 1 < words + 2 ? found[w + wordShift + 1] : 0;
       starts[w] &= bitShift == 0 ? low : (low >> bitShift) | (high << (64 - bitShift));
+      left |= starts[w];
     }
-    if ((starts[0] | starts[1] | starts[2] | starts[3]) == 0) return false;
+    if (left == 0) return false;
   }
   return true;
+}
+
+bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
+  return quickTest(plain, blockedLength, [this](int f, int c, int) { return filterBlocks_[f][c]; });
+}
+
+bool SearchMatcher::mayMatchEnciphered(const BYTE* stored, int blockedLength) const {
+  if (stream_ == nullptr) return true;
+  return quickTest(stored, blockedLength, [this](int f, int c, int p) { return encipheredBlocks_[f][c] + p; });
+}
+
+void SearchMatcher::encipherQuickTest(const BYTE* stream) {
+  stream_ = stream;
+  fillEncipheredBlocks();
+}
+
+void SearchMatcher::fillEncipheredBlocks() {
+  if (stream_ == nullptr) return;
+  for (int f = 0; f < filterCount_; ++f) {
+    for (int c = 0; c < filterByteCount_[f]; ++c) {
+      for (int p = 0; p < streamBytes; ++p) encipheredBlocks_[f][c][p] = filterBlocks_[f][c][0] ^ stream_[p];
+    }
+  }
 }
 
 bool SearchMatcher::holdsFilterByte(int f, const BYTE* plain, int blockedLength) const {
@@ -230,6 +288,7 @@ void SearchMatcher::orderFilters(const int* order) {
     filterByteCount_[f] = counts[f];
     std::memcpy(filterBlocks_[f], blocks[f], sizeof blocks[f]);
   }
+  fillEncipheredBlocks();
 }
 
 bool SearchMatcher::matches(const WCHAR* name, const WCHAR* address) const {

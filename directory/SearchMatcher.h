@@ -23,6 +23,12 @@ class SearchMatcher {
   // the bytes after the record may be anything): false only when matchesPlain would be false.
   bool mayMatch(const BYTE* plain, int blockedLength) const;
 
+  // The same quick test on a record still enciphered with the key stream given to
+  // encipherQuickTest (paddedStreamLength bytes): the same answer as mayMatch on its
+  // deciphered bytes, without deciphering them.
+  void encipherQuickTest(const BYTE* stream);
+  bool mayMatchEnciphered(const BYTE* stored, int blockedLength) const;
+
   // The quick test's keyword positions, and whether a deciphered record holds any byte of
   // position f. The test gives up soonest when its first positions are the rarest in the data:
   // orderFilters puts them in the order given (f values, rarest first).
@@ -56,4 +62,13 @@ class SearchMatcher {
   int filterOffset_[filterPositions] = {};
   int filterByteCount_[filterPositions] = {};
   alignas(16) BYTE filterBlocks_[filterPositions][filterBytes][16] = {};
+  // The same bytes combined with the key stream, position by position over a whole record.
+  static constexpr int streamBytes = 224;
+  const BYTE* stream_ = nullptr;
+  alignas(16) BYTE encipheredBlocks_[filterPositions][filterBytes][streamBytes] = {};
+
+  // The quick test with the needles of each 16-byte block of the record given by needle.
+  template <class Needle>
+  bool quickTest(const BYTE* bytes, int blockedLength, Needle needle) const;
+  void fillEncipheredBlocks();
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-// 11 units and the terminator; longer input is cut.
-constexpr int typedNumberCapacity = 12;
 constexpr int minimumTypedLength = 6;
 constexpr LPCWSTR nothingTyped = u"Chưa nhập, hoặc số máy không hợp lệ";
 

@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
+#include "directory/RecordKey.h"
 #include "directory/FindNoCase.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
@@ -101,6 +102,14 @@ TEST(SearchMatcher, PlainBytesAgreeWithDecodedTexts) {
         if (matching) {
           ASSERT_TRUE(matcher.mayMatch(padded, (length + 15) / 16 * 16)) << round;
         }
+        // Still enciphered, the quick test answers as on the deciphered bytes.
+        BYTE enciphered[224];
+        std::memcpy(enciphered, padded, sizeof enciphered);
+        RecordKey::standard().decipher(enciphered, 199);
+        for (int k = 199; k < 224; ++k) enciphered[k] = padded[k] ^ RecordKey::standard().stream()[k];
+        matcher.encipherQuickTest(RecordKey::standard().stream());
+        ASSERT_EQ(matcher.mayMatchEnciphered(enciphered, (length + 15) / 16 * 16),
+                  matcher.mayMatch(padded, (length + 15) / 16 * 16)) << round;
       }
     }
   }

@@ -132,6 +132,24 @@ TEST_F(LineScript, TheScriptsFirstLinesSetTheLineUpBeforeTheProgramStarts) {
   EXPECT_EQ(trace.open, 0);
 }
 
+TEST_F(LineScript, SetUpLinesFromStandardInputRunBeforeTheProgramStarts) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string text = "line fail open\n# the program starts after this\nline reinit 2\n";
+  ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fds[1]);
+  std::vector<std::unique_ptr<platform::script::LineInput>> inputs;
+  inputs.push_back(std::make_unique<platform::script::DescriptorLines>(fds[0]));
+  platform::script::ScriptRunner runner(std::move(inputs));
+  runner.start();
+  trace = startAndStop();
+  runner.stop();
+  ::close(fds[0]);
+  EXPECT_EQ(platform::telephony::configuration().reinitCalls, 2);
+  EXPECT_EQ(trace.initialize, 0);
+  EXPECT_EQ(trace.open, LINEERR_OPERATIONFAILED);
+}
+
 TEST_F(LineScript, EachLineFunctionFailsAsTheScriptSays) {
   struct Case {
     const char* script;

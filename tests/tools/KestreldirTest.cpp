@@ -336,13 +336,16 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
 
   ToolRun dump = run({"dump", "--area", "4"});
   EXPECT_EQ(dump.status, 2);
-  // However many entries are damaged, one line names the first and counts them.
-  EXPECT_NE(dump.err.find("A04.idx: entry 0 does not lead to a readable record (2 entries in all)\n"),
-            std::string::npos)
-      << dump.err;
-  EXPECT_EQ(dump.err.find('\n'), dump.err.size() - 1) << dump.err;
-  EXPECT_EQ(run({"lookup", "0401"}).status, 1);
-  EXPECT_EQ(run({"lookup", "0402"}).status, 1);
+  // Each damaged entry is named, then counted.
+  const std::string records = (folder_.path() / "A04.vns").string();
+  EXPECT_EQ(dump.err, "kestreldir: " + records + ": entry 0 (local number 1) points to 5 bytes at 240, which the file "
+                      "does not hold whole\nkestreldir: " + records + ": entry 1 (local number 2) gives a record of 255 "
+                      "bytes, more than 199\nkestreldir: " + records + ": 2 of 2 entries damaged\n");
+  for (const char* number : {"0401", "0402"}) {
+    ToolRun lookup = run({"lookup", number});
+    EXPECT_EQ(lookup.status, 2) << number;
+    EXPECT_NE(lookup.err.find(records + ": entry "), std::string::npos) << lookup.err;
+  }
   EXPECT_EQ(run({"search", "--area", "4", "--all", "a"}).status, 1);
   ToolRun list = run({"--json", "private", "list"});
   EXPECT_EQ(list.status, 0);

@@ -1,10 +1,15 @@
 #include "DataFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
+#include "directory/DirectoryRecord.h"
+#include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
@@ -76,15 +81,42 @@ std::string DataFolder::displayName(const std::u16string& enginePath) const {
 
 bool DataFolder::areaData(INT areaCode, INT& entries) const {
   entries = 0;
-  device::FileStream index = device::openFile(indexFilePath(engineFolder(), areaCode).c_str(), u"rb");
-  device::FileStream records = device::openFile(recordFilePath(engineFolder(), areaCode).c_str(), u"rb");
-  if (index) entries = IndexFile::entryCount(index.get());
-  return index && records;
+  device::FileStream index, records;
+  if (openAreaFiles(engineFolder(), areaCode, index, records)) {
+    entries = IndexFile::entryCount(index.get());
+    return true;
+  }
+  device::FileStream alone = device::openFile(indexFilePath(engineFolder(), areaCode).c_str(), u"rb");
+  if (alone) entries = IndexFile::entryCount(alone.get());
+  return false;
 }
 
 std::string DataFolder::missingAreaFile(INT areaCode) const {
   for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
-    if (!device::openFile(path.c_str(), u"rb")) return displayName(path);
+    if (device::openFile(path.c_str(), u"rb")) continue;
+    if (errno == ENOENT) return displayName(path);
+    return displayName(path) + ": " + std::strerror(errno);
   }
   return {};
+}
+
+std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
+  device::FileStream index, records;
+  if (!openAreaFiles(engineFolder(), areaCode, index, records)) return {};
+  DirectoryStore store(engineFolder(), 0);
+  INT i = store.findEntry(localNumber, index.get());
+  IndexEntry entry{};
+  BYTE bytes[recordBufferSize];
+  if (i < 0 || !IndexFile::readEntry(index.get(), i, entry) || readDirectoryRecord(records.get(), entry, bytes)) return {};
+  return damagedEntryText(recordFilePath(engineFolder(), areaCode), i, entry);
+}
+
+std::string DataFolder::damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const {
+  std::string what = displayName(recordPath) + ": entry " + std::to_string(index) + " (local number " +
+                     std::to_string(entry.localNumber) + ") ";
+  if (entry.length > static_cast<DWORD>(maxRecordLength))
+    return what + "gives a record of " + std::to_string(entry.length) + " bytes, more than " +
+           std::to_string(maxRecordLength);
+  return what + "points to " + std::to_string(entry.length) + " bytes at " + std::to_string(entry.offset) +
+         ", which the file does not hold whole";
 }

@@ -10,6 +10,8 @@
 
 #include "device/types.h"
 
+struct IndexEntry;
+
 class DataFolder {
  public:
   // <device root>/Storage Card/KestrelCallerBox/DB, the device root being
@@ -27,8 +29,14 @@ class DataFolder {
 
   // Whether both data files of areaCode open, with the index's entry count.
   bool areaData(INT areaCode, INT& entries) const;
-  // The first file of areaCode's pair that does not open, as a host path; empty when both do.
+  // The first file of areaCode's pair that does not open, as a host path (with the system's
+  // reason when it is there and cannot be read); empty when both do.
   std::string missingAreaFile(INT areaCode) const;
+  // When the index of areaCode holds localNumber but its record cannot be read, the record
+  // file and the entry; else empty.
+  std::string damagedEntry(INT areaCode, INT localNumber) const;
+  // One damaged entry, for an error line.
+  std::string damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const;
 
  private:
   std::filesystem::path host_;

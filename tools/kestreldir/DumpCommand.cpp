@@ -1,9 +1,12 @@
 #include "DumpCommand.h"
 
+#include <cstdio>
+
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
@@ -17,21 +20,23 @@ namespace {
 // line one that build takes back.
 std::string tsvField(std::u16string_view text) { return plainText(text, u' '); }
 
+// A file damaged throughout is named in a few lines, not one for each of its entries.
+constexpr INT kDamageLinesShown = 10;
+
 }  // namespace
 
 int runDump(const CommandLine& line, const DataFolder& folder) {
   INT areaCode = *line.area;
-  std::u16string indexPath = indexFilePath(folder.engineFolder(), areaCode);
   std::u16string recordPath = recordFilePath(folder.engineFolder(), areaCode);
-  device::FileStream index = device::openFile(indexPath.c_str(), u"rb");
-  if (!index) return reportError(folder.displayName(indexPath) + ": cannot be opened");
-  device::FileStream records = device::openFile(recordPath.c_str(), u"rb");
-  if (!records) return reportError(folder.displayName(recordPath) + ": cannot be opened");
+  device::FileStream index, records;
+  if (!openAreaFiles(folder.engineFolder(), areaCode, index, records)) {
+    std::string missing = folder.missingAreaFile(areaCode);
+    return reportError((missing.empty() ? folder.displayName(recordPath) : missing) + ": cannot be opened");
+  }
 
   RecordKey key = RecordKey::load(folder.engineFolder());
   INT count = IndexFile::entryCount(index.get());
   INT unreadable = 0;
-  INT firstUnreadable = -1;
   std::string out;
   for (INT i = 0; i < count; ++i) {
     IndexEntry entry{};
@@ -40,7 +45,13 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
     record.clearTexts();
     if (!IndexFile::readEntry(index.get(), i, entry) || !readDirectoryRecord(records.get(), entry, buffer) ||
         !decodeDirectoryRecord(buffer, static_cast<int>(entry.length), record, key)) {
-      if (unreadable++ == 0) firstUnreadable = i;
+      // What is whole is dumped, so that it can be saved and built again; the damage is named.
+      if (++unreadable <= kDamageLinesShown) {
+        writeOut(out);
+        out.clear();
+        std::fflush(stdout);
+        reportError(folder.damagedEntryText(recordPath, i, entry));
+      }
       continue;
     }
     record.localNumber = entry.localNumber;
@@ -57,10 +68,9 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
     }
   }
   writeOut(out);
-  // However many entries are damaged, the user reads one line about them.
   if (unreadable > 0)
-    return reportError(folder.displayName(indexPath) + ": entry " + std::to_string(firstUnreadable) +
-                       " does not lead to a readable record" +
-                       (unreadable > 1 ? " (" + std::to_string(unreadable) + " entries in all)" : ""));
+    return reportError(folder.displayName(recordPath) + ": " + std::to_string(unreadable) + " of " +
+                       std::to_string(count) + (count == 1 ? " entry" : " entries") + " damaged" +
+                       (unreadable > kDamageLinesShown ? " (the first " + std::to_string(kDamageLinesShown) + " named above)" : ""));
   return exitSuccess;
 }

@@ -17,15 +17,17 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   std::u16string text = platform::toUtf16(o.number);
   o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
   o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
-  std::string missing;
+  std::string missing, damaged;
   if (o.row >= 0) {
     DirectoryStore store(folder.engineFolder(), 0);
     o.found = store.lookup(o.areaCode, o.localNumber, o.record) == 1;
     SubscriberRecord privateRecord{};
     o.isPrivate = o.found && store.findPrivate(o.areaCode, o.localNumber, privateRecord) == 1;
     if (!o.found) missing = folder.missingAreaFile(o.areaCode);
+    if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
+  if (!damaged.empty()) return reportError(damaged);
   return o.found ? exitSuccess : exitNotFound;
 }
