@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BenchDirectory.h"
 #include "ProgramDevice.h"
@@ -32,6 +33,42 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct ChildRun {
+  bool spawned = false;
+  double seconds = 0;   // from before the spawn to the end of the first line of output
+  std::string firstLine;
+  int exitCode = -1;
+};
+
+// Runs the program binary with args, its standard output read up to the first line.
+ChildRun runChild(std::vector<std::string> args) {
+  ChildRun run;
+  int out[2];
+  if (::pipe(out) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  args.insert(args.begin(), KCB_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const auto started = Clock::now();
+  pid_t child = 0;
+  run.spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  char c = 0;
+  while (run.spawned && ::read(out[0], &c, 1) == 1 && c != '\n') run.firstLine += c;
+  run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  ::close(out[0]);
+  int status = 0;
+  if (run.spawned && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
 // The first thing the script does is a dump, which runs once the program has nothing left to
 // do: initialised, its hide command handled. The time to it is the start.
 void BM_ProgramStartUntilSettled(benchmark::State& state) {
@@ -39,43 +76,33 @@ void BM_ProgramStartUntilSettled(benchmark::State& state) {
   const std::string script = root + "/settled.script";
   std::ofstream(script) << "dump\n";
   for (auto _ : state) {
-    int out[2];
-    if (::pipe(out) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = KCB_PROGRAM;
-    std::string deviceOption = "--device", scriptOption = "--script", rootArg = root, scriptArg = script;
-    char* argv[] = {program.data(), deviceOption.data(), rootArg.data(), scriptOption.data(), scriptArg.data(), nullptr};
-    const auto started = Clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string first;
-    char c = 0;
-    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n') first += c;
-    const auto settled = Clock::now();
-    ::close(out[0]);
-    int status = 0;
-    if (spawned == 0) ::waitpid(child, &status, 0);
-    state.SetIterationTime(std::chrono::duration<double>(settled - started).count());
+    const ChildRun run = runChild({"--device", root, "--script", script});
+    state.SetIterationTime(run.seconds);
+    const std::string& first = run.firstLine;
     const bool hidden = first.find("\"title\":\"KestrelCallerBox 2.0.\",\"visible\":false") != std::string::npos;
     const bool tray = first.find("\"id\":5000,\"callbackMessage\":3025") != std::string::npos;
     const bool lineOpen = first.find("\"openLines\":1") != std::string::npos;
-    if (spawned != 0 || !hidden || !tray || !lineOpen || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+    if (!run.spawned || !hidden || !tray || !lineOpen || run.exitCode != 1) {
       state.SkipWithError("the program did not settle hidden behind its tray icon with the line open");
       return;
     }
   }
 }
 BENCHMARK(BM_ProgramStartUntilSettled)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What of the start is the binary's loading: the same process asked for its options only,
+// until the first line of the usage.
+void BM_ProgramBinaryLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    const ChildRun run = runChild({"--help"});
+    state.SetIterationTime(run.seconds);
+    if (!run.spawned || run.exitCode != 0 || run.firstLine.empty()) {
+      state.SkipWithError("--help did not answer");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_ProgramBinaryLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "device/winuser.h"
 #include "directory/AreaCodeTable.h"
+#include "directory/DataLock.h"
 #include "directory/NumberParser.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
@@ -75,11 +76,22 @@ void add(HWND dialog) {
   record.areaCode = areaCode;
   GetDlgItemText(dialog, nameEdit, record.name, SubscriberRecord::textCapacity);
   GetDlgItemText(dialog, addressEdit, record.address, SubscriberRecord::textCapacity);
-  if (privateExists(settings.Path, localNumber, areaCode) == 1) {
+  int added = 0;
+  {
+    // The check and the append are one step for every other writer of the store (another
+    // process, kestreldir), so that a number is never stored twice.
+    PrivateStoreLock lock(settings.Path);
+    if (privateExists(settings.Path, localNumber, areaCode) == 1) {
+      added = -1;
+    } else {
+      added = appendPrivate(settings.Path, record) ? 1 : 0;
+    }
+  }
+  if (added < 0) {
     tell(dialog, alreadyStored);
     return;
   }
-  if (appendPrivate(settings.Path, record)) {
+  if (added) {
     tell(dialog, updated);
     for (int id : {numberEdit, nameEdit, addressEdit}) SetDlgItemText(dialog, id, u"");
   }

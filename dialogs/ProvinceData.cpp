@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/files.h"
+#include "directory/AreaFiles.h"
 #include "directory/DataFiles.h"
 #include "platform/FileOps.h"
 
@@ -10,23 +11,22 @@ namespace {
 
 constexpr int indexEntrySize = 12;
 
-// The data files are only read: opened read-only, so that data on a read-only card counts.
-bool opens(int formatted, const WCHAR* path) { return formatted && device::openFile(path, u"rb") != nullptr; }
-
 }  // namespace
 
+// Both files of one build, as lookups and searches read them also while a build replaces them.
 int provinceDataPresent(LPCWSTR folder, INT areaCode) {
-  WCHAR indexPath[pathCapacity];
-  WCHAR recordPath[pathCapacity];
-  const bool index = opens(formatIndexPath(folder, areaCode, indexPath), indexPath);
-  const bool records = opens(formatRecordPath(folder, areaCode, recordPath), recordPath);
-  return index && records ? 1 : 0;
+  device::FileStream index, records;
+  return openAreaFiles(folder, areaCode, index, records);
 }
 
 INT provinceIndexEntries(LPCWSTR folder, INT areaCode) {
-  WCHAR path[pathCapacity];
-  if (!formatIndexPath(folder, areaCode, path)) return 0;
-  device::FileStream file = device::openFile(path, u"rb");
+  device::FileStream file, records;
+  if (!openAreaFiles(folder, areaCode, file, records)) {
+    // An index without its record file still tells its size.
+    WCHAR path[pathCapacity];
+    if (!formatIndexPath(folder, areaCode, path)) return 0;
+    file = device::openFile(path, u"rb");
+  }
   if (!file) return 0;
   const std::int64_t size = platform::fileSize(file.get());
   if (size <= 0) return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/LayoutTemplates.h"
 #include "device/winuser.h"
 #include "dialogs/SearchResultTexts.h"
 #include "directory/DirectoryStore.h"
@@ -67,6 +68,13 @@ void listResults(HWND dialog) {
 void showRunState(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, findNextButton), SearchRequest::instance().resumeIndex != -1);
   SetDlgItemText(dialog, countEdit, decimal(SearchResults::instance().count).c_str());
+}
+
+// The landscape template has no caption over the details, which would otherwise stay at its
+// portrait place, over the details edit.
+INT_PTR onSize(HWND dialog) {
+  ShowWindow(GetDlgItem(dialog, detailsCaption), screenIsPortrait() ? SW_SHOW : SW_HIDE);
+  return relayoutSecondaryDialog(dialog, LayoutTemplate::searchResults);
 }
 
 BOOL onInit(HWND dialog) {
@@ -135,7 +143,7 @@ INT_PTR CALLBACK searchResultsDialogProc(HWND dialog, UINT message, WPARAM wPara
     case WM_INITDIALOG:
       return onInit(dialog);
     case WM_SIZE:
-      return relayoutSecondaryDialog(dialog, LayoutTemplate::searchResults);
+      return onSize(dialog);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:

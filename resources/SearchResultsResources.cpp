@@ -22,7 +22,7 @@ constexpr DialogControlRow resultsControls[] = {
     {detailsEdit, ControlClass::edit, ES_MULTILINE | ES_READONLY | WS_BORDER, 0, nullptr, {9, 106, 145, 39}, {11, 77, 198, 34}, 0,
      nullptr, WS_VSCROLL},
     {countEdit, ControlClass::edit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, nullptr, {97, 92, 21, 12}, {152, 61, 22, 12}},
-    {1024, ControlClass::staticText, SS_LEFT, 0, ProgramText::subscriberInformation, {9, 95, 64, 10}, {}, 0, nullptr, 0, true},
+    {detailsCaption, ControlClass::staticText, SS_LEFT, 0, ProgramText::subscriberInformation, {9, 95, 64, 10}, {}, 0, nullptr, 0, true},
     {0xFFFF, ControlClass::staticText, SS_LEFT, 0, u"kết quả", {122, 94, 27, 8}, {177, 63, 26, 8}},
     {1025, ControlClass::button, BS_GROUPBOX, 0, u"Kết quả tìm kiếm", {5, 7, 152, 83}, {3, 0, 208, 59}},
 };

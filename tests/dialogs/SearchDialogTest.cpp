@@ -164,6 +164,18 @@ TEST_F(SearchDialogTest, SortedLinesShowTheDetailsOfTheResultTheyWereMadeFrom) {
   EXPECT_EQ(text(chosen, Results::detailsEdit), "Tên thuê bao: Nguyễn Riêng \r\nĐịa chỉ thuê bao: Hẻm 5-Thành phố Hà Nội");
 }
 
+TEST_F(SearchDialogTest, CaptionOfTheDetailsShowsInPortraitOnly) {
+  platform::WindowView portrait, landscape, back;
+  open(then(searching(u"nguyễn"), {look(portrait), [] { platform::rotateScreen(); }, look(landscape),
+                                   [] { platform::rotateScreen(); }, look(back), tap(Results::backButton),
+                                   tap(cancelButton)}));
+  EXPECT_TRUE(control(portrait, Results::detailsCaption).visible);
+  EXPECT_FALSE(control(landscape, Results::detailsCaption).visible);
+  EXPECT_TRUE(control(back, Results::detailsCaption).visible);
+  EXPECT_EQ(items(landscape, Results::resultList), items(portrait, Results::resultList));
+  EXPECT_EQ(control(landscape, Results::resultList).selected, 0);
+}
+
 TEST_F(SearchDialogTest, RowsSharingACodeSearchTheSameFilesUnderTheirOwnName) {
   lay(23, {{381234, u"Lò Văn Pọm", u"Mường Thanh"}});
   platform::WindowView w;

@@ -133,8 +133,13 @@ TEST(DirectoryWriter, AFailingFileStepLeavesTheOldPairWhole) {
   bool succeeded = false;
   for (int n = 1; n < 50 && !succeeded; ++n) {
     platform::FileFaults::failAt(n);
-    int ok = writeAll(23, kPair);
+    DirectoryWriterError error;
+    int ok = writeAll(23, kPair, &error);
     platform::FileFaults::disarm();
+    // A failed step names its file and the system's reason.
+    if (!ok) {
+      EXPECT_TRUE(error.message().ends_with(": Input/output error")) << error.message();
+    }
     if (ok) {
       succeeded = true;
       EXPECT_EQ(folder.read("A023.idx").size(), kPair.size() * 12);

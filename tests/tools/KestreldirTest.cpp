@@ -431,7 +431,7 @@ TEST_F(Kestreldir, OutputThatCannotBeWrittenIsAnError) {
                         " dump --area 4 > /dev/full 2> " + quoted((folder_.path() / ".err").string());
   int raw = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-  EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error\n");
+  EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error: No space left on device\n");
 }
 
 TEST_F(Kestreldir, BuildShowsItsProgressOnlyOnATerminal) {

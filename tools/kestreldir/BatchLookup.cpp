@@ -1,7 +1,9 @@
 #include "BatchLookup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -123,7 +125,7 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
     pending.append(data);
     if (got < buffer.size()) break;
   }
-  if (std::ferror(stdin)) return reportError("lookup: standard input cannot be read");
+  if (std::ferror(stdin)) return reportError(std::string("lookup: standard input cannot be read: ") + std::strerror(errno));
   if (!pending.empty()) {
     if (pending.back() == '\r') pending.pop_back();
     run.add(std::move(pending));

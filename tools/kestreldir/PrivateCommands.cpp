@@ -147,7 +147,7 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
   }
   if (line.json) out += first ? "]\n" : "\n]\n";
   writeOut(out);
-  if (reader.failed()) return reportError(folder.displayName(path) + ": read error");
+  if (reader.failed()) return reportError(folder.displayName(path) + ": read error: " + std::strerror(errno));
   return exitSuccess;
 }
 

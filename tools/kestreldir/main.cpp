@@ -1,7 +1,9 @@
 // kestreldir: the subscriber directory from the command line, over the same engine as the
 // program.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "AreasCommand.h"
 #include "BuildCommand.h"
@@ -65,6 +67,6 @@ int main(int argc, char** argv) {
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
   int status = dispatch(line, folder);
   // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError("standard output: write error");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(std::string("standard output: write error: ") + std::strerror(errno));
   return status;
 }
