@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -155,7 +156,11 @@ class DirectoryPass::Run {
     slots_.resize(static_cast<std::size_t>(count * slotsPerThread));
     for (Slot& s : slots_) s.outcomes.reset(new EntryOutcome[static_cast<std::size_t>(tuning_.blockEntries)]);
     threads_.reserve(static_cast<std::size_t>(count));
-    for (int t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+    // A thread that cannot be started leaves the work to those that could, or to the caller.
+    try {
+      for (int t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
   }
 
   bool nextFromThreads(OutcomeBlock& block) {

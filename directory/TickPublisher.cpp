@@ -1,6 +1,7 @@
 #include "directory/TickPublisher.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -10,12 +11,17 @@ constexpr auto interval = std::chrono::microseconds(100);
 
 TickPublisher::TickPublisher() : direct_(tick::sourceSet), published_(direct_ ? 0 : tickCount()) {
   if (direct_) return;
-  thread_ = std::thread([this] {
-    std::unique_lock lock(mutex_);
-    while (!stop_.wait_for(lock, interval, [this] { return stopping_; })) {
-      published_.store(tickCount(), std::memory_order_relaxed);
-    }
-  });
+  try {
+    thread_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      while (!stop_.wait_for(lock, interval, [this] { return stopping_; })) {
+        published_.store(tickCount(), std::memory_order_relaxed);
+      }
+    });
+  } catch (const std::system_error&) {
+    // Without a thread of its own, the clock is read every time.
+    direct_ = true;
+  }
 }
 
 TickPublisher::~TickPublisher() {

@@ -44,11 +44,21 @@ bool sameRecords(const std::vector<SubscriberRecord>& a, const std::vector<Subsc
          });
 }
 
+// Whether keyword lies in text: case ignored as findNoCase ignores it, or marks too.
+bool holds(const WCHAR* text, const WCHAR* keyword, KeywordMatch match) {
+  if (match == KeywordMatch::ignoringCase) return findNoCase(text, keyword, 0) != -1;
+  std::u16string t(text, std::u16string_view(text).substr(0, 199).size());
+  std::u16string k(keyword);
+  t.resize(static_cast<std::size_t>(foldUnits(t.data(), static_cast<int>(t.size()))));
+  k.resize(static_cast<std::size_t>(foldUnits(k.data(), static_cast<int>(k.size()))));
+  return t.find(k) != std::u16string::npos;
+}
+
 // One page the plain way over the files' bytes.
-Page referencePage(const DataFolder& data, SearchRequest& request) {
+Page referencePage(const DataFolder& data, SearchRequest& request, KeywordMatch match) {
   Page page;
   SearchResults results{};
-  DirectoryStore(data.folder(), 0).searchPrivate(request, results.records, results.count);
+  DirectoryStore(data.folder(), 0).searchPrivate(request, results.records, results.count, match);
   page.records.assign(results.records, results.records + results.count);
   std::string code = std::to_string(request.areaCode);
   if (!data.exists("A0" + code + ".idx") || !data.exists("A0" + code + ".vns")) {
@@ -70,8 +80,8 @@ Page referencePage(const DataFolder& data, SearchRequest& request) {
       decodeDirectoryRecord(bytes, static_cast<int>(length), r);
       r.localNumber = static_cast<INT>(word(index, static_cast<std::size_t>(i) * 12));
       r.areaCode = request.areaCode;
-      bool matching = (request.byName && findNoCase(r.name, request.keyword, 0) != -1) ||
-                      (request.byAddress && findNoCase(r.address, request.keyword, 0) != -1);
+      bool matching = (request.byName && holds(r.name, request.keyword, match)) ||
+                      (request.byAddress && holds(r.address, request.keyword, match));
       if (matching && page.records.size() < 100) page.records.push_back(r);
     }
     if (static_cast<INT>(page.records.size()) >= std::min(request.pageSize, 100) || tickCount() - started >= budget) {
@@ -87,10 +97,10 @@ Page referencePage(const DataFolder& data, SearchRequest& request) {
   return page;
 }
 
-Page enginePage(const DataFolder& data, SearchRequest& request) {
+Page enginePage(const DataFolder& data, SearchRequest& request, KeywordMatch match) {
   Page page;
   auto results = std::make_unique<SearchResults>();
-  page.result = DirectoryStore(data.folder(), 0).search(request, results->records, results->count);
+  page.result = DirectoryStore(data.folder(), 0).search(request, results->records, results->count, match);
   page.records.assign(results->records, results->records + results->count);
   page.resumeIndex = request.resumeIndex;
   return page;
@@ -151,6 +161,7 @@ struct RequestCase {
   INT pageSize;
   INT timeBudget;
   INT resume;
+  KeywordMatch match = KeywordMatch::ignoringCase;
 };
 
 // A tick that moves 3 ms per reading: a budget of one second ends a page after about 333 entries.
@@ -170,6 +181,9 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
       {u"lê lợi", 2, 100, 1, 0},     {u"hạnh", 3, 1, 100000, 4999}, {u"quỳnh zx", 3, 10, 1, 0},
       {u"", 1, 100, 100000, 123},    {u"ngọc", 3, 100, 0, 2400},   {u"an", 3, 55, 2, -7},
       {u"kim", 2, 10, 100000, 5000}, {u"trần", 0, 10, 100000, 0},   {u"bài", 2, 3, 100000, 6000},
+      {u"xuyen", 1, 10, 100000, 0, KeywordMatch::ignoringMarks},
+      {u"dang duc", 3, 7, 1, 17, KeywordMatch::ignoringMarks},
+      {u"LE LOI", 2, 100, 100000, 0, KeywordMatch::ignoringMarks},
   };
   const PassTuning tunings[] = {{}, {4, 1, 50}, {3, 100, 7}, {1, 1, 64}};
   for (bool shuffled : {false, true}) {
@@ -200,9 +214,9 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
           for (int call = 0; call < 60; ++call) {
             DWORD now = 0;
             stepTicks(now);
-            Page expected = referencePage(data, reference);
+            Page expected = referencePage(data, reference, c.match);
             stepTicks(now);
-            Page got = enginePage(data, engine);
+            Page got = enginePage(data, engine, c.match);
             ASSERT_EQ(got.result, expected.result) << call;
             ASSERT_EQ(got.resumeIndex, expected.resumeIndex) << call;
             ASSERT_TRUE(sameRecords(got.records, expected.records)) << call;

@@ -51,16 +51,27 @@ TEST_F(ProgramProcess, TypedLookupGivesItsFourOutcomesOnTheButtonAndOnReturn) {
 }
 
 TEST_F(ProgramProcess, ThePopupKeyIsArmedFromTheStartOfACallToItsEnd) {
-  const ProgramRun r = run(std::string("dump\nring ") + ngocNumber + "\ndump\nanswer\ndump\nhangup\ndump\n");
-  ASSERT_EQ(r.dumps.size(), 4u) << r.err;
-  EXPECT_TRUE(hotkeyOf(r.dumps[0], 0).isNull());
-  for (const Json* during : {&r.dumps[1], &r.dumps[2]}) {
-    const Json& key = hotkeyOf(*during, 0);
-    ASSERT_FALSE(key.isNull());
-    EXPECT_EQ(key["modifiers"].integer(), 0x1000);
-    EXPECT_EQ(key["key"].integer(), 13);
+  struct Case {
+    const char* setUp;  // the options' "Phím nóng" list
+    long long key;
+    const char* press;
+  };
+  const Case cases[] = {{"", 13, "RETURN"}, {"tray 5000\nmenu 32775\nselect 1018 1\ntap 1\ntap 1\n", 37, "LEFT"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(device);
+    const ProgramRun r = run(std::string(c.setUp) + "dump\nring " + ngocNumber + "\ndump\nanswer\nkey " + c.press +
+                             "\ndump\nhangup\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 4u) << c.press << r.err;
+    EXPECT_TRUE(hotkeyOf(r.dumps[0], 0).isNull());
+    for (const Json* during : {&r.dumps[1], &r.dumps[2]}) {
+      const Json& key = hotkeyOf(*during, 0);
+      ASSERT_FALSE(key.isNull()) << c.press;
+      EXPECT_EQ(key["modifiers"].integer(), 0x1000);
+      EXPECT_EQ(key["key"].integer(), c.key);
+    }
+    EXPECT_FALSE(popupOf(r.dumps[2]).isNull()) << c.press;
+    EXPECT_TRUE(hotkeyOf(r.dumps[3], 0).isNull()) << c.press;
   }
-  EXPECT_TRUE(hotkeyOf(r.dumps[3], 0).isNull());
 }
 
 TEST_F(ProgramProcess, DuringAnIncomingCallTheKeyOpensAndClosesThePopup) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -170,6 +171,19 @@ TEST_F(ProgramProcess, CallPutsAZeroInFrontAndTakesElevenUnits) {
     ASSERT_EQ(dialled.size(), 1u) << c.typed;
     EXPECT_EQ(dialled[0].string, c.dialled);
   }
+}
+
+// What make run plays when its input is no terminal, on a new device.
+TEST_F(ProgramProcess, TheDemoWalksThroughToItsExit) {
+  const ProgramRun r = run(std::string(std::istreambuf_iterator<char>(std::ifstream(KCB_DEMO_SCRIPT).rdbuf()), {}),
+                           "--view console");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("script:"), std::string::npos) << r.err;
+  std::string out;
+  for (const std::string& line : r.out) out += line + "\n";
+  for (const char* shown : {"[1014] edit \"Tên thuê bao: Nguyễn Văn An", "[1001] edit \"Thông tin thuê bao 0838225678\"",
+                            "0838225678. gọi đến lúc", "> tap 2"})
+    EXPECT_NE(out.find(shown), std::string::npos) << shown;
 }
 
 }  // namespace

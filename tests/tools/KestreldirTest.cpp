@@ -349,8 +349,11 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   EXPECT_EQ(run({"search", "--area", "4", "--all", "a"}).status, 1);
   ToolRun list = run({"--json", "private", "list"});
   EXPECT_EQ(list.status, 0);
-  // A whole entry and a remnant of one head and one text unit, taken as the store takes it.
+  // A whole entry and a remnant of one head and one text unit, taken as the store takes it,
+  // and named.
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '{'), 2) << list.out;
+  EXPECT_EQ(list.err, "kestreldir: " + (folder_.path() / "UserData.dat").string() +
+                          ": the last entry is cut short, 14 of 412 bytes (listed with the rest as zeros)\n");
   EXPECT_NE(run({"--json", "areas"}).out.find("\"entries\": 2}"), std::string::npos);
 }
 

@@ -62,6 +62,19 @@ TEST(ToolFailures, AStoreThatCannotBeReadIsNamedWithItsReason) {
   }
 }
 
+TEST(ToolFailures, AreaFilesThatCannotBeReadAreNamedWithTheirReason) {
+  TestFolder data;
+  Processes p(data);
+  ASSERT_EQ(p.run({"build", "--area", "8"}, kTwo).status, 0);
+  fs::create_directory(data.path() / "A04.idx");
+  data.write("A04.vns", "");
+  Finished areas = p.run({"areas"});
+  EXPECT_EQ(areas.status, 2);
+  EXPECT_EQ(areas.err, "kestreldir: " + (data.path() / "A04.idx").string() + ": cannot be read: Is a directory\n");
+  EXPECT_TRUE(has(areas.out, " 0  04       no data  Thành phố Hà Nội\n")) << areas.out;
+  EXPECT_TRUE(has(areas.out, " 1  08             2  TP Hồ Chí Minh\n")) << areas.out;
+}
+
 TEST(ToolFailures, WritersOnReadOnlyDataSayWhyAndReadersRead) {
   TestFolder data;
   Processes p(data);

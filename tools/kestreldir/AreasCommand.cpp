@@ -1,6 +1,9 @@
 #include "AreasCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
@@ -11,10 +14,15 @@
 
 int runAreas(const CommandLine& line, const DataFolder& folder) {
   std::string out = line.json ? "[\n" : "";
+  std::vector<std::string> unreadable;
   for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
     INT code = AreaCodeTable::code(row);
     INT entries = 0;
     bool data = folder.areaData(code, entries);
+    // A file that is there and cannot be read is no missing file: it is named with the reason.
+    if (std::string file = data ? std::string() : folder.unreadableAreaFile(code);
+        !file.empty() && std::find(unreadable.begin(), unreadable.end(), file) == unreadable.end())
+      unreadable.push_back(file);
     std::u16string_view name = AreaCodeTable::name(row);
     if (line.json) {
       out += "  {\"row\": " + std::to_string(row) + ", \"code\": " + platform::jsonString(areaCodeText(code)) +
@@ -29,5 +37,6 @@ int runAreas(const CommandLine& line, const DataFolder& folder) {
   }
   if (line.json) out += "]\n";
   writeOut(out);
-  return exitSuccess;
+  for (const std::string& file : unreadable) reportError(file);
+  return unreadable.empty() ? exitSuccess : exitError;
 }

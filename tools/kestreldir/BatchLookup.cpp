@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,12 +81,17 @@ class BatchRun {
     std::vector<RunAnswers> runs(threads);
     std::vector<std::thread> workers;
     std::size_t per = (lines_.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        answer(held_, json_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
-      });
+    auto part = [&](std::size_t t) {
+      answer(held_, json_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
+    };
+    std::size_t started = 1;
+    try {
+      for (; started < threads; ++started) workers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+      // The parts no thread could take are answered here.
     }
-    answer(held_, json_, lines_, 0, std::min(per, lines_.size()), runs[0]);
+    for (std::size_t t = started; t < threads; ++t) part(t);
+    part(0);
     for (std::thread& w : workers) w.join();
     for (RunAnswers& r : runs) {
       writeOut(r.out);

@@ -100,6 +100,14 @@ std::string DataFolder::missingAreaFile(INT areaCode) const {
   return {};
 }
 
+std::string DataFolder::unreadableAreaFile(INT areaCode) const {
+  for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
+    if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) continue;
+    return displayName(path) + ": cannot be read: " + std::strerror(errno);
+  }
+  return {};
+}
+
 std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
   device::FileStream index, records;
   if (!openAreaFiles(engineFolder(), areaCode, index, records)) return {};

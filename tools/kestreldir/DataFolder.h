@@ -32,6 +32,9 @@ class DataFolder {
   // The first file of areaCode's pair that does not open, as a host path (with the system's
   // reason when it is there and cannot be read); empty when both do.
   std::string missingAreaFile(INT areaCode) const;
+  // The first file of areaCode's pair that is there and cannot be read, with the system's
+  // reason; empty when none is.
+  std::string unreadableAreaFile(INT areaCode) const;
   // When the index of areaCode holds localNumber but its record cannot be read, the record
   // file and the entry; else empty.
   std::string damagedEntry(INT areaCode, INT localNumber) const;

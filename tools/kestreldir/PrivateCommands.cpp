@@ -14,6 +14,7 @@
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
+#include "platform/FileOps.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -148,6 +149,14 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
   if (line.json) out += first ? "]\n" : "\n]\n";
   writeOut(out);
   if (reader.failed()) return reportError(folder.displayName(path) + ": read error: " + std::strerror(errno));
+  // A store cut short is named; its remnant is read as the program reads it.
+  std::int64_t remnant = file ? platform::fileSize(file.get()) % PrivateEntry::size : 0;
+  if (remnant > 0)
+    return reportError(folder.displayName(path) + ": the last entry is cut short, " + std::to_string(remnant) + " of " +
+                           std::to_string(PrivateEntry::size) + " bytes (" +
+                           (remnant >= PrivateEntry::headSize + 2 ? "listed with the rest as zeros" : "not listed") +
+                           ")",
+                       exitSuccess);
   return exitSuccess;
 }
 
