@@ -173,6 +173,17 @@ TEST_F(ProgramProcess, CallPutsAZeroInFrontAndTakesElevenUnits) {
   }
 }
 
+TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns) {
+  const ProgramRun r = run("tray 5000\ntype 1012 0438\ndump\nrotate\ndump\nrotate\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
+  auto rect = [](const Json& d, long long id) { return mainWindowOf(d)["controls"].find("id", id)["rect"]; };
+  // Edit 1012 is 63 dialog units wide upright and 122 turned; "Ẩn" moves below "Tìm kiếm ".
+  EXPECT_GT(rect(r.dumps[1], 1012)[2].integer(), rect(r.dumps[0], 1012)[2].integer() * 3 / 2);
+  EXPECT_GT(rect(r.dumps[1], 1)[1].integer(), rect(r.dumps[0], 1)[1].integer() * 3 / 2);
+  EXPECT_EQ(mainWindowOf(r.dumps[1])["controls"].find("id", 1012)["text"].string, "0438");
+  for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
+}
+
 // What make run plays when its input is no terminal, on a new device.
 TEST_F(ProgramProcess, TheDemoWalksThroughToItsExit) {
   const ProgramRun r = run(std::string(std::istreambuf_iterator<char>(std::ifstream(KCB_DEMO_SCRIPT).rdbuf()), {}),
