@@ -77,13 +77,18 @@ fuzz: test-deps
 test: test-default test-asan test-fuzz
 
 # run and bench build only what they run, so that they work while other parts are in progress.
-# make run starts the program on the default device with the console view: a person at a
-# terminal drives it (help lists what can be done); otherwise it plays the demo walk-through.
-# The program's normal ends (1 after Exit or a close request, 0 for a second start) are success.
+# make run starts the program on the default device. On a desktop (DISPLAY or WAYLAND_DISPLAY
+# set, and the build has the desktop window) it opens the phone in a window; elsewhere it runs
+# the console view: a person at a terminal drives it (help lists what can be done), otherwise
+# it plays the demo walk-through. The program's normal ends (1 after Exit or a close request,
+# 0 for a second start) are success.
 run: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default --target kestrelcallerbox -j $(JOBS)
-	@if [ -t 0 ]; then \
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && grep -qs '^Qt6Widgets_DIR:PATH=/' build/default/CMakeCache.txt; then \
+	  echo "kestrelcallerbox in a desktop window, on the device in $(DEVICE_ROOT)"; \
+	  $(PROGRAM) --device "$(DEVICE_ROOT)" --view qt; status=$$?; \
+	elif [ -t 0 ]; then \
 	  echo "kestrelcallerbox on the device in $(DEVICE_ROOT); type help for what you can do"; \
 	  $(PROGRAM) --device "$(DEVICE_ROOT)" --view console; status=$$?; \
 	else \

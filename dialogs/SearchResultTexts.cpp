@@ -35,6 +35,14 @@ std::u16string expand(std::u16string_view format, std::initializer_list<std::u16
   return out;
 }
 
+// The request's row names the province of the searched area, which two rows may share; a
+// private result of another area is named by its own area's row.
+int provinceRow(const SubscriberRecord& record, int provinceIndex) {
+  if (record.areaCode == AreaCodeTable::code(provinceIndex)) return provinceIndex;
+  const int own = AreaCodeTable::rowOf(record.areaCode);
+  return own >= 0 ? own : provinceIndex;
+}
+
 }  // namespace
 
 std::u16string resultListLine(const SubscriberRecord& record) {
@@ -42,6 +50,6 @@ std::u16string resultListLine(const SubscriberRecord& record) {
 }
 
 std::u16string resultDetails(const SubscriberRecord& record, int provinceIndex) {
-  return expand(ProgramText::subscriberFoundTight,
-                {field(record.name), field(record.address), AreaCodeTable::name(provinceIndex)});
+  return expand(ProgramText::subscriberFoundTight, {field(record.name), field(record.address),
+                                                    AreaCodeTable::name(provinceRow(record, provinceIndex))});
 }

@@ -10,7 +10,7 @@ namespace {
 using platform::ControlClass;
 using namespace AreaCodeControl;
 
-constexpr DWORD readOnlyEdit = ES_READONLY | ES_AUTOHSCROLL | WS_BORDER;
+constexpr DWORD readOnlyEdit = ES_READONLY | WS_BORDER;
 
 constexpr DialogControlRow areaCodeControls[] = {
     {provinceCombo, ControlClass::comboBox, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, nullptr, {75, 24, 72, 95}, {74, 17, 125, 95}},

@@ -11,7 +11,7 @@ using platform::ControlClass;
 using namespace ExtendedSearchControl;
 
 constexpr DWORD textEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD digitsEdit = textEdit | ES_NUMBER;
+constexpr DWORD digitsEdit = ES_NUMBER | WS_BORDER | WS_TABSTOP;
 constexpr DWORD checkBox = BS_AUTOCHECKBOX | WS_TABSTOP;
 
 constexpr DialogControlRow searchControls[] = {

@@ -14,7 +14,7 @@ constexpr DWORD textEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 
 constexpr DialogControlRow privateControls[] = {
     {provinceCombo, ControlClass::comboBox, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, nullptr, {78, 16, 73, 95}, {78, 16, 113, 95}},
-    {numberEdit, ControlClass::edit, textEdit | ES_NUMBER, 0, nullptr, {16, 44, 134, 12}, {78, 31, 113, 12}},
+    {numberEdit, ControlClass::edit, ES_NUMBER | WS_BORDER | WS_TABSTOP, 0, nullptr, {16, 44, 134, 12}, {78, 31, 113, 12}},
     {nameEdit, ControlClass::edit, textEdit, 0, nullptr, {16, 69, 134, 12}, {78, 45, 113, 12}},
     {addressEdit, ControlClass::edit, textEdit, 0, nullptr, {16, 93, 134, 12}, {78, 59, 113, 12}},
     {countEdit, ControlClass::edit, textEdit, 0, nullptr, {116, 113, 33, 12}, {158, 81, 33, 12}},

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "device/winuser.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Resources.h"
 #include "resources/ProgramResources.h"
@@ -50,6 +51,39 @@ TEST(DialogResources, BothTemplatesOfEveryDialogNameTheSameControls) {
     for (WORD id : landscapeIds) EXPECT_EQ(landscapeIds.count(id), portraitIds.count(id)) << p.portrait << " " << id;
     // Only the results dialog's caption for the details is left out when the screen is turned.
     EXPECT_EQ(portraitIds.size() - landscapeIds.size(), p.portrait == searchResults ? 1u : 0u) << p.portrait;
+  }
+}
+
+// What each edit lets the user do: scroll past its width, type digits only, change it at all.
+TEST(DialogResources, EveryEditHasItsKindInBothTemplates) {
+  constexpr DWORD kind = ES_AUTOHSCROLL | ES_NUMBER | ES_READONLY | ES_MULTILINE;
+  struct Edit {
+    WORD dialog, id;
+    DWORD bits;
+  } edits[] = {
+      {options, 1035, ES_AUTOHSCROLL},          {options, 1015, ES_AUTOHSCROLL},
+      {folderPicker, 1045, ES_READONLY | ES_AUTOHSCROLL},
+      {extendedSearch, 1059, ES_AUTOHSCROLL},   {extendedSearch, 1060, ES_NUMBER},
+      {extendedSearch, 1063, ES_NUMBER},        {searchResults, 1053, ES_MULTILINE | ES_READONLY},
+      {searchResults, 1071, ES_AUTOHSCROLL},    {areaCodes, 1016, ES_READONLY},
+      {areaCodes, 1072, ES_READONLY},           {areaCodes, 1071, ES_READONLY},
+      {privateEditor, 1012, ES_NUMBER},         {privateEditor, 1061, ES_AUTOHSCROLL},
+      {privateEditor, 1072, ES_AUTOHSCROLL},    {privateEditor, 1073, ES_AUTOHSCROLL},
+  };
+  const auto table = buildProgramResources();
+  for (const Pair& p : pairs) {
+    for (WORD id : {p.portrait, p.landscape}) {
+      const auto t = platform::parseDialogTemplate(table->dialogs.at(id));
+      ASSERT_TRUE(t) << id;
+      for (const auto& item : t->items) {
+        if (item.itemClass != platform::TemplateName::number(static_cast<WORD>(platform::ControlClass::edit))) continue;
+        const Edit* edit = nullptr;
+        for (const Edit& e : edits)
+          if (e.dialog == p.portrait && e.id == item.id) edit = &e;
+        ASSERT_NE(edit, nullptr) << id << " " << item.id;
+        EXPECT_EQ(item.style & kind, edit->bits) << id << " " << item.id;
+      }
+    }
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(SearchDialogTest, SortedLinesShowTheDetailsOfTheResultTheyWereMadeFrom) {
   EXPECT_EQ(items(w, Results::resultList),
             (std::vector<std::string>{"0438250001.-Nguyễn Văn An", "0438250003.-Nguyễn Thị Hoa",
                                       "0838220000.-Nguyễn Riêng"}));
-  EXPECT_EQ(text(chosen, Results::detailsEdit), "Tên thuê bao: Nguyễn Riêng \r\nĐịa chỉ thuê bao: Hẻm 5-Thành phố Hà Nội");
+  EXPECT_EQ(text(chosen, Results::detailsEdit), "Tên thuê bao: Nguyễn Riêng \r\nĐịa chỉ thuê bao: Hẻm 5-TP Hồ Chí Minh");
 }
 
 TEST_F(SearchDialogTest, CaptionOfTheDetailsShowsInPortraitOnly) {

@@ -27,11 +27,23 @@ TEST(SearchResultTexts, ListLineIsZeroCodeNumberAndName) {
   for (const Case& c : cases) EXPECT_EQ(resultListLine(record(c.code, c.number, c.name, u"a")), c.line);
 }
 
-TEST(SearchResultTexts, DetailsNameTheRequestsProvinceAndHoldLongTextsWhole) {
-  const SubscriberRecord privateOne = record(8, 38220000, u"Chị Mai", u"Số 3");
-  EXPECT_EQ(resultDetails(privateOne, 0), u"Tên thuê bao: Chị Mai \r\nĐịa chỉ thuê bao: Số 3-Thành phố Hà Nội");
+// A result of the searched area takes the province chosen (two rows share code 23); a private
+// result of another area is not placed in the searched province but in its own.
+TEST(SearchResultTexts, DetailsNameTheProvinceOfTheResultsAreaAndHoldLongTextsWhole) {
+  struct Case {
+    INT code;
+    int provinceIndex;
+    std::u16string province;
+  } cases[] = {
+      {4, 0, u"Thành phố Hà Nội"}, {23, 7, u"Lai Châu"}, {23, 6, u"Điện Biên"},
+      {8, 0, u"TP Hồ Chí Minh"},   {23, 0, u"Điện Biên"}, {999, 0, u"Thành phố Hà Nội"},  // no such area: the request's
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(resultDetails(record(c.code, 38220000, u"Chị Mai", u"Số 3"), c.provinceIndex),
+              u"Tên thuê bao: Chị Mai \r\nĐịa chỉ thuê bao: Số 3-" + c.province)
+        << c.code << " " << c.provinceIndex;
   const std::u16string name(199, u'n'), address(199, u'a');
-  const std::u16string details = resultDetails(record(4, 1, name, address), 6);
+  const std::u16string details = resultDetails(record(23, 1, name, address), 6);
   EXPECT_EQ(details, u"Tên thuê bao: " + name + u" \r\nĐịa chỉ thuê bao: " + address + u"-Điện Biên");
 }
 

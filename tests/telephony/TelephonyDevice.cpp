@@ -25,6 +25,7 @@ namespace {
 constexpr WORD standInTemplate = 900;
 
 std::vector<WORD>* recordedCommands = nullptr;
+std::optional<bool>* phoneShownAtCallEnd = nullptr;
 
 INT_PTR CALLBACK standInMainWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -38,6 +39,8 @@ INT_PTR CALLBACK standInMainWindow(HWND, UINT message, WPARAM wParam, LPARAM lPa
           break;
         case CallEnded:
           onCallEnded();
+          if (HWND phone = platform::telephony::callWindow(); phone && phoneShownAtCallEnd)
+            *phoneShownAtCallEnd = IsWindowVisible(phone) != 0;
           break;
         case OutgoingCall:
           onOutgoingCall();
@@ -92,6 +95,7 @@ void TelephonyDevice::SetUp() {
   applyTheme();
   callUiState = CallUiState{};
   recordedCommands = &commands;
+  phoneShownAtCallEnd = &phoneWindowShownAtCallEnd;
   mainWindow = CreateDialogParam(instance, MAKEINTRESOURCE(standInTemplate), nullptr, standInMainWindow, 0);
   ASSERT_NE(mainWindow, nullptr);
   mainWindowHandle = mainWindow;
@@ -100,6 +104,7 @@ void TelephonyDevice::SetUp() {
 
 void TelephonyDevice::TearDown() {
   recordedCommands = nullptr;
+  phoneShownAtCallEnd = nullptr;
   mainWindowHandle = nullptr;
   programInstance = nullptr;
   lineMonitor = nullptr;
@@ -140,4 +145,12 @@ std::u16string TelephonyDevice::controlText(HWND window, int id) const {
   WCHAR text[1024] = {};
   GetDlgItemText(window, id, text, 1024);
   return text;
+}
+
+platform::ControlView TelephonyDevice::control(HWND window, int id) const {
+  const auto view = platform::model::window(window);
+  if (view)
+    for (const auto& c : view->controls)
+      if (c.id == id) return c;
+  return {};
 }

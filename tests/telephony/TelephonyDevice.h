@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,13 @@ class TelephonyDevice : public coretest::CoreTest {
   // A private subscriber in the test's data folder.
   void addPrivateSubscriber(INT areaCode, INT localNumber, const std::u16string& name, const std::u16string& address);
   std::u16string controlText(HWND window, int id) const;
+  // The control of a window as the model shows it; empty when there is none.
+  platform::ControlView control(HWND window, int id) const;
 
   HINSTANCE instance = nullptr;
   HWND mainWindow = nullptr;
   std::vector<WORD> commands;  // WM_COMMAND ids the main window got, in order
+  std::optional<bool> phoneWindowShownAtCallEnd;  // right after the last CallEnded was handled
   BoxAnswerer boxes;
 };
 

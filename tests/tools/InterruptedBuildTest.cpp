@@ -141,4 +141,26 @@ TEST(InterruptedBuild, ReadersWhileBuildsReplaceThePairSeeOneBuildWhole) {
   EXPECT_EQ(wrong, 0) << "of " << lookups << " lookups";
 }
 
+// A whole build replaces the pair just as a lookup opens one file after the other: the
+// lookup sees that its index went away meanwhile and opens the pair again.
+TEST(InterruptedBuild, ABuildBetweenAReadersTwoOpensIsSeenAndTheReaderOpensAgain) {
+  const Build a{u"An"}, b{u"Bình Minh Trần Văn"};
+  DirectoryStore store(TestFolder::engine, 0);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    TestFolder folder;
+    ASSERT_EQ(write(a), 1);
+    int built = 0;
+    platform::FileFaults::runAt(step, [&] { built = write(b); });
+    SubscriberRecord r{};
+    int found = store.lookup(kArea, 1000 + 7, r);
+    platform::FileFaults::disarm();
+    EXPECT_EQ(built, 1);
+    ASSERT_EQ(found, 1);
+    std::u16string name(r.name);
+    EXPECT_TRUE(name == nameOf(a, 7) || name == nameOf(b, 7)) << utf8(name);
+    EXPECT_EQ(readsAs({a, b}), b.tag);
+  }
+}
+
 }  // namespace

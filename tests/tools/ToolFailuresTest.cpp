@@ -55,7 +55,8 @@ TEST(ToolFailures, AStoreThatCannotBeReadIsNamedWithItsReason) {
   const std::string why = (data.path() / "UserData.dat").string() + ": cannot be read: Is a directory\n";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"private", "list"}, {"private", "delete", "--area", "4", "38250000"},
-           {"private", "add", "--area", "4", "38250000", "Chị Mai", ""}}) {
+           {"private", "add", "--area", "4", "38250000", "Chị Mai", ""},
+           {"lookup", "0438250000"}}) {
     Finished f = p.run(args);
     EXPECT_EQ(f.status, 2) << args[1];
     EXPECT_EQ(f.err, "kestreldir: " + why) << args[1];

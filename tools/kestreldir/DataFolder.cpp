@@ -108,6 +108,12 @@ std::string DataFolder::unreadableAreaFile(INT areaCode) const {
   return {};
 }
 
+std::string DataFolder::unreadablePrivateStore() const {
+  std::u16string path = privateFilePath(engineFolder());
+  if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) return {};
+  return displayName(path) + ": cannot be read: " + std::strerror(errno);
+}
+
 std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
   device::FileStream index, records;
   if (!openAreaFiles(engineFolder(), areaCode, index, records)) return {};

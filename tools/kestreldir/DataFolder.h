@@ -35,6 +35,9 @@ class DataFolder {
   // The first file of areaCode's pair that is there and cannot be read, with the system's
   // reason; empty when none is.
   std::string unreadableAreaFile(INT areaCode) const;
+  // The engine takes a private store it cannot read for an empty one, as the program must;
+  // the tool says what it could not read. Empty when the store reads or is missing.
+  std::string unreadablePrivateStore() const;
   // When the index of areaCode holds localNumber but its record cannot be read, the record
   // file and the entry; else empty.
   std::string damagedEntry(INT areaCode, INT localNumber) const;

@@ -17,8 +17,10 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   std::u16string text = platform::toUtf16(o.number);
   o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
   o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
-  std::string missing, damaged;
+  std::string missing, damaged, unreadable;
   if (o.row >= 0) {
+    // A private entry that cannot be read could hide behind any answer.
+    unreadable = folder.unreadablePrivateStore();
     DirectoryStore store(folder.engineFolder(), 0);
     o.found = store.lookup(o.areaCode, o.localNumber, o.record) == 1;
     SubscriberRecord privateRecord{};
@@ -27,6 +29,8 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
+  // The private store is asked first, so its failure is named first.
+  if (!unreadable.empty()) return reportError(unreadable);
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
   if (!damaged.empty()) return reportError(damaged);
   return o.found ? exitSuccess : exitNotFound;

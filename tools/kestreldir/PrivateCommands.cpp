@@ -37,14 +37,6 @@ bool isDigits(std::string_view text) {
   return true;
 }
 
-// The engine takes a store it cannot read for an empty one, as the program must; the tool
-// says what it could not read. Empty when the store reads or is missing.
-std::string unreadableStore(const DataFolder& folder) {
-  std::u16string path = privateFilePath(folder.engineFolder());
-  if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) return {};
-  return folder.displayName(path) + ": cannot be read: " + std::strerror(errno);
-}
-
 std::string storeFailure(const DataFolder& folder, const char* what) {
   return folder.displayName(privateFilePath(folder.engineFolder())) + ": " + what + ": " + std::strerror(errno);
 }
@@ -127,7 +119,7 @@ bool storableText(std::u16string_view text) {
 int runPrivateList(const CommandLine& line, const DataFolder& folder) {
   std::u16string path = privateFilePath(folder.engineFolder());
   device::FileStream file = device::openFile(path.c_str(), u"rb");
-  if (!file && errno != ENOENT) return reportError(unreadableStore(folder));
+  if (!file && errno != ENOENT) return reportError(folder.unreadablePrivateStore());
   PrivateEntryReader reader(file.get());
   PrivateEntryData entry;
   SubscriberRecord record;
@@ -183,7 +175,7 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
   // The check and the append are one step for every other writer of the store.
   PrivateStoreLock lock(folder.engineFolder());
   if (!lock.held()) return lockFailure(folder, lock);
-  if (std::string unreadable = unreadableStore(folder); !unreadable.empty()) return reportError(unreadable);
+  if (std::string unreadable = folder.unreadablePrivateStore(); !unreadable.empty()) return reportError(unreadable);
   if (privateExists(folder.engineFolder(), localNumber, areaCode)) return reportError(kAlreadyThere, exitNotFound);
   SubscriberRecord record{};
   record.localNumber = localNumber;
@@ -207,7 +199,7 @@ int runPrivateDelete(const CommandLine& line, const DataFolder& folder) {
   // Counted before and after under the lock, so that the count is this delete's alone.
   PrivateStoreLock lock(folder.engineFolder());
   if (!lock.held()) return lockFailure(folder, lock);
-  if (std::string unreadable = unreadableStore(folder); !unreadable.empty()) return reportError(unreadable);
+  if (std::string unreadable = folder.unreadablePrivateStore(); !unreadable.empty()) return reportError(unreadable);
   if (!privateExists(folder.engineFolder(), localNumber, areaCode)) {
     writeOut("no private subscriber " + areaCodeText(areaCode) + " " + std::to_string(localNumber) + "\n");
     return exitNotFound;

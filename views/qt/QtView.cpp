@@ -67,8 +67,12 @@ void QtView::start() {
     s->closer = std::make_unique<platform::script::ScriptRunner>(std::move(none));
     s->closer->start();
   });
-  s->listener = platform::addChangeListener([s](const platform::Change&) {
-    if (!s->refreshing) s->dirty = true;
+  s->listener = platform::addChangeListener([s](const platform::Change& change) {
+    if (s->refreshing) return;
+    s->dirty = true;
+    if (change.kind == platform::ChangeKind::cursor && s->window) {
+      s->window->screen()->showWait(platform::model::cursorName() == "wait");
+    }
   });
   platform::addEventSource(this);
   platform::registerScriptCommand(screenshotCommand, [this](std::string_view arguments) -> std::string {

@@ -60,6 +60,16 @@ void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
   update();
 }
 
+void ScreenWidget::showWait(bool wait) {
+  if (wait == scene_->waitCursor) return;
+  auto scene = std::make_shared<Scene>(*scene_);
+  scene->waitCursor = wait;
+  scene_ = std::move(scene);
+  relayout();
+  setCursor(wait ? Qt::WaitCursor : Qt::ArrowCursor);
+  if (isVisible()) repaint();
+}
+
 void ScreenWidget::setScale(int scale) {
   scale_ = std::max(1, scale);
   setFixedSize(sizeHint());

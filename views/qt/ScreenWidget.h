@@ -20,6 +20,9 @@ class ScreenWidget : public QWidget {
   ScreenWidget(ActionSink sink, QWidget* parent = nullptr);
 
   void setScene(std::shared_ptr<const Scene> scene);
+  // The wait cursor at once, while the program works without letting the desktop's events
+  // through: the screen is painted again with the scene it has.
+  void showWait(bool wait);
   const Scene& scene() const { return *scene_; }
   const ScreenLayout& layout() const { return layout_; }
   void setScale(int scale);

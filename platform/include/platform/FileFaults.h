@@ -1,7 +1,10 @@
 #pragma once
 // A seam through which tests make file operations fail, to sweep the failing step of an
 // operation (the 1st, the 2nd, ... until none fails) and check that nothing stored is lost;
-// or end the process there, as a kill at that step would.
+// or end the process there, as a kill at that step would, or do there what another process
+// might.
+
+#include <functional>
 
 namespace platform {
 
@@ -14,7 +17,10 @@ class FileFaults {
   static void disarm() { failAt(0); }
   // The process kills itself (SIGKILL) just before the n-th counted operation; 0 disarms.
   static void killAt(int n);
-  // Counted operations since the last failAt or killAt.
+  // Runs work just before the n-th counted operation from now on (once; work's own
+  // operations are not counted): what another process might do at that moment.
+  static void runAt(int n, std::function<void()> work);
+  // Counted operations since the last failAt, killAt or runAt.
   static int count();
   // Called by every counted operation; true when this one must fail.
   static bool shouldFail(FileOperation op);

@@ -2,30 +2,48 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 namespace platform {
 namespace {
 int failAtCount = 0;
 int killAtCount = 0;
+int runAtCount = 0;
+std::function<void()> runAtWork;
 int seen = 0;
 }  // namespace
 
 void FileFaults::failAt(int n) {
   failAtCount = n;
   killAtCount = 0;
+  runAtCount = 0;
+  runAtWork = nullptr;
   seen = 0;
 }
 
 void FileFaults::killAt(int n) {
-  failAtCount = 0;
+  failAt(0);
   killAtCount = n;
-  seen = 0;
+}
+
+void FileFaults::runAt(int n, std::function<void()> work) {
+  failAt(0);
+  runAtCount = n;
+  runAtWork = std::move(work);
 }
 
 int FileFaults::count() { return seen; }
 
 bool FileFaults::shouldFail(FileOperation) {
+  if (runAtCount < 0) return false;  // inside the work
   ++seen;
+  if (runAtCount > 0 && seen == runAtCount && runAtWork) {
+    std::function<void()> work = std::move(runAtWork);
+    runAtWork = nullptr;
+    runAtCount = -1;
+    work();
+    runAtCount = 0;
+  }
   if (killAtCount > 0 && seen == killAtCount) std::raise(SIGKILL);
   if (failAtCount > 0 && seen == failAtCount) {
     errno = EIO;

@@ -120,30 +120,36 @@ int openPair(const FilePair& pair, device::FileStream& first, device::FileStream
   // The journal is ours and always spelled as here, so it is looked for as spelled: a
   // reader pays no search of the folder for its absence.
   files::ResolvedPath journal = files::resolveDevicePath(pair.journal, false);
+  const bool journalNamed = journal.state != files::PathState::refused;
   int error = ENOENT;
   for (int attempt = 0; attempt < readerAttempts; ++attempt) {
-    first.reset();
-    second.reset();
-    struct stat pinned {};
-    int journalFd = journal.state == files::PathState::refused
-                        ? -1
-                        : ::open(journal.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    bool replacing = journalFd >= 0 && ::fstat(journalFd, &pinned) == 0;
-    const std::u16string firstName = replacing ? oldName(pair.first) : pair.first;
-    const std::u16string secondName = replacing ? oldName(pair.second) : pair.second;
-    first = device::openFile(firstName.c_str(), u"rb");
-    if (first) second = device::openFile(secondName.c_str(), u"rb");
+    first = device::openFile(pair.first.c_str(), u"rb");
+    if (first) second = device::openFile(pair.second.c_str(), u"rb");
     error = errno;
-
-    // While the journal stays the same file, the second names stay the old pair; while there
-    // is none and the first file is still the one opened, no replacement put a file in
-    // place between the two opens.
     struct stat now {};
-    bool journalNow = ::stat(journal.host.c_str(), &now) == 0;
-    bool settled = replacing ? journalNow && sameFile(now, pinned)
-                             : !journalNow && (!first || stillNamed(first, firstName));
-    if (journalFd >= 0) ::close(journalFd);
-    if (settled) break;
+    // No journal after both opens, and the first file still the one opened: no replacement
+    // put a file in place between the two opens (one that did would have renamed the first
+    // file after the second, or still have its journal).
+    if (!journalNamed || ::stat(journal.host.c_str(), &now) != 0) {
+      if (!first || stillNamed(first, pair.first)) break;
+    } else {
+      // A replacement under way or cut short: the old pair under its second names, which
+      // stay while the journal stays the same file.
+      first.reset();
+      second.reset();
+      int journalFd = ::open(journal.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      struct stat pinned {};
+      if (journalFd >= 0 && ::fstat(journalFd, &pinned) == 0) {
+        first = device::openFile(oldName(pair.first).c_str(), u"rb");
+        if (first) second = device::openFile(oldName(pair.second).c_str(), u"rb");
+        error = errno;
+        bool settled = ::stat(journal.host.c_str(), &now) == 0 && sameFile(now, pinned);
+        ::close(journalFd);
+        if (settled) break;
+      } else if (journalFd >= 0) {
+        ::close(journalFd);
+      }
+    }
     error = EAGAIN;
     first.reset();
     second.reset();

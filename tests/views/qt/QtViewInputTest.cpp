@@ -207,3 +207,16 @@ TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtViewScale, TheScreenIsDrawnAtTheLargestWholeFactorThatFits) {
+  const struct {
+    int desktop;
+    int device;
+    int scale;
+  } cases[] = {{600, 320, 1}, {1080, 320, 2}, {1440, 320, 3}, {2160, 320, 4}, {4320, 320, 4}, {1080, 640, 1}, {0, 320, 1}};
+  for (const auto& c : cases) EXPECT_EQ(views::qt::scaleForDesktop(c.desktop, c.device), c.scale) << c.desktop << " " << c.device;
+}
+
+}  // namespace

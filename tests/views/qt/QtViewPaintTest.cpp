@@ -21,6 +21,7 @@ constexpr int greyLabelId = 2;
 constexpr int editId = 3;
 constexpr int listId = 4;
 constexpr int iconStatic = 5;
+constexpr int comboId = 6;
 constexpr int themedDialog = 100;
 constexpr int popupDialog = 101;
 
@@ -97,6 +98,7 @@ class QtViewPaint : public QtViewTest {
     b.control(ControlClass::staticText, greyLabelId, child | SS_LEFT, 5, 30, 120, 20, TemplateName::named(u"Nguyễn Văn An"));
     b.control(ControlClass::edit, editId, child | WS_BORDER | ES_MULTILINE | WS_VSCROLL, 5, 55, 120, 30);
     b.control(ControlClass::listBox, listId, child | WS_BORDER | WS_VSCROLL, 5, 90, 120, 40);
+    b.control(ControlClass::comboBox, comboId, child | CBS_DROPDOWNLIST | WS_VSCROLL, 5, 135, 120, 60);
     b.control(ControlClass::staticText, iconStatic, child | SS_ICON, 130, 5, 20, 20, TemplateName::number(iconGroupId));
     table->dialogs[themedDialog] = b.build();
     platform::DialogTemplateBuilder popup;
@@ -146,8 +148,8 @@ TEST_F(QtViewPaint, ControlsInTheColoursTheDialogAnswersAndDisabledGreyed) {
   const QImage image = shot();
   const auto w = platform::model::window(dialog);
   const QRect dialogArea = views::qt::toRect(w->rect);
-  // Below the controls the dialog's own brush shows.
-  const QRect below(dialogArea.left() + 2, areaOf(dialog, listId).bottom() + 4, dialogArea.width() - 4, 10);
+  // Between the controls the dialog's own brush shows.
+  const QRect below(dialogArea.left() + 2, areaOf(dialog, listId).bottom() + 2, dialogArea.width() - 4, 4);
   EXPECT_GT(share(image, below, QColor(140, 180, 225)), 0.99);
 
   const QRect label = areaOf(dialog, labelId);
@@ -192,6 +194,36 @@ TEST_F(QtViewPaint, IconsAreDrawnFromTheirResourceInTheDialogAndTheTray) {
   DestroyWindow(dialog);
 }
 
+TEST_F(QtViewPaint, ADropDownListOpensAndALongListScrolls) {
+  HWND dialog = CreateDialogParam(module, MAKEINTRESOURCE(themedDialog), nullptr, themedProc, 0);
+  ASSERT_TRUE(dialog);
+  for (const char16_t* line : {u"Hà Nội", u"Huế", u"Đà Nẵng"}) {
+    SendDlgItemMessage(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+  }
+  for (int i = 0; i < 12; ++i) {
+    const std::u16string line = u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    SendDlgItemMessage(dialog, listId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  settle();
+  const QRect list = areaOf(dialog, listId);
+  const QImage scrolled = shot();
+  EXPECT_GT(share(scrolled, QRect(list.right() - 8, list.top() + 2, 4, list.height() - 4), QColor(128, 128, 128)), 0.05);
+
+  const QRect combo = areaOf(dialog, comboId);
+  click(screen()->toWidget(QPoint(combo.center().x(), combo.top() + 5)));
+  settle();
+  ASSERT_NE(screen()->layout().comboBox, nullptr);
+  ASSERT_EQ(screen()->layout().comboLines.size(), 3u);
+  const QImage open = shot();
+  EXPECT_GT(inked(open, screen()->layout().comboList, Qt::black), 10);
+  click(devicePoint(screen()->layout().comboLines[1].rect));
+  settle();
+  EXPECT_EQ(screen()->layout().comboBox, nullptr);
+  EXPECT_EQ(SendDlgItemMessage(dialog, comboId, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(control(comboId)->focused, true);
+  DestroyWindow(dialog);
+}
+
 TEST_F(QtViewPaint, ThePopupShowsOverThePhonesCallWindow) {
   ASSERT_EQ(platform::telephony::ring(u"0438251234"), "");
   settle();
@@ -220,8 +252,10 @@ TEST_F(QtViewPaint, TheWaitCursorShows) {
   settle();
   const QImage before = shot();
   HCURSOR arrow = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  settle();
+  // At once, before the device's loop runs again: the program may work on without pumping.
   EXPECT_EQ(screen()->cursor().shape(), Qt::WaitCursor);
+  EXPECT_TRUE(screen()->scene().waitCursor);
+  settle();
   const QImage waiting = shot();
   const QPoint middle = waiting.rect().center();
   EXPECT_NE(waiting.copy(QRect(middle - QPoint(20, 20), QSize(40, 40))), before.copy(QRect(middle - QPoint(20, 20), QSize(40, 40))));
