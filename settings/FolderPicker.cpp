@@ -90,7 +90,7 @@ int listFolders(LPCWSTR folder, HWND listBox, int depth) {
   do {
     if (!listedFolder(data)) continue;
     const std::u16string line = base + data.cFileName + u'\\';
-    if (line.size() >= folderLineCapacity) continue;
+    if (line.size() >= folderPickerCapacity) continue;
     SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     count += listFolders(line.c_str(), listBox, depth + 1) + 1;
   } while (search.next(data));

@@ -8,9 +8,11 @@ inline constexpr int folderPickerCapacity = 50;
 // overwritten by the picker's OK only.
 extern WCHAR folderPickerBuffer[folderPickerCapacity];
 
-// Units of a folder line, terminator included; a deeper path that would not fit is left out
-// together with the folders below it.
+// Units of a folder line, terminator included.
 inline constexpr int folderLineCapacity = 100;
+// A folder is listed only when its line fits the data path whole (the options take at most
+// folderPickerCapacity - 1 units of it); a longer one would be taken cut, as another folder. It is
+// left out together with the folders below it.
 
 // Adds to listBox the line of every folder below folder (which ends in a backslash), down to
 // three levels below depth 0: the full path with a backslash before every name and one at the

@@ -192,21 +192,16 @@ class ListFoldersTest : public ProgramDialogs {
   }
 };
 
-TEST_F(ListFoldersTest, HiddenAndDeepFoldersAndLinesThatDoNotFitAreLeftOut) {
-  const std::string longName(40, 'n');
-  for (const std::string& folder :
-       std::vector<std::string>{"T/A/B/C/D", "T/A/.h/X", "T/.top/Y", "T/" + longName + "/" + longName + "/Z"})
+TEST_F(ListFoldersTest, HiddenAndDeepFoldersAndLinesLongerThanAPathAreLeftOut) {
+  // \T\ and a name of 45 units make a line of 49, which the data path holds whole; 46 do not.
+  const std::string fits(45, 'f'), tooLong(46, 'n');
+  for (const std::string& folder : std::vector<std::string>{"T/A/B/C/D", "T/A/.h/X", "T/.top/Y", "T/" + fits,
+                                                            "T/" + tooLong + "/Z"})
     std::filesystem::create_directories(root_ / folder);
   std::ofstream(root_ / "T" / "A" / "file.txt") << "not a folder";
   const auto [lines, count] = list(u"\\T\\");
-  const std::string wide = "\\T\\" + longName + "\\";
-  EXPECT_EQ(lines, (std::vector<std::string>{"\\T\\A\\", "\\T\\A\\B\\", "\\T\\A\\B\\C\\", wide,
-                                             wide + longName + "\\", wide + longName + "\\Z\\"}));
-  EXPECT_EQ(count, 6);
-  // 3 + 41 + 41 units are 85; a third long level would be 126, beyond a line's 100.
-  std::filesystem::create_directories(root_ / "U" / longName / longName / longName);
-  const auto [deep, deepCount] = list(u"\\U\\");
-  EXPECT_EQ(deepCount, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"\\T\\A\\", "\\T\\A\\B\\", "\\T\\A\\B\\C\\", "\\T\\" + fits + "\\"}));
+  EXPECT_EQ(count, 4);
 }
 
 }  // namespace

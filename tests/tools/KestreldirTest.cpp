@@ -346,7 +346,12 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
     EXPECT_EQ(lookup.status, 2) << number;
     EXPECT_NE(lookup.err.find(records + ": entry "), std::string::npos) << lookup.err;
   }
-  EXPECT_EQ(run({"search", "--area", "4", "--all", "a"}).status, 1);
+  // The search skips them and names them.
+  ToolRun search = run({"search", "--area", "4", "--all", "a"});
+  EXPECT_EQ(search.status, 2);
+  EXPECT_EQ(search.err.substr(search.err.find('\n') + 1),
+            "kestreldir: " + records + ": entry 1 (local number 2) gives a record of 255 bytes, more than 199\n"
+            "kestreldir: " + records + ": 2 damaged entries skipped by the search\n");
   ToolRun list = run({"--json", "private", "list"});
   EXPECT_EQ(list.status, 0);
   // A whole entry and a remnant of one head and one text unit, taken as the store takes it,

@@ -1,6 +1,8 @@
 #include "DataFolder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
@@ -123,6 +126,35 @@ std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
   BYTE bytes[recordBufferSize];
   if (i < 0 || !IndexFile::readEntry(index.get(), i, entry) || readDirectoryRecord(records.get(), entry, bytes)) return {};
   return damagedEntryText(recordFilePath(engineFolder(), areaCode), i, entry);
+}
+
+std::vector<std::string> DataFolder::damagedEntries(INT areaCode, INT from, INT to, std::size_t shown,
+                                                   INT& count) const {
+  count = 0;
+  std::vector<std::string> lines;
+  device::FileStream index, records;
+  if (!openAreaFiles(engineFolder(), areaCode, index, records)) return lines;
+  const std::int64_t recordBytes = platform::fileSize(records.get());
+  to = std::min(to, IndexFile::entryCount(index.get()));
+  const std::u16string recordPath = recordFilePath(engineFolder(), areaCode);
+  // The index is read in blocks: a pass over a province reads it once more, not an entry a call.
+  constexpr INT block = 4096;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(block) * IndexFile::entrySize);
+  for (INT first = std::max<INT>(from, 0); first < to; first += block) {
+    const INT n = std::min(block, to - first);
+    const std::size_t got = platform::readAt(index.get(), std::int64_t{first} * IndexFile::entrySize, bytes.data(),
+                                             static_cast<std::size_t>(n) * IndexFile::entrySize);
+    for (INT k = 0; k < n; ++k) {
+      IndexEntry entry{};
+      const bool read = got >= static_cast<std::size_t>(k + 1) * IndexFile::entrySize;
+      if (read) entry = IndexFile::decodeEntry(bytes.data() + static_cast<std::size_t>(k) * IndexFile::entrySize);
+      if (read && entry.length <= static_cast<DWORD>(maxRecordLength) &&
+          std::int64_t{entry.offset} + entry.length <= recordBytes)
+        continue;
+      if (static_cast<std::size_t>(count++) < shown) lines.push_back(damagedEntryText(recordPath, first + k, entry));
+    }
+  }
+  return lines;
 }
 
 std::string DataFolder::damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const {

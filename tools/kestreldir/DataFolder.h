@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/types.h"
 
@@ -41,6 +42,9 @@ class DataFolder {
   // When the index of areaCode holds localNumber but its record cannot be read, the record
   // file and the entry; else empty.
   std::string damagedEntry(INT areaCode, INT localNumber) const;
+  // The damaged entries among entries from..to-1 of areaCode's index, a line for each of the
+  // first shown; count is set to how many there are in all.
+  std::vector<std::string> damagedEntries(INT areaCode, INT from, INT to, std::size_t shown, INT& count) const;
   // One damaged entry, for an error line.
   std::string damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const;
 

@@ -20,9 +20,6 @@ namespace {
 // line one that build takes back.
 std::string tsvField(std::u16string_view text) { return plainText(text, u' '); }
 
-// A file damaged throughout is named in a few lines, not one for each of its entries.
-constexpr INT kDamageLinesShown = 10;
-
 }  // namespace
 
 int runDump(const CommandLine& line, const DataFolder& folder) {

@@ -12,6 +12,9 @@ inline constexpr int exitSuccess = 0;
 inline constexpr int exitNotFound = 1;
 inline constexpr int exitError = 2;
 
+// A file damaged throughout is named in this many lines, not one for each of its entries.
+inline constexpr INT kDamageLinesShown = 10;
+
 // Long listings go out in pieces of about this many bytes.
 inline constexpr std::size_t kOutputChunk = 1 << 16;
 

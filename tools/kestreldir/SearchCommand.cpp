@@ -1,6 +1,7 @@
 #include "SearchCommand.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "DataFolder.h"
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
+#include "directory/DataFiles.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
@@ -159,6 +161,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
   long long total = 0;
   bool firstPage = true;
+  const INT examinedFrom = request.resumeIndex;
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
@@ -182,5 +185,15 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
     firstPage = false;
   } while (line.all && request.resumeIndex != -1);
   if (line.all && !line.json) writeOut(totalLine(total));
+  // The pass skips entries whose records cannot be read; the tool names them.
+  INT damaged = 0;
+  for (const std::string& entry : folder.damagedEntries(request.areaCode, examinedFrom,
+                                                        request.resumeIndex == -1 ? INT32_MAX : request.resumeIndex,
+                                                        kDamageLinesShown, damaged))
+    reportError(entry);
+  if (damaged > 0)
+    return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
+                       std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
+                       " skipped by the search");
   return total > 0 ? exitSuccess : exitNotFound;
 }

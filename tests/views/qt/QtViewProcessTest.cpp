@@ -65,6 +65,26 @@ TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
   EXPECT_NE(errors().find("unknown command: screenshot"), std::string::npos) << errors();
 }
 
+TEST_F(QtViewProcess, TheProgramsTrayIconIsDrawnFromItsResource) {
+  const std::string shot = (dir / "tray.png").string();
+  std::ofstream(dir / "script") << "screenshot screen " << shot << "\n";
+  const std::string command = "env " + std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen " + KCB_PROGRAM +
+                              " --view qt --device " + (dir / "device").string() + " --script " + (dir / "script").string() +
+                              " >/dev/null 2>" + (dir / "err").string() + " </dev/null";
+  std::system(command.c_str());
+  const QImage image(shot.c_str());
+  ASSERT_FALSE(image.isNull()) << errors();
+  // The program settles behind its tray icon, a green handset on the blue top bar.
+  int green = 0;
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) ++green;
+    }
+  }
+  EXPECT_GT(green, 20);
+}
+
 // Xvfb on a display it picks itself; it writes the number once it accepts clients.
 class VirtualDisplay {
  public:
