@@ -67,7 +67,7 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   if (options.view == "console") {
     console = std::make_unique<views::console::ConsoleView>();
     console->start();
-    if (!scriptOnStdin) inputs.push_back(views::console::ConsoleView::terminalInput());
+    if (!scriptOnStdin) inputs.push_back(console->input());
     hooks.beforeRead = [view = console.get()] { view->beforeRead(); };
     hooks.beforeCommand = [view = console.get()](std::string_view line, bool typed) { view->beforeCommand(line, typed); };
   }

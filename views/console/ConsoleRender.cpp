@@ -45,90 +45,103 @@ std::string states(const ControlView& c) {
   return out;
 }
 
-void renderControl(std::string& out, const ControlView& c) {
-  out += "  [" + std::to_string(c.id) + "] ";
+using Lines = std::vector<RenderedLine>;
+
+void add(Lines& out, std::string text, LineRole role = LineRole::plain) { out.push_back({std::move(text), role}); }
+
+LineRole roleOf(const ControlView& c) {
+  if (c.className == "button") return LineRole::button;
+  if (c.className == "static") return LineRole::staticText;
+  return LineRole::plain;
+}
+
+void renderControl(Lines& out, const ControlView& c) {
+  std::string line = "  [" + std::to_string(c.id) + "] ";
   if (isCheckBox(c)) {
-    out += c.checked ? "[x] " : "[ ] ";
-    out += quoted(c.text);
+    line += c.checked ? "[x] " : "[ ] ";
+    line += quoted(c.text);
   } else {
-    out += c.className + " " + quoted(c.text);
+    line += c.className + " " + quoted(c.text);
   }
-  if (c.image) out += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
-  out += states(c) + "\n";
+  if (c.image) line += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
+  add(out, line + states(c), roleOf(c));
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     const bool selected = static_cast<int>(i) == c.selected;
-    out += selected ? "      > " : "        ";
-    out += std::to_string(i) + " " + quoted(c.items[i]) + "\n";
+    add(out, (selected ? "      > " : "        ") + std::to_string(i) + " " + quoted(c.items[i]));
   }
 }
 
-void renderItems(std::string& out, const std::vector<MenuEntry>& items, const std::string& indent) {
+void renderItems(Lines& out, const std::vector<MenuEntry>& items, const std::string& indent) {
   for (const MenuEntry& item : items) {
     if (item.separator) {
-      out += indent + "----\n";
+      add(out, indent + "----");
       continue;
     }
-    out += indent + std::to_string(item.id) + " " + quoted(item.text);
-    if (!item.enabled) out += " (disabled)";
-    if (item.checked) out += " (checked)";
-    out += "\n";
+    std::string line = indent + std::to_string(item.id) + " " + quoted(item.text);
+    if (!item.enabled) line += " (disabled)";
+    if (item.checked) line += " (checked)";
+    add(out, line);
     renderItems(out, item.popup, indent + "  ");
   }
 }
 
-void renderMenuBar(std::string& out, HWND window) {
+void renderMenuBar(Lines& out, HWND window) {
   auto bar = platform::shell::menuBarOf(window);
   if (!bar) return;
-  out += "  menu bar:";
-  if (bar->buttons.empty()) out += " (empty)";
-  out += "\n";
+  add(out, bar->buttons.empty() ? "  menu bar: (empty)" : "  menu bar:");
   for (const auto& b : bar->buttons) {
-    out += "    " + std::to_string(b.command) + " " + quoted(b.text);
-    if (!b.enabled) out += " (disabled)";
-    out += "\n";
+    std::string line = "    " + std::to_string(b.command) + " " + quoted(b.text);
+    if (!b.enabled) line += " (disabled)";
+    add(out, line);
     renderItems(out, b.items, "      ");
   }
 }
 
-void renderMessageBox(std::string& out, const platform::MessageBoxView& box) {
-  out += "message box " + quoted(box.caption) + ": " + quoted(box.text) + "\n";
-  out += (box.type & MB_TYPEMASK) == MB_OKCANCEL ? "  [OK] [CANCEL]\n" : "  [OK]\n";
+void renderMessageBox(Lines& out, const platform::MessageBoxView& box) {
+  add(out, "message box " + quoted(box.caption) + ": " + quoted(box.text));
+  add(out, (box.type & MB_TYPEMASK) == MB_OKCANCEL ? "  [OK] [CANCEL]" : "  [OK]");
 }
 
-void renderTray(std::string& out) {
+void renderTray(Lines& out) {
   const auto icons = platform::shell::trayIcons();
   if (icons.empty()) return;
-  out += "tray:";
-  for (const auto& icon : icons) out += " " + std::to_string(icon.id);
-  out += "\n";
+  std::string line = "tray:";
+  for (const auto& icon : icons) line += " " + std::to_string(icon.id);
+  add(out, line);
 }
 
 }  // namespace
 
-std::string renderFront() {
-  std::string out;
-  const WindowView* front = nullptr;
-  const auto windows = platform::model::windows();
-  for (const auto& w : windows) {
-    if (w.visible && !platform::shell::isMenuBar(w.handle)) {
-      front = &w;
-      break;
-    }
+std::optional<WindowView> frontWindow() {
+  for (auto& w : platform::model::windows()) {
+    if (w.visible && !platform::shell::isMenuBar(w.handle)) return std::move(w);
   }
+  return std::nullopt;
+}
+
+std::vector<RenderedLine> renderFrontLines() {
+  Lines out;
+  const std::optional<WindowView> front = frontWindow();
   if (!front) {
-    out += "(no window shown)\n";
+    add(out, "(no window shown)");
   } else {
-    out += "== " + platform::toUtf8(front->title) + " ==";
-    if (platform::shell::hasDoneButton(front->handle)) out += " [ok]";
-    if (!front->enabled) out += " (disabled)";
-    out += "\n";
+    std::string title = "== " + platform::toUtf8(front->title) + " ==";
+    if (platform::shell::hasDoneButton(front->handle)) title += " [ok]";
+    if (!front->enabled) title += " (disabled)";
+    add(out, title, LineRole::dialog);
     for (const auto& c : front->controls) renderControl(out, c);
     renderMenuBar(out, front->handle);
   }
-  if (platform::model::cursorName() == "wait") out += "(wait cursor)\n";
+  if (platform::model::cursorName() == "wait") add(out, "(wait cursor)");
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(out, boxes.front());
   renderTray(out);
+  return out;
+}
+
+std::string renderFront() {
+  std::string out;
+  for (const RenderedLine& line : renderFrontLines()) out += line.text + "\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "script/ScriptCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -232,6 +233,15 @@ std::u16string unescapeTypedText(std::string_view text) {
 bool isCommandLine(std::string_view line) {
   line = trimLeft(line);
   return !line.empty() && line.front() != '#' && line.find_first_not_of(" \t\r") != std::string_view::npos;
+}
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const Builtin& b : builtins) names.emplace_back(b.name);
+  for (std::string& name : registeredCommandNames()) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  }
+  return names;
 }
 
 CommandResult runCommand(std::string_view line) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::script {
 
@@ -28,6 +29,9 @@ void writeError(std::string_view line);
 CommandResult runCommand(std::string_view line);
 // False for a blank line and a `#` comment.
 bool isCommandLine(std::string_view line);
+
+// The names of the built-in commands, then those of the registered ones, each once.
+std::vector<std::string> commandNames();
 
 // A blank line, a comment, or a command registered as setting the device up.
 bool setsUpDevice(std::string_view line);
