@@ -13,6 +13,7 @@
 #include "device/winuser.h"
 #include "platform/DeviceFixture.h"
 #include "platform/Script.h"
+#include "platform/SystemWindows.h"
 #include "resources/ProgramResources.h"
 #include "script/Dump.h"
 #include "settings/Settings.h"
@@ -163,6 +164,34 @@ TEST_F(MainWindowMessages, ASecondStartDoesNotArmTheReturnHotkey) {
   }
   EXPECT_EQ(r.dumps[1]["objects"]["windows"].integer(), r.dumps[0]["objects"]["windows"].integer());
   EXPECT_EQ(mainWindowState.hiddenToTray, 0u);
+}
+
+// A second start looks for the main window's caption with its full stop, in the first 500
+// units of each title; the other dialogs' captions lack the stop.
+TEST_F(MainWindowMessages, OnlyTheMainWindowsCaptionIsTakenForTheRunningInstance) {
+  const std::pair<std::u16string, bool> titles[] = {
+      {u"KestrelCallerBox 2.0.", true},
+      {u"Cửa sổ KestrelCallerBox 2.0. nữa", true},
+      {u"KestrelCallerBox 2.0", false},
+      {u"About KestrelCallerBox 2.0", false},
+      {u"kestrelcallerbox 2.0.", false},
+      {std::u16string(478, u'x') + u"KestrelCallerBox 2.0.", true},
+      {std::u16string(479, u'x') + u"KestrelCallerBox 2.0.", false},
+  };
+  for (std::size_t i = 0; i < std::size(titles); ++i) {
+    SCOPED_TRACE(i);
+    const auto& [title, found] = titles[i];
+    platform::SystemWindowParams params;
+    params.className = "test";
+    params.title = title;
+    const HWND window = platform::createSystemWindow(std::move(params));
+    ASSERT_NE(window, nullptr);
+    runningInstanceWindow = nullptr;
+    EXPECT_EQ(findRunningInstance(window, 0), found ? FALSE : TRUE);
+    EXPECT_EQ(runningInstanceWindow, found ? window : nullptr);
+    platform::destroySystemWindow(window);
+  }
+  runningInstanceWindow = nullptr;
 }
 
 }  // namespace

@@ -44,6 +44,51 @@ TEST(MainWindowResources, BothTemplatesCarryTheSameControlsInTheMainWindowsFont)
   EXPECT_EQ(portrait->items[1].cx, 63);
 }
 
+// Every control of both templates: its class, its button or static kind, its text and its
+// place in each orientation.
+TEST(MainWindowResources, EveryControlHasItsKindTextAndPlaces) {
+  using platform::ControlClass;
+  struct Row {
+    WORD id;
+    ControlClass cls;
+    DWORD kind;  // the low style bits that make a button or static what it is
+    const char16_t* text;
+    short portrait[4];
+    short landscape[4];
+  };
+  const Row rows[] = {
+      {1024, ControlClass::staticText, SS_LEFT, u"Số máy", {10, 10, 26, 11}, {11, 10, 26, 11}},
+      {1012, ControlClass::edit, 0, nullptr, {38, 8, 63, 14}, {39, 8, 122, 14}},
+      {1013, ControlClass::button, BS_DEFPUSHBUTTON, u"Tìm kiếm ", {104, 8, 50, 14}, {166, 8, 44, 14}},
+      {1, ControlClass::button, BS_DEFPUSHBUTTON, u"Ẩn", {104, 25, 50, 14}, {165, 48, 45, 14}},
+      {1025, ControlClass::staticText, SS_LEFT, u"Thông tin thuê bao", {9, 28, 84, 9}, {10, 25, 84, 9}},
+      {1014, ControlClass::edit, 0, nullptr, {7, 43, 146, 89}, {9, 35, 152, 77}},
+      {1016, ControlClass::button, BS_PUSHBUTTON, u"Gọi", {10, 140, 45, 14}, {165, 78, 45, 14}},
+      {1055, ControlClass::button, BS_PUSHBUTTON, u"Nhật ký", {59, 140, 45, 14}, {165, 63, 45, 14}},
+      {2, ControlClass::button, BS_PUSHBUTTON, u"Thoát", {108, 140, 45, 14}, {165, 93, 45, 14}},
+  };
+  const auto table = buildProgramResources();
+  for (const WORD templateId : {129, 132}) {
+    const auto t = platform::parseDialogTemplate(table->dialogs.at(templateId));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->items.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const Row& row = rows[i];
+      const platform::DialogTemplateItem& item = t->items[i];
+      SCOPED_TRACE(testing::Message() << templateId << " " << row.id);
+      EXPECT_EQ(item.id, row.id);
+      EXPECT_EQ(item.itemClass, platform::TemplateName::number(static_cast<WORD>(row.cls)));
+      if (row.cls != ControlClass::edit) EXPECT_EQ(item.style & 0xF, row.kind);
+      EXPECT_EQ(item.title, row.text ? platform::TemplateName::named(row.text) : platform::TemplateName::none());
+      const short* place = templateId == 129 ? row.portrait : row.landscape;
+      EXPECT_EQ(item.x, place[0]);
+      EXPECT_EQ(item.y, place[1]);
+      EXPECT_EQ(item.cx, place[2]);
+      EXPECT_EQ(item.cy, place[3]);
+    }
+  }
+}
+
 TEST(MainWindowResources, TheMenuBarOpensTheFirstPopUpOfItsMenu) {
   const auto table = buildProgramResources();
   const platform::MenuBarResource& bar = table->menuBars.at(102);

@@ -18,8 +18,12 @@ TEST_F(ProgramProcess, SecondaryDialogsRunWithTheReturnHotkeyDisarmed) {
     bool armedAfter;  // only some dialogs arm the Return hotkey again as they close
   };
   const Case cases[] = {
-      {"menu 103", 105, "close", false},   {"menu 32778", 144, "close", false}, {"menu 32782", 150, "close", false},
-      {"menu 32780", 148, "ok", true},     {"menu 32775", 136, "tap 2", true},
+      {"menu 103", 105, "close", false},   {"menu 103", 105, "ok", false},
+      {"menu 32778", 144, "close", false}, {"menu 32778", 144, "tap 2", false},
+      {"menu 32782", 150, "close", false}, {"menu 32782", 150, "tap 2", false},
+      {"menu 32780", 148, "ok", true},     {"menu 32780", 148, "tap 2", true},     {"menu 32780", 148, "close", false},
+      {"menu 32775", 136, "tap 2", true},  {"menu 32775", 136, "tap 1", true},
+      {"menu 32775", 136, "tap 1020", false}, {"menu 32775", 136, "close", false},
       {"tap 1055", 146, "tap 2", true},     {"tap 1055", 146, "close", false},
   };
   for (const Case& c : cases) {
