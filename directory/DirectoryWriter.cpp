@@ -32,7 +32,11 @@ std::string codePointText(char32_t c) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
   std::u16string unit;
-  if (c >= 0x20 && c != 0x7F && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF) {
+  // Controls, direction controls and line separators are named by their number alone: shown,
+  // they would move the terminal's cursor or turn the rest of the message around.
+  const bool unsafe = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+                      (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+  if (!unsafe && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF) {
     if (c >= 0x10000) {
       unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
       unit.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));

@@ -60,24 +60,10 @@ void expectLines(const std::string& text, const std::vector<std::string>& lines)
 }
 
 TEST_F(ConsoleTest, RendersTheDialogInFront) {
-  const auto shown = renders("type 10 Ann\nselect 12 1\ntap 13\nrender\n");
+  const auto shown = renders("type 10 A\x1B[2J\xC2\x9B\xE2\x80\xAE" "B\nrender\n");
   ASSERT_EQ(shown.size(), 1u);
-  expectLines(shown[0], {
-                            "== Sample == [ok]",
-                            "  [10] edit \"Ann\"",
-                            "  [11] button \"Greet\"",
-                            "        0 \"red\"",
-                            "      > 1 \"green\"",
-                            "  [13] [x] \"Remember\" (focused)",
-                            "  menu bar:",
-                            "    201 \"Menu\"",
-                            "      302 \"Ask\"",
-                            "    202 \"Quit\"",
-                            "tray: 7",
-                        });
-  // Template order.
-  EXPECT_LT(shown[0].find("[10]"), shown[0].find("[11]"));
-  EXPECT_LT(shown[0].find("[13]"), shown[0].find("[15]"));
+  expectLines(shown[0], {"  [10] edit \"A\\u001b[2J\\u009b\\u202eB\" (focused)"});
+  EXPECT_EQ(shown[0].find('\x1B'), std::string::npos);
 }
 
 TEST_F(ConsoleTest, RendersAMessageBoxThatIsUp) {

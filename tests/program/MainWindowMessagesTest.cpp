@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "ProgramProcess.h"
 #include "app/EntryPoint.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* sendCommand = "send-main";
 constexpr const char* changeCommand = "change-skin";
+constexpr const char* callCommand = "call-main";
 
 std::optional<long long> number(std::string_view& text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -49,6 +51,14 @@ class MainWindowMessages : public devicetest::DeviceFixture {
                   static_cast<LPARAM>(*lParam));
       return {};
     });
+    // "call-main MESSAGE WPARAM LPARAM": the main window's procedure itself, its answer kept.
+    platform::registerScriptCommand(callCommand, [this](std::string_view a) -> std::string {
+      auto message = number(a), wParam = number(a), lParam = number(a);
+      if (!message || !wParam || !lParam) return "usage: call-main MESSAGE WPARAM LPARAM";
+      answers.push_back(mainWindowProc(mainWindowHandle, static_cast<UINT>(*message), static_cast<WPARAM>(*wParam),
+                                       static_cast<LPARAM>(*lParam)));
+      return {};
+    });
     // "change-skin N": what the options dialog's OK does to the record.
     platform::registerScriptCommand(changeCommand, [](std::string_view a) -> std::string {
       auto skin = number(a);
@@ -61,6 +71,7 @@ class MainWindowMessages : public devicetest::DeviceFixture {
   void TearDown() override {
     platform::unregisterScriptCommand(sendCommand);
     platform::unregisterScriptCommand(changeCommand);
+    platform::unregisterScriptCommand(callCommand);
     resetProgram();
     releaseTheme();
     DeviceFixture::TearDown();
@@ -80,6 +91,7 @@ class MainWindowMessages : public devicetest::DeviceFixture {
   }
 
   HINSTANCE instance = nullptr;
+  std::vector<INT_PTR> answers;  // of call-main, in order
 };
 
 TEST_F(MainWindowMessages, TheTrayCallbackActsOnlyOnATapOnItsOwnIcon) {
@@ -164,6 +176,49 @@ TEST_F(MainWindowMessages, ASecondStartDoesNotArmTheReturnHotkey) {
   }
   EXPECT_EQ(r.dumps[1]["objects"]["windows"].integer(), r.dumps[0]["objects"]["windows"].integer());
   EXPECT_EQ(mainWindowState.hiddenToTray, 0u);
+}
+
+// TRUE for what the window handles in full (hide, Exit, a close request), FALSE for the rest.
+TEST_F(MainWindowMessages, TheProcedureAnswersEachMessageAsItsTableSays) {
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    INT_PTR answer;
+  };
+  const Message shown[] = {
+      {WM_COMMAND, 1013, 0, FALSE},
+      {WM_COMMAND, 99, 1, FALSE},
+      {WM_COMMAND, 5, 1, FALSE},
+      {WM_COMMAND, 3, 1, FALSE},
+      {WM_COMMAND, 4, 1, FALSE},
+      {WM_COMMAND, 104, 0, FALSE},
+      {WM_COMMAND, MAKEWPARAM(1012, EN_CHANGE), 0, FALSE},
+      {WM_COMMAND, 4242, 0, FALSE},
+      {WM_HOTKEY, 1, MAKELPARAM(0x1000, VK_RETURN), FALSE},
+      {WM_SIZE, 0, 0, FALSE},
+      {3025, 5000, WM_LBUTTONUP, FALSE},
+      {WM_TIMER, 1, 0, FALSE},
+      {WM_COMMAND, 1, 0, TRUE},
+      {3025, 5000, WM_LBUTTONDOWN, FALSE},
+  };
+  const Message endings[] = {{WM_CLOSE, 0, 0, TRUE}, {WM_COMMAND, 2, 0, TRUE}};
+  for (const Message& end : endings) {
+    std::string script = "tray 5000\n";
+    for (const Message& m : shown)
+      script += std::string(callCommand) + " " + std::to_string(m.message) + " " + std::to_string(m.wParam) + " " +
+                std::to_string(m.lParam) + "\n";
+    script += std::string(callCommand) + " " + std::to_string(end.message) + " " + std::to_string(end.wParam) + " 0\n";
+    answers.clear();
+    const auto r = runProgramScript(script);
+    EXPECT_EQ(r.result, 1) << end.message;
+    EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+    ASSERT_EQ(answers.size(), std::size(shown) + 1) << end.message;
+    for (std::size_t i = 0; i < std::size(shown); ++i)
+      EXPECT_EQ(answers[i], shown[i].answer) << shown[i].message << " " << shown[i].wParam;
+    EXPECT_EQ(answers.back(), end.answer) << end.message;
+    resetProgram();
+  }
 }
 
 // A second start looks for the main window's caption with its full stop, in the first 500

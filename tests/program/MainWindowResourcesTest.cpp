@@ -89,6 +89,19 @@ TEST(MainWindowResources, EveryControlHasItsKindTextAndPlaces) {
   }
 }
 
+// A second start finds the running program by the main window's caption with its full stop:
+// no other dialog may carry it.
+TEST(MainWindowResources, OnlyTheMainWindowIsCaptionedWithTheFullStop) {
+  const auto table = buildProgramResources();
+  ASSERT_GT(table->dialogs.size(), 2u);
+  for (const auto& [id, bytes] : table->dialogs) {
+    const auto t = platform::parseDialogTemplate(bytes);
+    ASSERT_TRUE(t) << id;
+    const bool main = id == 129 || id == 132;
+    EXPECT_EQ(t->title.text.find(u"KestrelCallerBox 2.0.") != std::u16string::npos, main) << id;
+  }
+}
+
 TEST(MainWindowResources, TheMenuBarOpensTheFirstPopUpOfItsMenu) {
   const auto table = buildProgramResources();
   const platform::MenuBarResource& bar = table->menuBars.at(102);

@@ -185,6 +185,29 @@ TEST_F(CallHistoryTest, AnEmptyLogLeavesEverythingEmptyAndCallRefuses) {
   EXPECT_TRUE(platform::phone::dialledByProgram().empty());
 }
 
+TEST_F(CallHistoryTest, CallsOfThePhoneAreListedWithTheirKindAndTheCallersName) {
+  ASSERT_EQ(platform::telephony::ring(u"0438251234", u"Nguyễn Văn An"), "");
+  ASSERT_EQ(platform::telephony::answer(), "");
+  ASSERT_EQ(platform::telephony::hangup(), "");
+  ASSERT_EQ(platform::telephony::ring(u"0838225678"), "");
+  ASSERT_EQ(platform::telephony::hangup(), "");
+  ASSERT_EQ(platform::telephony::dial(u"0230381234"), "");
+  ASSERT_EQ(platform::telephony::hangup(), "");
+  deliverLineEvents();
+  std::vector<std::u16string> lines;
+  runDialog({[&](HWND d) {
+    lines = control(d, historyList).items;
+    PostMessage(d, WM_CLOSE, 0, 0);
+  }});
+  const std::u16string starts[] = {u"0438251234.(Nguyễn Văn An) gọi đến lúc ", u"0838225678. gọi nhỡ lúc ",
+                                   u"0230381234. gọi đi lúc "};
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i].substr(0, starts[i].size()), starts[i]);
+    EXPECT_EQ(lines[i].size(), starts[i].size() + std::u16string(u"09:05:07 24/12").size());
+  }
+}
+
 TEST_F(CallHistoryTest, CancelArmsTheReturnHotkeyAndACloseRequestDoesNot) {
   ASSERT_FALSE(returnHotkeyArmed());
   EXPECT_EQ(runDialog({[&](HWND d) { PostMessage(d, WM_CLOSE, 0, 0); }}), WM_CLOSE);

@@ -267,6 +267,8 @@ TEST_F(Kestreldir, BuildRefusesBadLinesNamingThemAndWritesNothing) {
       {"1\tA\tx\n2\tB\n", "line 2: expected three fields"},
       {"1\tA\tx\n\n3\tB\ty\n1\tC\tz\n", "line 4: number 1 is already on line 1"},
       {"1\tA\tx\n2\tZoë\ty\n", "line 2: character 'ë' (U+00EB) has no TCVN3 byte"},
+      {"1\tA\u202Eb\tx\n", "line 1: character U+202E has no TCVN3 byte"},
+      {"1\tA\tx\xC2\x9B\n", "line 1: character U+009B has no TCVN3 byte"},
       {"1\t" + std::string(150, 'a') + "\t" + std::string(49, 'b') + "\n", "line 1: name and address take 200 bytes"},
       {"1\tA\t\xC3\n", "line 1: not valid UTF-8"},
       {"99999999999\tA\tx\n", "line 1: '99999999999' is not a local number"},

@@ -1,6 +1,7 @@
 #include "views/console/ConsoleRender.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "device/winuser.h"
 #include "platform/Model.h"
@@ -16,19 +17,39 @@ using platform::ControlView;
 using platform::MenuEntry;
 using platform::WindowView;
 
-std::string quoted(std::u16string_view text) {
-  std::string out = "\"";
-  for (char c : platform::toUtf8(text)) {
-    if (c == '\n') {
+// What a terminal may be given of a text the program shows, which may come from data files:
+// line breaks as \n and \r, and every other control, direction control and line separator as
+// its number, so that no text moves the cursor, recolours the screen or turns a line around.
+std::string shown(std::u16string_view text) {
+  std::u16string kept;
+  std::string out;
+  auto flush = [&] {
+    out += platform::toUtf8(kept);
+    kept.clear();
+  };
+  for (char16_t c : text) {
+    const bool unsafe = c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+                        (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+    if (!unsafe) {
+      kept += c;
+      continue;
+    }
+    flush();
+    if (c == u'\n') {
       out += "\\n";
-    } else if (c == '\r') {
+    } else if (c == u'\r') {
       out += "\\r";
     } else {
-      out += c;
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+      out += code;
     }
   }
-  return out + '"';
+  flush();
+  return out;
 }
+
+std::string quoted(std::u16string_view text) { return "\"" + shown(text) + '"'; }
 
 bool isCheckBox(const ControlView& c) {
   if (c.className != "button") return false;
@@ -125,7 +146,7 @@ std::vector<RenderedLine> renderFrontLines() {
   if (!front) {
     add(out, "(no window shown)");
   } else {
-    std::string title = "== " + platform::toUtf8(front->title) + " ==";
+    std::string title = "== " + shown(front->title) + " ==";
     if (platform::shell::hasDoneButton(front->handle)) title += " [ok]";
     if (!front->enabled) title += " (disabled)";
     add(out, title, LineRole::dialog);

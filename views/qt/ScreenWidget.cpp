@@ -181,16 +181,21 @@ bool ScreenWidget::pressMenuBar(QPoint at) {
   if (!layout_.menuBar) return false;
   for (std::size_t i = 0; i < layout_.menuButtons.size(); ++i) {
     if (!layout_.menuButtons[i].contains(at)) continue;
-    const SceneMenuButton& b = layout_.menuBar->buttons[i];
-    if (!b.enabled) return true;
-    if (b.dropDown && !b.items.empty()) {
-      opened_.menuButton = static_cast<int>(i);
-    } else {
-      submit([id = b.command] { return input::chooseMenu(id); });
-    }
+    pressMenuButton(i);
     return true;
   }
   return toRect(layout_.menuBar->view.rect).contains(at);
+}
+
+void ScreenWidget::pressMenuButton(std::size_t index) {
+  if (!layout_.menuBar || index >= layout_.menuBar->buttons.size()) return;
+  const SceneMenuButton& b = layout_.menuBar->buttons[index];
+  if (!b.enabled) return;
+  if (b.dropDown && !b.items.empty()) {
+    opened_.menuButton = static_cast<int>(index);
+  } else {
+    submit([id = b.command] { return input::chooseMenu(id); });
+  }
 }
 
 void ScreenWidget::pressControl(QPoint at) {
@@ -233,6 +238,16 @@ void ScreenWidget::keyPressEvent(QKeyEvent* event) {
       update();
     }
     submit([k = *key] { return input::pressKey(k); });
+    return;
+  }
+  // F1 and F2 are the phone's soft keys: the menu bar's left and right buttons.
+  if ((event->key() == Qt::Key_F1 || event->key() == Qt::Key_F2) && !scene_->messageBox) {
+    const bool again = opened_.menuButton >= 0;
+    opened_ = {};
+    relayout();
+    if (!again) pressMenuButton(event->key() == Qt::Key_F1 ? 0 : 1);
+    relayout();
+    update();
     return;
   }
   if (event->key() == Qt::Key_Backspace) {

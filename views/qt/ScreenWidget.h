@@ -49,6 +49,7 @@ class ScreenWidget : public QWidget {
   bool pressOpenParts(QPoint at);
   bool pressTopBar(QPoint at);
   bool pressMenuBar(QPoint at);
+  void pressMenuButton(std::size_t index);
   void pressControl(QPoint at);
   void typed(const QString& text);
 

@@ -76,7 +76,8 @@ TEST_F(QtViewInput, TheInputMethodsTextArrivesComposed) {
 }
 
 TEST_F(QtViewInput, MenuBarDropDownAndMessageBox) {
-  runSample({
+  // The sample's Quit ends it with 3, a close request with 1.
+  const int result = runSample({
       [&] { click(devicePoint(screen()->layout().menuButtons.at(0))); },
       [&] {
         const auto& items = screen()->layout().menuItems;
@@ -97,9 +98,15 @@ TEST_F(QtViewInput, MenuBarDropDownAndMessageBox) {
       [&] {
         EXPECT_TRUE(platform::model::messageBoxes().empty());
         EXPECT_EQ(textOf(sample::resultText), u"yes");
-        click(devicePoint(screen()->layout().menuButtons.at(1)));  // "Quit"
+        // The soft keys: F1 opens the left button's menu and closes it again.
+        QTest::keyClick(screen(), Qt::Key_F1);
+        EXPECT_EQ(screen()->layout().menuItems.size(), 3u);
+        QTest::keyClick(screen(), Qt::Key_F1);
+        EXPECT_TRUE(screen()->layout().menu.isEmpty());
+        QTest::keyClick(screen(), Qt::Key_F2);  // "Quit"
       },
   });
+  EXPECT_EQ(result, 3);
 }
 
 TEST_F(QtViewInput, KeysOnTheWindowAndOnTheKeyboard) {
