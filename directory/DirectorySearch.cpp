@@ -2,6 +2,7 @@
 #include "directory/DirectoryStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,11 +73,28 @@ struct PageLimits {
   DWORD budget;
 };
 
+// Entries whose outcomes a long pass walks at once when none of them matches: the tick count
+// is read after the last of them only. The published count never goes back, so when it is
+// still within the budget there, every reading after the entries before would have been too.
+constexpr INT quietStretch = 256;
+
+bool anyMatching(const EntryOutcome* outcomes, INT n) {
+  return std::memchr(outcomes, static_cast<int>(EntryOutcome::matching), static_cast<std::size_t>(n)) != nullptr;
+}
+
+INT countUnreadable(const EntryOutcome* outcomes, INT n) {
+  INT count = 0;
+  for (INT k = 0; k < n; ++k) count += outcomes[k] == EntryOutcome::unreadable ? 1 : 0;
+  return count;
+}
+
 // The directory part of a page: from `from` on, matches stored after count until the page is
 // full or the time is spent, both tested after every entry. Sets next to where the next page
-// begins (area -1 after the last entry); true when the page stopped before the end of the pass.
+// begins (area -1 after the last entry) and adds the entries examined that held no readable
+// record to unreadable; true when the page stopped before the end of the pass.
 bool directoryPass(std::span<const PassArea> areas, AreaPosition from, const SearchMatcher& matcher,
-                   const RecordKey& key, const PageLimits& limits, Records records, INT& count, AreaPosition& next) {
+                   const RecordKey& key, const PageLimits& limits, Records records, INT& count, AreaPosition& next,
+                   INT& unreadable) {
   DirectoryPass pass(matcher, key, areas, from.area, from.index);
   // A long pass reads the clock through a publisher: one load after every entry.
   std::optional<TickPublisher> ticks;
@@ -84,15 +102,27 @@ bool directoryPass(std::span<const PassArea> areas, AreaPosition from, const Sea
   while (pass.next(block)) {
     if (!ticks && block.count >= publishFrom) ticks.emplace();
     const PassArea& area = areas[static_cast<std::size_t>(block.area)];
-    for (INT k = 0; k < block.count; ++k) {
-      INT i = block.first + k;
-      if (block.outcomes[k] == EntryOutcome::matching && count < SearchResults::capacity &&
-          DirectoryPass::decodeEntry(area, i, key, records[count]))
-        ++count;
-      DWORD now = ticks ? ticks->now() : tickCount();
-      if (count >= limits.pageLimit || now - limits.started >= limits.budget) {
-        next = following(areas, block.area, i);
-        return true;
+    const bool published = ticks && !ticks->direct();
+    for (INT k = 0; k < block.count;) {
+      INT stretch = std::min(quietStretch, block.count - k);
+      if (published && count < limits.pageLimit && !anyMatching(block.outcomes + k, stretch) &&
+          ticks->now() - limits.started < limits.budget) {
+        unreadable += countUnreadable(block.outcomes + k, stretch);
+        k += stretch;
+        continue;
+      }
+      INT end = k + stretch;
+      for (; k < end; ++k) {
+        INT i = block.first + k;
+        if (block.outcomes[k] == EntryOutcome::unreadable) ++unreadable;
+        if (block.outcomes[k] == EntryOutcome::matching && count < SearchResults::capacity &&
+            DirectoryPass::decodeEntry(area, i, key, records[count]))
+          ++count;
+        DWORD now = ticks ? ticks->now() : tickCount();
+        if (count >= limits.pageLimit || now - limits.started >= limits.budget) {
+          next = following(areas, block.area, i);
+          return true;
+        }
       }
     }
   }
@@ -127,7 +157,8 @@ int DirectoryStore::search(SearchRequest& request, Records records, INT& count) 
   return search(request, records, count, KeywordMatch::ignoringCase);
 }
 
-int DirectoryStore::search(SearchRequest& request, Records records, INT& count, KeywordMatch match) {
+int DirectoryStore::search(SearchRequest& request, Records records, INT& count, KeywordMatch match,
+                           INT* unreadable) {
   searchPrivate(request, records, count, match);
 
   OpenArea files;
@@ -138,7 +169,10 @@ int DirectoryStore::search(SearchRequest& request, Records records, INT& count, 
   RecordKey key = RecordKey::forFolder(folder_);
   SearchMatcher matcher(request, match);
   AreaPosition next;
-  bool stopped = directoryPass({&area, 1}, {0, request.resumeIndex}, matcher, key, limits, records, count, next);
+  INT skipped = 0;
+  bool stopped =
+      directoryPass({&area, 1}, {0, request.resumeIndex}, matcher, key, limits, records, count, next, skipped);
+  if (unreadable) *unreadable += skipped;
   request.resumeIndex = next.index;
   return stopped || count > 0 ? 1 : 0;
 }
@@ -160,6 +194,7 @@ int DirectoryStore::searchAreas(const SearchRequest& request, std::span<const IN
   RecordKey key = RecordKey::forFolder(folder_);
   SearchMatcher matcher(request, match);
   AreaPosition from = resume;
-  bool stopped = directoryPass(areas, from, matcher, key, limits, records, count, resume);
+  INT skipped = 0;
+  bool stopped = directoryPass(areas, from, matcher, key, limits, records, count, resume, skipped);
   return stopped || count > 0 ? 1 : 0;
 }

@@ -37,11 +37,12 @@ class DirectoryStore {
   // the page is full, the time budget is spent or the index ends; updates resumeIndex.
   int search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count);
 
-  // The same two with the keyword compared as match says.
+  // The same two with the keyword compared as match says; search adds to *unreadable the
+  // entries it examined whose records it could not read (it skips them).
   int searchPrivate(const SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count,
                     KeywordMatch match);
   int search(SearchRequest& request, SubscriberRecord (&records)[SearchResults::capacity], INT& count,
-             KeywordMatch match);
+             KeywordMatch match, INT* unreadable = nullptr);
   // One page over the areas listed, in their order, from resume on, each record with its area
   // code: the private matches, then the directory matches until the page is full, the time
   // budget is spent or the last area ends; request.areaCode and resumeIndex are not used. An

@@ -21,6 +21,8 @@ class TickPublisher {
   TickPublisher& operator=(const TickPublisher&) = delete;
 
   DWORD now() const { return direct_ ? tickCount() : published_.load(std::memory_order_relaxed); }
+  // Whether now() reads the source itself (a test's source is set, or no thread could start).
+  bool direct() const { return direct_; }
 
  private:
   bool direct_;

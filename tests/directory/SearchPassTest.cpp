@@ -36,6 +36,7 @@ struct Page {
   int result = 0;
   INT resumeIndex = 0;
   std::vector<SubscriberRecord> records;
+  INT unreadable = 0;  // entries examined whose records could not be read
 };
 
 bool sameRecords(const std::vector<SubscriberRecord>& a, const std::vector<SubscriberRecord>& b) {
@@ -73,6 +74,7 @@ Page referencePage(const DataFolder& data, SearchRequest& request, KeywordMatch 
   for (INT i = std::max<INT>(request.resumeIndex, 0); i < n; ++i) {
     DWORD offset = word(index, static_cast<std::size_t>(i) * 12 + 4);
     DWORD length = word(index, static_cast<std::size_t>(i) * 12 + 8);
+    if (length > 199 || std::uint64_t{offset} + length > records.size()) ++page.unreadable;
     if (length <= 199 && std::uint64_t{offset} + length <= records.size()) {
       BYTE bytes[200] = {};
       std::memcpy(bytes, records.data() + offset, length);
@@ -100,7 +102,8 @@ Page referencePage(const DataFolder& data, SearchRequest& request, KeywordMatch 
 Page enginePage(const DataFolder& data, SearchRequest& request, KeywordMatch match) {
   Page page;
   auto results = std::make_unique<SearchResults>();
-  page.result = DirectoryStore(data.folder(), 0).search(request, results->records, results->count, match);
+  page.result =
+      DirectoryStore(data.folder(), 0).search(request, results->records, results->count, match, &page.unreadable);
   page.records.assign(results->records, results->records + results->count);
   page.resumeIndex = request.resumeIndex;
   return page;
@@ -212,14 +215,19 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
           engine.resumeIndex = c.resume;
           SearchRequest reference = engine;
           for (int call = 0; call < 60; ++call) {
+            // A budget that no reading can spend runs on the real clock, through the pass's
+            // published tick.
             DWORD now = 0;
-            stepTicks(now);
+            const bool stepping = c.timeBudget < 100000;
+            if (stepping) stepTicks(now);
+            else setTickSource({});
             Page expected = referencePage(data, reference, c.match);
-            stepTicks(now);
+            if (stepping) stepTicks(now);
             Page got = enginePage(data, engine, c.match);
             ASSERT_EQ(got.result, expected.result) << call;
             ASSERT_EQ(got.resumeIndex, expected.resumeIndex) << call;
             ASSERT_TRUE(sameRecords(got.records, expected.records)) << call;
+            ASSERT_EQ(got.unreadable, expected.unreadable) << call;
             if (engine.resumeIndex == -1) break;
           }
         }

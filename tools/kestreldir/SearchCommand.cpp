@@ -162,11 +162,12 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   long long total = 0;
   bool firstPage = true;
   const INT examinedFrom = request.resumeIndex;
+  INT unreadable = 0;
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     INT startedAt = request.resumeIndex;
-    int result = store.search(request, page->records, page->count, match);
+    int result = store.search(request, page->records, page->count, match, &unreadable);
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     bool last = !line.all || request.resumeIndex == -1;
@@ -185,12 +186,15 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
     firstPage = false;
   } while (line.all && request.resumeIndex != -1);
   if (line.all && !line.json) writeOut(totalLine(total));
-  // The pass skips entries whose records cannot be read; the tool names them.
+  // The pass skips entries whose records cannot be read; the tool names them, reading the index
+  // once more only when the pass met some.
   INT damaged = 0;
-  for (const std::string& entry : folder.damagedEntries(request.areaCode, examinedFrom,
-                                                        request.resumeIndex == -1 ? INT32_MAX : request.resumeIndex,
-                                                        kDamageLinesShown, damaged))
-    reportError(entry);
+  if (unreadable > 0) {
+    for (const std::string& entry : folder.damagedEntries(request.areaCode, examinedFrom,
+                                                          request.resumeIndex == -1 ? INT32_MAX : request.resumeIndex,
+                                                          kDamageLinesShown, damaged))
+      reportError(entry);
+  }
   if (damaged > 0)
     return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
                        std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
