@@ -142,6 +142,12 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     return 1;
   }
 
+  // Else a person at a terminal sees nothing at all while the program runs on.
+  if (!line.viewGiven && line.device.view == "none" && line.device.script.empty()) {
+    std::fprintf(stderr, "%s: no desktop: nothing is shown and the program runs until it is ended; "
+                 "--view console shows it here\n", name.c_str());
+  }
+
   std::string error;
   std::unique_ptr<script::LineInput> script;
   if (!line.device.script.empty()) {

@@ -95,6 +95,10 @@ TEST_F(ConsoleTerminal, EditsRecallsAndCompletesTypedCommandsAndDrawsInPlace) {
   ASSERT_TRUE(waitFor("# nothing")) << shown_;
   ASSERT_TRUE(waitFor("> ")) << shown_;
   EXPECT_EQ(shown_.find("\033[H", before), std::string::npos) << shown_.substr(before);
+  // A line that fails is named by its number among the lines typed, blank ones too.
+  type("tap 99\r");
+  ASSERT_TRUE(waitFor("script: line 6 (\"tap 99\")")) << shown_;
+  ASSERT_TRUE(waitFor("> ")) << shown_;
   // The end of input closes the program.
   type("\x04");
   EXPECT_EQ(exitStatus(), 1);  // the sample's answer to the closing WM_CLOSE

@@ -184,17 +184,21 @@ TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns)
   for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
 }
 
-// What make run plays when its input is no terminal, on a new device.
+// What make run plays when its input is no terminal, on a new device; played again on the
+// same device it finds the sample as it was laid (its private subscriber is gone again).
 TEST_F(ProgramProcess, TheDemoWalksThroughToItsExit) {
-  const ProgramRun r = run(std::string(std::istreambuf_iterator<char>(std::ifstream(KCB_DEMO_SCRIPT).rdbuf()), {}),
-                           "--view console");
-  EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_EQ(r.err.find("script:"), std::string::npos) << r.err;
-  std::string out;
-  for (const std::string& line : r.out) out += line + "\n";
-  for (const char* shown : {"[1014] edit \"Tên thuê bao: Nguyễn Văn An", "[1001] edit \"Thông tin thuê bao 0838225678\"",
-                            "0838225678. gọi đến lúc", "> tap 2"})
-    EXPECT_NE(out.find(shown), std::string::npos) << shown;
+  const std::string demo(std::istreambuf_iterator<char>(std::ifstream(KCB_DEMO_SCRIPT).rdbuf()), {});
+  for (int round = 0; round < 2; ++round) {
+    const ProgramRun r = run(demo, "--view console");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err.find("script:"), std::string::npos) << r.err;
+    std::string out;
+    for (const std::string& line : r.out) out += line + "\n";
+    for (const char* shown : {"[1014] edit \"Tên thuê bao: Nguyễn Văn An", "[1001] edit \"Thông tin thuê bao 0838225678\"",
+                              "0838225678. gọi đến lúc", "\"Cập nhật thành công\"", "Tên thuê bao: Chị Mai", "> tap 2"})
+      EXPECT_NE(out.find(shown), std::string::npos) << "round " << round << ": " << shown;
+    EXPECT_EQ(out.find("Số máy đã có"), std::string::npos) << "round " << round;
+  }
 }
 
 }  // namespace

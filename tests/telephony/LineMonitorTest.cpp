@@ -252,6 +252,40 @@ TEST_F(LineMonitorTest, TheNumberOfTheLastCallStaysWhenANewOneBringsNone) {
   EXPECT_EQ(std::u16string(LineMonitor::callerNumber()), u"0438251234");
 }
 
+// Each caller-ID report replaces the last call's number: with no number, or when the call's
+// information cannot be read, by an empty one; a long one by its first 81 units.
+TEST_F(LineMonitorTest, ACallerIdReportReplacesTheLastNumber) {
+  const std::u16string longNumber = u"0" + std::u16string(99, u'9');
+  const struct {
+    const char* name;
+    std::u16string number;
+    bool callIdleFirst;  // the call's handle is cleared before its caller ID comes
+    std::u16string captured;
+  } cases[] = {
+      {"a number", u"0838225678", false, u"0838225678"},
+      {"no number", u"", false, u""},
+      {"the information cannot be read", u"0838225678", true, u""},
+      {"a number longer than the capture", longNumber, false, longNumber.substr(0, 81)},
+  };
+  ASSERT_EQ(startWith(Config{}), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(telephony::ring(u"0438251234"), "");
+    deliverLineEvents();
+    ASSERT_EQ(std::u16string(LineMonitor::callerNumber()), u"0438251234");
+    ASSERT_EQ(telephony::hangup(), "");
+    deliverLineEvents();
+    ASSERT_EQ(telephony::ring(c.number), "");
+    const DWORD call = telephony::currentCallHandle();
+    LineMonitor::onLineEvent(call, LINE_CALLSTATE, 1, LINECALLSTATE_OFFERING, 0, 0);
+    if (c.callIdleFirst) LineMonitor::onLineEvent(call, LINE_CALLSTATE, 1, LINECALLSTATE_IDLE, 0, 0);
+    LineMonitor::onLineEvent(call, LINE_CALLINFO, 1, LINECALLINFOSTATE_CALLERID, 0, 0);
+    EXPECT_EQ(std::u16string(LineMonitor::callerNumber()), c.captured);
+    ASSERT_EQ(telephony::hangup(), "");
+    deliverLineEvents();
+  }
+}
+
 TEST_F(LineMonitorTest, AnswerAndDropActOnTheCurrentCall) {
   ASSERT_EQ(startWith(Config{}), 1);
   ASSERT_EQ(telephony::ring(u"0438251234"), "");

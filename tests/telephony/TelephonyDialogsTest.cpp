@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Model.h"
 #include "platform/Resources.h"
+#include "platform/Telephony.h"
 #include "resources/CallHistoryResources.h"
 #include "resources/CallPopupResources.h"
 #include "resources/ResourceIds.h"
@@ -17,6 +18,7 @@
 #include "telephony/CallHistoryDialog.h"
 #include "telephony/CallUiState.h"
 #include "telephony/IncomingCallPopup.h"
+#include "telephony/LineMonitor.h"
 
 namespace {
 
@@ -155,25 +157,40 @@ TEST_F(TelephonyDialogsTest, BothDialogsTurnWithTheScreenAndTakeTheThemesColours
   }
 }
 
+// The popup's answer and drop commands act on the ringing call; its Close button and the
+// title bar's OK leave the call alone.
 TEST_F(TelephonyDialogsTest, ThePopupAnswersAndDropsOnlyOnItsCommands) {
+  using platform::telephony::CallState;
+  LineMonitor made(mainWindow, instance, settings.Caption);
+  ASSERT_EQ(LineMonitor::start(), 1);
   coretest::StepSource person;
   callUiState.popupNumber = u"0438251234";
   callUiState.popupAreaIndex = 0;
   const struct {
     WORD command;
     INT_PTR result;
+    CallState after;
   } cases[] = {
-      {CallPopupControl::answerCommand, 1002},
-      {CallPopupControl::dropCommand, 1003},
-      {CallPopupControl::closeButton, 1023},
+      {CallPopupControl::answerCommand, 1002, CallState::connected},
+      {CallPopupControl::dropCommand, 1003, CallState::idle},
+      {CallPopupControl::closeButton, 1023, CallState::offering},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(platform::telephony::ring(u"0438251234"), "");
+    deliverLineEvents();
     person.then([&] {
       SendMessage(callUiState.popupWindow, WM_COMMAND, IDOK, 0);
+      EXPECT_STREQ(platform::telephony::callStateName(platform::telephony::callState()), "offering");
       SendMessage(callUiState.popupWindow, WM_COMMAND, c.command, 0);
     });
     EXPECT_EQ(DialogBoxParam(instance, MAKEINTRESOURCE(LayoutTemplate::callPopup), nullptr, incomingCallPopupProc, 0),
               c.result);
+    deliverLineEvents();
+    EXPECT_STREQ(platform::telephony::callStateName(platform::telephony::callState()),
+                 platform::telephony::callStateName(c.after));
+    if (c.after != CallState::idle) ASSERT_EQ(platform::telephony::hangup(), "");
+    deliverLineEvents();
   }
 }
 

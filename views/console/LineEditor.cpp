@@ -74,7 +74,7 @@ std::optional<std::string> LineEditor::nextLine() {
   if (lines_.empty()) return std::nullopt;
   std::string line = std::move(lines_.front());
   lines_.pop_front();
-  return line;
+  return counted(std::move(line));
 }
 
 // A whole line (or the end of input): the prompt goes away until the command has run.

@@ -69,7 +69,7 @@ bool bootPhone(const DeviceOptions&) {
   phone::resetPhoneState();
   telephony::setCallEndedListener(logEndedCall);
   registerDumpSection(dumpKey, dumpPhone);
-  registerScriptCommand(titleCommand, setTitle);
+  registerScriptCommand(titleCommand, setTitle, {"phone-title TEXT                        the title of the phone's own call windows from now on"});
   return true;
 }
 

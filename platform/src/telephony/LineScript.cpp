@@ -14,7 +14,8 @@ const char* const lineCommandUsage =
     "line fail initialize|open|status|close|shutdown [off]   that line function fails\n"
     "line fail negotiate|caps DEVICE [off]   version negotiation or capability query fails on DEVICE\n"
     "line reinit COUNT|forever|MS ms|off     initialisation answers REINIT COUNT times, always, for MS ms\n"
-    "line extra caps|callinfo BYTES [DEVICE] capabilities (of DEVICE, else every device) or call information grow by BYTES\n"
+    "line extra caps BYTES [DEVICE]          the capabilities of DEVICE (else of every device) grow by BYTES\n"
+    "line extra callinfo BYTES               every call's information grows by BYTES\n"
     "line reset                              one voice line, nothing failing";
 
 namespace {

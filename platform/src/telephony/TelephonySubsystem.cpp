@@ -64,10 +64,13 @@ ScriptCommand plainCommand(std::string (*operation)(), std::string usage) {
 bool bootTelephony(const DeviceOptions&) {
   telephony::resetState();
   addEventSource(&source);
-  registerScriptCommand("ring", ringCommand);
-  registerScriptCommand("dial", numberCommand(telephony::dial, "usage: dial NUMBER"));
+  registerScriptCommand("ring", ringCommand,
+                        {"ring NUMBER [NAME]                      an incoming call; NAME, the rest of the line, is the caller's name"});
+  registerScriptCommand("dial", numberCommand(telephony::dial, "usage: dial NUMBER"),
+                        {"dial NUMBER                             an outgoing call"});
   registerScriptCommand("answer", plainCommand(telephony::answer, "usage: answer"));
-  registerScriptCommand("hangup", plainCommand(telephony::hangup, "usage: hangup"));
+  registerScriptCommand("hangup", plainCommand(telephony::hangup, "usage: hangup"),
+                        {"hangup                                  the end of the call"});
   registerScriptCommand(lineName, telephony::runLineCommand, {telephony::lineCommandUsage, true});
   registerDumpSection(lineName, telephony::dumpLine);
   return true;
