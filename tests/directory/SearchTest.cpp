@@ -66,7 +66,7 @@ TEST(UpperCase, EveryUnitMapsAsItsSimpleUpperCase) {
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([&, t] {
       for (int k = 0; k <= 0xFFFF; ++k) {
-        int c = t == 0 ? k : t == 1 ? 0xFFFF - k : (k * 40503) & 0xFFFF;
+        int c = t == 0 ? k : t == 1 ? 0xFFFF - k : static_cast<int>((static_cast<unsigned>(k) * 40503u) & 0xFFFFu);
         wrong[t] += upperCaseUnit(static_cast<WCHAR>(c)) != expected(c) ? 1 : 0;
       }
     });
