@@ -57,6 +57,15 @@ TEST_F(ScriptTest, TitleBarOkAndTrayIcon) {
   EXPECT_EQ(run.errors[0], "no tray icon 8");
 }
 
+TEST_F(ScriptTest, CommandsWithoutArgumentsRefuseWordsAndDoNothing) {
+  const ScriptRun run = runSample("rotate 90\nok now\nclose it\nhelp me\ndump all\ndump\n");
+  EXPECT_EQ(run.errors, (std::vector<std::string>{"usage: rotate", "usage: ok", "usage: close", "usage: help", "usage: dump"}));
+  EXPECT_EQ(run.out.size(), 1u);  // the one dump, no help text
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_EQ(run.dumps[0]["screen"][0].integer(), 240);
+  EXPECT_TRUE(run.dumps[0]["windows"][0]["visible"].boolean);
+}
+
 TEST_F(ScriptTest, KeysReachHotkeysAndCloseEndsTheProgram) {
   const ScriptRun run = runSample("key return\ndump\nclose\ndump\n");
   EXPECT_TRUE(run.errors.empty());

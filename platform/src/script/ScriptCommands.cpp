@@ -106,7 +106,8 @@ CommandResult keyCommand(std::string_view a) {
   return done(input::key(*key));
 }
 
-CommandResult okCommand(std::string_view) {
+CommandResult okCommand(std::string_view a) {
+  if (!trim(a).empty()) return fail("usage: ok");
   std::string error;
   HWND front = frontTarget(error);
   if (!front) return fail(error);
@@ -124,7 +125,9 @@ CommandResult menuCommand(std::string_view a) { return needsId(a, "menu ID", cho
 
 CommandResult trayCommand(std::string_view a) { return needsId(a, "tray ID", shell::tapTrayIcon); }
 
-CommandResult rotateCommand(std::string_view) {
+CommandResult rotateCommand(std::string_view a) {
+  // "rotate 90" turns nothing it does not say: the screen turns one way only.
+  if (!trim(a).empty()) return fail("usage: rotate");
   rotateScreen();
   return {};
 }
@@ -144,7 +147,10 @@ CommandResult answerCommand(std::string_view a) {
   return fail("usage: answer OK|CANCEL");
 }
 
-CommandResult closeCommand(std::string_view) { return done(input::close()); }
+CommandResult closeCommand(std::string_view a) {
+  if (!trim(a).empty()) return fail("usage: close");
+  return done(input::close());
+}
 
 CommandResult sleepCommand(std::string_view a) {
   auto ms = parseInt(a);
@@ -152,12 +158,14 @@ CommandResult sleepCommand(std::string_view a) {
   return {{}, *ms};
 }
 
-CommandResult dumpCommand(std::string_view) {
+CommandResult dumpCommand(std::string_view a) {
+  if (!trim(a).empty()) return fail("usage: dump");
   writeOut(dumpDevice());
   return {};
 }
 
-CommandResult helpCommand(std::string_view) {
+CommandResult helpCommand(std::string_view a) {
+  if (!trim(a).empty()) return fail("usage: help");
   const std::string help = commandHelp();
   std::string_view text = help;
   while (!text.empty()) {
