@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -24,6 +24,9 @@ constexpr int maxThreads = 64;
 constexpr INT prefetchAhead = 16;
 // Blocks in flight per thread: enough that no thread waits for the caller's walk.
 constexpr int slotsPerThread = 4;
+// A testing thread needs a few hundred bytes of stack. Small stacks fit the C library's cache of
+// stacks, so that the threads of a pass are not each given and taken a mapping of 8 MB.
+constexpr std::size_t threadStack = 512 * 1024;
 // Records are deciphered in whole blocks of 16 bytes.
 constexpr int paddedRecord = RecordKey::paddedStreamLength;
 static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
@@ -64,7 +67,7 @@ class DirectoryPass::Run {
       stopping_ = true;
     }
     slotFreed_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (pthread_t t : threads_) pthread_join(t, nullptr);
   }
 
   bool next(OutcomeBlock& block) {
@@ -157,10 +160,15 @@ class DirectoryPass::Run {
     for (Slot& s : slots_) s.outcomes.reset(new EntryOutcome[static_cast<std::size_t>(tuning_.blockEntries)]);
     threads_.reserve(static_cast<std::size_t>(count));
     // A thread that cannot be started leaves the work to those that could, or to the caller.
-    try {
-      for (int t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    pthread_attr_setstacksize(&attributes, threadStack);
+    for (int t = 0; t < count; ++t) {
+      pthread_t id;
+      if (pthread_create(&id, &attributes, &Run::workOf, this) != 0) break;
+      threads_.push_back(id);
     }
+    pthread_attr_destroy(&attributes);
   }
 
   bool nextFromThreads(OutcomeBlock& block) {
@@ -178,6 +186,11 @@ class DirectoryPass::Run {
     holding_ = true;
     block = {slot.plan.area, slot.plan.first, slot.plan.count, slot.outcomes.get()};
     return true;
+  }
+
+  static void* workOf(void* run) {
+    static_cast<Run*>(run)->work();
+    return nullptr;
   }
 
   void work() {
@@ -264,7 +277,7 @@ class DirectoryPass::Run {
   std::unique_ptr<EntryOutcome[]> inline_;
   INT inlineCapacity_ = 0;
 
-  std::vector<std::thread> threads_;
+  std::vector<pthread_t> threads_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable readyChanged_;

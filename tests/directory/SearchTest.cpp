@@ -4,7 +4,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unicode/uchar.h>
 
 #include "DataFolder.h"
 #include "directory/DirectoryRecord.h"
@@ -17,6 +20,7 @@
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Decoder.h"
 #include "directory/TickCount.h"
+#include "directory/UpperCase.h"
 
 namespace {
 
@@ -48,6 +52,30 @@ TEST(FindNoCase, Cases) {
   EXPECT_EQ(findNoCase(longText.c_str(), u"b", 0), -1);
   longText[198] = u'b';
   EXPECT_EQ(findNoCase(longText.c_str(), u"B", 0), 198);
+}
+
+// The mapping is filled as units are asked for, possibly from several threads at once: each
+// thread asks for every unit, in an order of its own, and gets the simple mapping of each.
+TEST(UpperCase, EveryUnitMapsAsItsSimpleUpperCase) {
+  auto expected = [](int c) {
+    UChar32 upper = (c >= 0xD800 && c <= 0xDFFF) ? c : u_toupper(c);
+    return static_cast<WCHAR>(upper <= 0xFFFF ? upper : c);
+  };
+  int wrong[3] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k <= 0xFFFF; ++k) {
+        int c = t == 0 ? k : t == 1 ? 0xFFFF - k : static_cast<int>((static_cast<unsigned>(k) * 40503u) & 0xFFFFu);
+        wrong[t] += upperCaseUnit(static_cast<WCHAR>(c)) != expected(c) ? 1 : 0;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong[0] + wrong[1] + wrong[2], 0);
+  WCHAR text[] = u"nguyễn ǆ ß";
+  upperCaseUnits(text);
+  EXPECT_EQ(std::u16string(text), u"NGUYỄN Ǆ ß");
 }
 
 SearchRequest requestFor(INT areaCode, std::u16string_view keyword, bool byName, bool byAddress, INT pageSize = 10,
