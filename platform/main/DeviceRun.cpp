@@ -144,8 +144,8 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
 
   // Else a person at a terminal sees nothing at all while the program runs on.
   if (!line.viewGiven && line.device.view == "none" && line.device.script.empty()) {
-    std::fprintf(stderr, "%s: no desktop: nothing is shown and the program runs until it is ended; "
-                 "--view console shows it here\n", name.c_str());
+    std::fprintf(stderr, "%s: no desktop and no --view: nothing is shown (--view console shows it here)\n",
+                 name.c_str());
   }
 
   std::string error;

@@ -184,6 +184,13 @@ TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns)
   for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
 }
 
+// The start-up's retry box comes back each time it is closed; the script's end still ends it.
+TEST_F(ProgramProcess, TheEndOfAScriptEndsAStartThatRetriesTheLineForever) {
+  const ProgramRun r = run("line reinit forever\n");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("does not end"), std::string::npos) << r.err;
+}
+
 // What make run plays when its input is no terminal, on a new device; played again on the
 // same device it finds the sample as it was laid (its private subscriber is gone again).
 TEST_F(ProgramProcess, TheDemoWalksThroughToItsExit) {

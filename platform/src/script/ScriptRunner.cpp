@@ -168,7 +168,9 @@ bool ScriptRunner::closeFront() {
     return true;
   }
   if (core::messageBoxUp()) {
-    const std::string error = input::close();
+    // A box that comes back as often as it is closed (a retry offered again and again) is
+    // answered OK after a while, which is how a person would end it.
+    const std::string error = closeRounds_ > closeRoundsBeforeQuit / 2 ? input::answer(IDOK) : input::close();
     if (!error.empty()) printError(error);
     return true;
   }
