@@ -22,7 +22,7 @@ constexpr DialogControlRow aboutControls[] = {
     {picture, ControlClass::staticText, SS_BITMAP, 0, nullptr, {7, 32, 33, 37}, {31, 31, 33, 37}, ResourceId::aboutBitmap},
 };
 
-constexpr DialogTableSpec aboutSpec{
+constexpr DialogTable aboutDialog{
     LayoutTemplate::about, LayoutTemplate::aboutLandscape, secondaryDialogStyle, u"About KestrelCallerBox 2.0",
     {0, 0, 153, 129}, {0, 0, 210, 129}, {8, u"MS Shell Dlg"}, {8, u"MS Shell Dlg"}, aboutControls,
     WS_EX_CAPTIONOKBTN,
@@ -96,7 +96,7 @@ std::vector<BYTE> aboutPictureBytes() {
 }
 
 void addAboutResources(platform::ResourceTable& table) {
-  addDialogTemplates(table, aboutSpec);
+  addDialogTemplates(table, aboutDialog);
   platform::ImageResource picture;
   picture.width = aboutPictureWidth;
   picture.height = aboutPictureHeight;

@@ -25,11 +25,11 @@ constexpr DialogControlRow areaCodeControls[] = {
     {1024, ControlClass::button, BS_GROUPBOX, 0, u"Danh bạ mã vùng", {4, 7, 152, 92}, {7, 0, 203, 71}},
 };
 
-constexpr DialogTableSpec areaCodeSpec{
+constexpr DialogTable areaCodeDialog{
     LayoutTemplate::areaCodes, LayoutTemplate::areaCodesLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 154}, {0, 0, 222, 113}, {8, u"MS Shell Dlg"}, {8, u"Tahoma"}, areaCodeControls,
 };
 
 }  // namespace
 
-void addAreaCodeResources(platform::ResourceTable& table) { addDialogTemplates(table, areaCodeSpec); }
+void addAreaCodeResources(platform::ResourceTable& table) { addDialogTemplates(table, areaCodeDialog); }

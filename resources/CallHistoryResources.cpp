@@ -23,7 +23,7 @@ constexpr DialogControlRow callHistoryControls[] = {
     {historyGroup, ControlClass::button, BS_GROUPBOX, 0, u"Lịch sử cuộc gọi", {4, 7, 152, 83}, {6, 0, 203, 57}},
 };
 
-const DialogTableSpec callHistorySpec{
+const DialogTable callHistoryDialog{
     LayoutTemplate::callHistory,
     LayoutTemplate::callHistoryLandscape,
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -37,4 +37,4 @@ const DialogTableSpec callHistorySpec{
 
 }  // namespace
 
-void addCallHistoryResources(platform::ResourceTable& table) { addDialogTemplates(table, callHistorySpec); }
+void addCallHistoryResources(platform::ResourceTable& table) { addDialogTemplates(table, callHistoryDialog); }

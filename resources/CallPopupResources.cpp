@@ -17,7 +17,7 @@ constexpr DialogControlRow callPopupControls[] = {
 
 constexpr const char16_t* popupTypeface = u"Tahoma";
 
-const DialogTableSpec callPopupSpec{
+const DialogTable callPopupDialog{
     LayoutTemplate::callPopup,
     LayoutTemplate::callPopupLandscape,
     WS_POPUP | WS_BORDER,
@@ -31,4 +31,4 @@ const DialogTableSpec callPopupSpec{
 
 }  // namespace
 
-void addCallPopupResources(platform::ResourceTable& table) { addDialogTemplates(table, callPopupSpec); }
+void addCallPopupResources(platform::ResourceTable& table) { addDialogTemplates(table, callPopupDialog); }

@@ -3,13 +3,13 @@
 #include "device/winuser.h"
 #include "platform/Resources.h"
 
-std::vector<BYTE> buildDialogTemplate(const DialogTableSpec& spec, bool landscape) {
-  const DialogRect& size = landscape ? spec.landscapeSize : spec.portraitSize;
-  const DialogFont& font = landscape ? spec.landscapeFont : spec.portraitFont;
+std::vector<BYTE> buildDialogTemplate(const DialogTable& dialog, bool landscape) {
+  const DialogRect& size = landscape ? dialog.landscapeSize : dialog.portraitSize;
+  const DialogFont& font = landscape ? dialog.landscapeFont : dialog.portraitFont;
   platform::DialogTemplateBuilder b;
-  b.style(spec.style).exStyle(spec.exStyle).rect(size.x, size.y, size.cx, size.cy).font(font.pointSize, font.typeface);
-  if (spec.caption) b.title(spec.caption);
-  for (const DialogControlRow& row : spec.controls) {
+  b.style(dialog.style).exStyle(dialog.exStyle).rect(size.x, size.y, size.cx, size.cy).font(font.pointSize, font.typeface);
+  if (dialog.caption) b.title(dialog.caption);
+  for (const DialogControlRow& row : dialog.controls) {
     if (landscape && row.portraitOnly) continue;
     const DialogRect& r = landscape ? row.landscape : row.portrait;
     const char16_t* text = landscape && row.landscapeText ? row.landscapeText : row.text;
@@ -24,7 +24,7 @@ std::vector<BYTE> buildDialogTemplate(const DialogTableSpec& spec, bool landscap
   return b.build();
 }
 
-void addDialogTemplates(platform::ResourceTable& table, const DialogTableSpec& spec) {
-  table.dialogs[spec.portraitId] = buildDialogTemplate(spec, false);
-  table.dialogs[spec.landscapeId] = buildDialogTemplate(spec, true);
+void addDialogTemplates(platform::ResourceTable& table, const DialogTable& dialog) {
+  table.dialogs[dialog.portraitId] = buildDialogTemplate(dialog, false);
+  table.dialogs[dialog.landscapeId] = buildDialogTemplate(dialog, true);
 }

@@ -39,7 +39,7 @@ struct DialogControlRow {
   bool portraitOnly = false;    // the landscape template has no such control
 };
 
-struct DialogTableSpec {
+struct DialogTable {
   WORD portraitId;
   WORD landscapeId;
   DWORD style;
@@ -56,6 +56,6 @@ struct DialogTableSpec {
 inline constexpr DWORD secondaryDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // The template bytes of one orientation.
-std::vector<BYTE> buildDialogTemplate(const DialogTableSpec& spec, bool landscape);
-// Adds both templates of spec to table under their ids.
-void addDialogTemplates(platform::ResourceTable& table, const DialogTableSpec& spec);
+std::vector<BYTE> buildDialogTemplate(const DialogTable& dialog, bool landscape);
+// Adds both templates of dialog to table under their ids.
+void addDialogTemplates(platform::ResourceTable& table, const DialogTable& dialog);

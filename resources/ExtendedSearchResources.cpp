@@ -33,11 +33,11 @@ constexpr DialogControlRow searchControls[] = {
      u"Tìm kiếm thuê bao theo tên địa chỉ"},
 };
 
-constexpr DialogTableSpec searchSpec{
+constexpr DialogTable searchDialog{
     LayoutTemplate::extendedSearch, LayoutTemplate::extendedSearchLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 154}, {0, 0, 210, 113}, {8, u"MS Shell Dlg"}, {8, u"Tahoma"}, searchControls,
 };
 
 }  // namespace
 
-void addExtendedSearchResources(platform::ResourceTable& table) { addDialogTemplates(table, searchSpec); }
+void addExtendedSearchResources(platform::ResourceTable& table) { addDialogTemplates(table, searchDialog); }

@@ -22,11 +22,11 @@ constexpr DialogControlRow pickerControls[] = {
     {cancelButton, ControlClass::button, BS_PUSHBUTTON | WS_TABSTOP, 0, ProgramText::cancelButton, {101, 134, 43, 14}, {118, 96, 43, 14}},
 };
 
-constexpr DialogTableSpec pickerSpec{
+constexpr DialogTable pickerDialog{
     LayoutTemplate::folderPicker, LayoutTemplate::folderPickerLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 155}, {0, 0, 215, 117}, {8, u"MS Shell Dlg"}, {8, u"Tahoma"}, pickerControls,
 };
 
 }  // namespace
 
-void addFolderPickerResources(platform::ResourceTable& table) { addDialogTemplates(table, pickerSpec); }
+void addFolderPickerResources(platform::ResourceTable& table) { addDialogTemplates(table, pickerDialog); }

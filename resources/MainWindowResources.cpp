@@ -32,7 +32,7 @@ constexpr DialogControlRow mainWindowControls[] = {
     {exitButton, ControlClass::button, BS_PUSHBUTTON, 0, u"Thoát", {108, 140, 45, 14}, {165, 93, 45, 14}},
 };
 
-const DialogTableSpec mainWindowSpec{
+const DialogTable mainWindowDialog{
     LayoutTemplate::mainWindow,
     LayoutTemplate::mainWindowLandscape,
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -76,7 +76,7 @@ void addMenuBar(platform::ResourceTable& table) {
 }  // namespace
 
 void addMainWindowResources(platform::ResourceTable& table) {
-  addDialogTemplates(table, mainWindowSpec);
+  addDialogTemplates(table, mainWindowDialog);
   addMenuBar(table);
   addHandsetIcon(table, ResourceId::programIcon, firstIconImage);
 }

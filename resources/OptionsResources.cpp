@@ -31,11 +31,11 @@ constexpr DialogControlRow optionsControls[] = {
     {cancelButton, ControlClass::button, BS_PUSHBUTTON | WS_TABSTOP, 0, ProgramText::cancelButton, {110, 132, 43, 14}, {149, 94, 43, 13}},
 };
 
-constexpr DialogTableSpec optionsSpec{
+constexpr DialogTable optionsDialog{
     LayoutTemplate::options, LayoutTemplate::optionsLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 162}, {0, 0, 215, 117}, {8, u"MS Shell Dlg"}, {9, u"Tahoma"}, optionsControls,
 };
 
 }  // namespace
 
-void addOptionsResources(platform::ResourceTable& table) { addDialogTemplates(table, optionsSpec); }
+void addOptionsResources(platform::ResourceTable& table) { addDialogTemplates(table, optionsDialog); }

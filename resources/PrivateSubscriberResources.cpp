@@ -29,11 +29,11 @@ constexpr DialogControlRow privateControls[] = {
     {1024, ControlClass::button, BS_GROUPBOX, 0, ProgramText::subscriberInformation, {5, 7, 152, 104}, {8, 3, 194, 76}},
 };
 
-constexpr DialogTableSpec privateSpec{
+constexpr DialogTable privateDialog{
     LayoutTemplate::privateEditor, LayoutTemplate::privateEditorLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 159}, {0, 0, 210, 124}, {8, u"MS Shell Dlg"}, {8, u"Tahoma"}, privateControls,
 };
 
 }  // namespace
 
-void addPrivateSubscriberResources(platform::ResourceTable& table) { addDialogTemplates(table, privateSpec); }
+void addPrivateSubscriberResources(platform::ResourceTable& table) { addDialogTemplates(table, privateDialog); }

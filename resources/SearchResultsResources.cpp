@@ -27,11 +27,11 @@ constexpr DialogControlRow resultsControls[] = {
     {1025, ControlClass::button, BS_GROUPBOX, 0, u"Kết quả tìm kiếm", {5, 7, 152, 83}, {3, 0, 208, 59}},
 };
 
-constexpr DialogTableSpec resultsSpec{
+constexpr DialogTable resultsDialog{
     LayoutTemplate::searchResults, LayoutTemplate::searchResultsLandscape, secondaryDialogStyle, ProgramText::productName,
     {0, 0, 166, 169}, {0, 0, 230, 118}, {8, u"MS Shell Dlg"}, {8, u"Tahoma"}, resultsControls,
 };
 
 }  // namespace
 
-void addSearchResultsResources(platform::ResourceTable& table) { addDialogTemplates(table, resultsSpec); }
+void addSearchResultsResources(platform::ResourceTable& table) { addDialogTemplates(table, resultsDialog); }

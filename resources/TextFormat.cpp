@@ -28,18 +28,18 @@ std::u16string formatText(LPCWSTR format, std::initializer_list<FormatArgument> 
       out += format[i];
       continue;
     }
-    const WCHAR* spec = format + i + 1;
-    if (spec[0] == u'%') {
+    const WCHAR* directive = format + i + 1;
+    if (directive[0] == u'%') {
       out += u'%';
       i += 1;
-    } else if (spec[0] == u's' || spec[0] == u'd') {
+    } else if (directive[0] == u's' || directive[0] == u'd') {
       if (next != arguments.end()) {
-        if (spec[0] == u's' && !next->isNumber && next->text) out += next->text;
-        if (spec[0] == u'd' && next->isNumber) appendNumber(out, next->number, 1);
+        if (directive[0] == u's' && !next->isNumber && next->text) out += next->text;
+        if (directive[0] == u'd' && next->isNumber) appendNumber(out, next->number, 1);
         ++next;
       }
       i += 1;
-    } else if (spec[0] == u'0' && spec[1] == u'2' && spec[2] == u'd') {
+    } else if (directive[0] == u'0' && directive[1] == u'2' && directive[2] == u'd') {
       if (next != arguments.end()) {
         if (next->isNumber) appendNumber(out, next->number, 2);
         ++next;

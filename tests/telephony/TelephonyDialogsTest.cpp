@@ -189,7 +189,9 @@ TEST_F(TelephonyDialogsTest, ThePopupAnswersAndDropsOnlyOnItsCommands) {
     deliverLineEvents();
     EXPECT_STREQ(platform::telephony::callStateName(platform::telephony::callState()),
                  platform::telephony::callStateName(c.after));
-    if (c.after != CallState::idle) ASSERT_EQ(platform::telephony::hangup(), "");
+    if (c.after != CallState::idle) {
+      ASSERT_EQ(platform::telephony::hangup(), "");
+    }
     deliverLineEvents();
   }
 }

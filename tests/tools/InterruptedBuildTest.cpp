@@ -87,7 +87,9 @@ TEST(InterruptedBuild, AKillAtAnyStepLeavesOnePairWholeAndTheNextWriterPutsItInO
     for (int n = 1; n < 200; ++n) {
       SCOPED_TRACE((withOld ? "over an old pair, step " : "first build, step ") + std::to_string(n));
       TestFolder folder;
-      if (withOld) ASSERT_EQ(write(old), 1);
+      if (withOld) {
+        ASSERT_EQ(write(old), 1);
+      }
       bool killed = buildKilledAt(fresh, n);
       std::u16string before = readsAs({old, fresh});
       EXPECT_TRUE(before == (withOld ? old.tag : u"") || before == fresh.tag) << utf8(before);
