@@ -4,9 +4,10 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer.
-TEST_PACKAGES := xvfb clang libclang-rt-dev
+            libicu-dev libsqlite3-dev libreadline-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer;
+# the SIP line's softphones.
+TEST_PACKAGES := xvfb clang libclang-rt-dev baresip-core
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
