@@ -89,6 +89,13 @@ std::string notThere(std::string_view address, int error) {
 
 }  // namespace
 
+std::string checkControlAddress(std::string_view address) {
+  SocketAddress target;
+  std::string error;
+  parseAddress(address, target, error);
+  return error;
+}
+
 std::unique_ptr<ControlConnection> ControlConnection::open(std::string_view address, std::string& error) {
   SocketAddress target;
   if (!parseAddress(address, target, error)) return nullptr;
@@ -127,21 +134,21 @@ void ControlConnection::close() {
   fd_ = -1;
 }
 
-bool ControlConnection::receive(std::vector<ControlMessage>& messages, std::string& error) {
+ControlConnection::Received ControlConnection::receive(std::vector<ControlMessage>& messages, std::string& error) {
   if (fd_ < 0) {
     error = "the connection to the softphone is closed";
-    return false;
+    return Received::closed;
   }
   char chunk[16 * 1024];
   for (int reads = 0; reads < readsPerReceive; ++reads) {
     const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Received::open;
     if (n <= 0) {
       error = n == 0 ? "the softphone closed its control socket"
                      : std::string("the softphone's control socket failed: ") + std::strerror(errno);
       close();
-      return false;
+      return Received::closed;
     }
     std::vector<std::string> frames;
     const bool wellFormed = reader_.feed(std::string_view(chunk, static_cast<std::size_t>(n)), frames);
@@ -150,25 +157,27 @@ bool ControlConnection::receive(std::vector<ControlMessage>& messages, std::stri
       if (!message) {
         error = "the softphone's control socket sent a frame that is no JSON object";
         close();
-        return false;
+        return Received::malformed;
       }
       messages.push_back(std::move(*message));
     }
     if (!wellFormed) {
       error = "the softphone's control socket sent " + reader_.fault();
       close();
-      return false;
+      return Received::malformed;
     }
   }
-  return true;
+  return Received::open;
 }
 
-bool ControlConnection::send(std::string_view command, std::string_view params, std::string& error) {
+std::optional<std::string> ControlConnection::send(std::string_view command, std::string_view params,
+                                                   std::string& error) {
   if (fd_ < 0) {
     error = "the connection to the softphone is closed";
-    return false;
+    return std::nullopt;
   }
-  const std::string frame = netstring(controlCommand(command, params, std::to_string(nextToken_++)));
+  std::string token = std::to_string(nextToken_++);
+  const std::string frame = netstring(controlCommand(command, params, token));
   std::string_view left = frame;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sendWaitMs);
   while (!left.empty()) {
@@ -188,9 +197,9 @@ bool ControlConnection::send(std::string_view command, std::string_view params, 
       error = std::string("cannot write to the softphone's control socket: ") + std::strerror(errno);
     }
     close();
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return token;
 }
 
 }  // namespace platform::telephony::sip

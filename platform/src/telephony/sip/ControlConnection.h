@@ -5,6 +5,7 @@
 // latest connection only, so one connection carries the commands and the events alike.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ namespace platform::telephony::sip {
 
 // The longest frame taken; the softphone's are a few hundred bytes.
 constexpr std::size_t longestControlFrame = 64 * 1024;
+
+// Empty when address is one that open takes, else why not.
+std::string checkControlAddress(std::string_view address);
 
 class ControlConnection {
  public:
@@ -30,12 +34,17 @@ class ControlConnection {
   int descriptor() const { return fd_; }
   const std::string& address() const { return address_; }
 
-  // Reads what has arrived, without waiting, and appends the messages it completes. False
-  // once the connection is over (the softphone closed it, or sent a malformed frame or one
-  // that is no JSON object), with the reason in error; it is then closed.
-  bool receive(std::vector<ControlMessage>& messages, std::string& error);
-  // Sends a command; false, with the reason, when it cannot be written within a second.
-  bool send(std::string_view command, std::string_view params, std::string& error);
+  enum class Received {
+    open,
+    closed,     // the softphone closed it, or the socket failed
+    malformed,  // a malformed frame, or one that is no JSON object
+  };
+  // Reads what has arrived, without waiting, and appends the messages it completes. Once the
+  // connection is over, with the reason in error, it is closed.
+  Received receive(std::vector<ControlMessage>& messages, std::string& error);
+  // Sends a command and gives its token, which the response carries back; nothing, with the
+  // reason in error, when it cannot be written within a second (the connection is then closed).
+  std::optional<std::string> send(std::string_view command, std::string_view params, std::string& error);
 
  private:
   ControlConnection(int fd, std::string address) : fd_(fd), address_(std::move(address)) {}
