@@ -1,5 +1,6 @@
 #include "telephony/sip/SipLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -34,7 +35,7 @@ std::string SipLine::start() {
 void SipLine::stop() {
   connection_.reset();
   call_.reset();
-  unshown_.clear();
+  others_.clear();
 }
 
 bool SipLine::connect() {
@@ -76,21 +77,31 @@ void SipLine::lost(const std::string& why, bool retry) {
   broken_ = !retry;
   nextTry_ = std::chrono::steady_clock::now() + retryEvery;
   report(why + (retry ? "; trying again every " + std::to_string(retryEvery.count()) + " s" : "; the line is closed"));
-  unshown_.clear();
+  for (const OtherCall& other : others_) reportUnshownCall(other.call);
+  others_.clear();
   if (call_) {
     call_.reset();
     reportEnded();
   }
 }
 
+void SipLine::endCall() {
+  call_.reset();
+  reportEnded();
+  if (others_.empty()) return;
+  const OtherCall next = others_.front();
+  others_.erase(others_.begin());
+  const UnshownCall& c = next.call;
+  if (!(c.incoming ? reportIncoming(c.number, c.name) : reportOutgoing(c.number)).empty()) return;
+  call_ = Call{next.id, c.incoming};
+  if (c.answered) reportConnected();
+}
+
 void SipLine::handle(const ControlMessage& message) {
   if (message.response && !message.ok && !dialToken_.empty() && message.token == dialToken_) {
     dialToken_.clear();
     report("the softphone did not dial: " + message.data);
-    if (call_ && call_->id.empty()) {
-      call_.reset();
-      reportEnded();
-    }
+    if (call_ && call_->id.empty()) endCall();
     return;
   }
   if (message.response && message.token == dialToken_) dialToken_.clear();
@@ -102,21 +113,19 @@ void SipLine::handleCallEvent(const ControlMessage& m) {
   const bool outgoing = m.direction == "outgoing";
   // A dialled call gets its id from the first event of an outgoing call the device has not
   // seen: ringing, progress, established, or closed when the far side refused at once.
-  if (call_ && call_->id.empty() && !call_->incoming && outgoing && !unshown_.count(m.id)) call_->id = m.id;
+  auto other = std::find_if(others_.begin(), others_.end(), [&](const OtherCall& o) { return o.id == m.id; });
+  if (call_ && call_->id.empty() && !call_->incoming && outgoing && other == others_.end()) call_->id = m.id;
 
   if (call_ && m.id == call_->id) {
     if (m.type == "CALL_ESTABLISHED") reportConnected();
-    if (ends) {
-      call_.reset();
-      reportEnded();
-    }
+    if (ends) endCall();
     return;
   }
-  if (auto other = unshown_.find(m.id); other != unshown_.end()) {
-    if (m.type == "CALL_ESTABLISHED") other->second.answered = true;
+  if (other != others_.end()) {
+    if (m.type == "CALL_ESTABLISHED") other->call.answered = true;
     if (ends) {
-      reportUnshownCall(other->second);
-      unshown_.erase(other);
+      reportUnshownCall(other->call);
+      others_.erase(other);
     }
     return;
   }
@@ -140,7 +149,7 @@ void SipLine::handleCallEvent(const ControlMessage& m) {
   call.number = number;
   call.name = name;
   call.startUtc = static_cast<std::int64_t>(std::time(nullptr));
-  unshown_[m.id] = std::move(call);
+  others_.push_back({m.id, std::move(call)});
 }
 
 std::string SipLine::dial(std::u16string_view calledNumber) {
@@ -185,8 +194,8 @@ std::string SipLine::hangup() {
     return {};
   }
   // The device's call ends now; the softphone's word that it closed is not waited for.
-  call_.reset();
-  return reportEnded();
+  endCall();
+  return {};
 }
 
 LineStatus SipLine::status() const {

@@ -6,14 +6,15 @@
 //
 // One call is the device's at a time. A call the softphone has while another is up (a second
 // incoming call, waiting) is not shown: it rings on the softphone alone, and joins the call
-// log when it ends. When the softphone goes away the device's call ends, and the line tries
+// log when it ends; when the device's call ends first, the other becomes the device's call
+// (connected at once when it was answered meanwhile). When the softphone goes away the device's call ends, and the line tries
 // the address again every few seconds; a softphone that breaks the framing is not tried again.
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "telephony/LineBackend.h"
 #include "telephony/sip/ControlConnection.h"
@@ -45,6 +46,8 @@ class SipLine : public LineBackend {
   bool connect();
   void handle(const ControlMessage& message);
   void handleCallEvent(const ControlMessage& message);
+  // The device's call has ended: the oldest other call, if any, becomes the device's.
+  void endCall();
   // The connection is over: the device's call ends; retry says whether the address is tried again.
   void lost(const std::string& why, bool retry);
   void report(const std::string& text) const;
@@ -53,7 +56,12 @@ class SipLine : public LineBackend {
   std::string address_;
   std::unique_ptr<ControlConnection> connection_;
   std::optional<Call> call_;
-  std::map<std::string, UnshownCall> unshown_;  // by the softphone's id
+  // The softphone's other calls, oldest first.
+  struct OtherCall {
+    std::string id;
+    UnshownCall call;
+  };
+  std::vector<OtherCall> others_;
   std::string dialToken_;
   std::string problem_;  // why the line is not ready
   bool broken_ = false;  // the softphone broke the framing: not tried again
