@@ -3,11 +3,12 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdbus-c++-dev \
             libicu-dev libsqlite3-dev libreadline-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer;
-# the SIP line's softphones.
-TEST_PACKAGES := xvfb clang libclang-rt-dev baresip-core
+# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer; a
+# private message bus and the stand-in modem service of the ModemManager line's tests; the
+# SIP line's softphones.
+TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus baresip-core
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
