@@ -14,16 +14,16 @@
 
 #include "platform/DeviceFixture.h"
 
-namespace programtest {
+namespace linetest {
 
 using devicetest::Json;
 
-class LiveProgram {
+class LineProgram {
  public:
-  LiveProgram() = default;
-  LiveProgram(const LiveProgram&) = delete;
-  LiveProgram& operator=(const LiveProgram&) = delete;
-  ~LiveProgram();
+  LineProgram() = default;
+  LineProgram(const LineProgram&) = delete;
+  LineProgram& operator=(const LineProgram&) = delete;
+  ~LineProgram();
 
   // Runs the program on the device root with --script - and the options given; its standard
   // error goes to errPath.
@@ -48,4 +48,4 @@ class LiveProgram {
   std::filesystem::path errPath_;
 };
 
-}  // namespace programtest
+}  // namespace linetest

@@ -1,4 +1,4 @@
-#include "LiveProgram.h"
+#include "LineProgram.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,11 +13,11 @@
 
 extern char** environ;
 
-namespace programtest {
+namespace linetest {
 
-LiveProgram::~LiveProgram() { finish(); }
+LineProgram::~LineProgram() { finish(); }
 
-bool LiveProgram::start(const std::filesystem::path& device, const std::vector<std::string>& options,
+bool LineProgram::start(const std::filesystem::path& device, const std::vector<std::string>& options,
                         const std::filesystem::path& errPath) {
   errPath_ = errPath;
   int input[2];
@@ -52,7 +52,7 @@ bool LiveProgram::start(const std::filesystem::path& device, const std::vector<s
   return true;
 }
 
-void LiveProgram::send(std::string_view line) {
+void LineProgram::send(std::string_view line) {
   if (in_ < 0) return;
   std::string text(line);
   text += '\n';
@@ -64,7 +64,7 @@ void LiveProgram::send(std::string_view line) {
   }
 }
 
-Json LiveProgram::dump(std::chrono::milliseconds within) {
+Json LineProgram::dump(std::chrono::milliseconds within) {
   send("dump");
   const auto deadline = std::chrono::steady_clock::now() + within;
   while (true) {
@@ -87,7 +87,7 @@ Json LiveProgram::dump(std::chrono::milliseconds within) {
   }
 }
 
-Json LiveProgram::dumpUntil(const std::function<bool(const Json&)>& done, std::chrono::milliseconds within) {
+Json LineProgram::dumpUntil(const std::function<bool(const Json&)>& done, std::chrono::milliseconds within) {
   const auto deadline = std::chrono::steady_clock::now() + within;
   while (std::chrono::steady_clock::now() < deadline) {
     Json d = dump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
@@ -98,7 +98,7 @@ Json LiveProgram::dumpUntil(const std::function<bool(const Json&)>& done, std::c
   return {};
 }
 
-int LiveProgram::finish() {
+int LineProgram::finish() {
   if (in_ >= 0) ::close(in_);
   in_ = -1;
   if (pid_ <= 0) return -1;
@@ -125,11 +125,11 @@ int LiveProgram::finish() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string LiveProgram::err() const {
+std::string LineProgram::err() const {
   std::ifstream in(errPath_);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-}  // namespace programtest
+}  // namespace linetest

@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace programtest {
+namespace linetest {
 namespace {
 
 constexpr const char* baresip = "/usr/bin/baresip";
@@ -226,4 +226,4 @@ std::string Softphone::log() const {
   return s.str();
 }
 
-}  // namespace programtest
+}  // namespace linetest

@@ -13,7 +13,7 @@
 
 #include "platform/DeviceFixture.h"
 
-namespace programtest {
+namespace linetest {
 
 using devicetest::Json;
 
@@ -60,4 +60,4 @@ class Softphone {
 // True when baresip is installed; the line tests skip with a message otherwise.
 bool softphoneInstalled();
 
-}  // namespace programtest
+}  // namespace linetest
