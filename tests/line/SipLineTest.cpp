@@ -74,9 +74,33 @@ class FakeControlSocket {
     return peer_ >= 0 && ::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
   bool sendFrame(const std::string& json) { return sendRaw(std::to_string(json.size()) + ":" + json + ","); }
+  // The next frame the device sent; missing when none came within.
+  Json readFrame(std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (peer_ >= 0) {
+      const auto colon = received_.find(':');
+      if (colon != std::string::npos) {
+        const std::size_t length = std::stoul(received_.substr(0, colon));
+        if (received_.size() >= colon + length + 2) {
+          const Json frame = devicetest::parseJson(std::string_view(received_).substr(colon + 1, length));
+          received_.erase(0, colon + length + 2);
+          return frame;
+        }
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{peer_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char chunk[4096];
+      const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      received_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return {};
+  }
   void dropPeer() {
     if (peer_ >= 0) ::close(peer_);
     peer_ = -1;
+    received_.clear();
   }
   void stopListening() {
     if (listener_ >= 0) ::close(listener_);
@@ -87,12 +111,20 @@ class FakeControlSocket {
   int listener_ = -1;
   int peer_ = -1;
   int port_ = 0;
+  std::string received_;
 };
 
+// An event of class "call" as the softphone sends it; peer is the JSON of its peeruri (and
+// display name) fields.
+std::string callEvent(const std::string& type, const std::string& direction, const std::string& id,
+                      const std::string& peer) {
+  return "{\"event\":true,\"type\":\"" + type +
+         "\",\"class\":\"call\",\"accountaor\":\"sip:0912345678@127.0.0.1\",\"direction\":\"" + direction +
+         "\"," + peer + ",\"id\":\"" + id + "\",\"param\":\"\"}";
+}
+
 std::string incomingEvent(const std::string& id, const std::string& uri) {
-  return "{\"event\":true,\"type\":\"CALL_INCOMING\",\"class\":\"call\",\"accountaor\":\"sip:0912345678@127.0.0.1\","
-         "\"direction\":\"incoming\",\"peeruri\":\"" +
-         uri + "\",\"id\":\"" + id + "\",\"param\":\"" + uri + "\"}";
+  return callEvent("CALL_INCOMING", "incoming", id, "\"peeruri\":\"" + uri + "\"");
 }
 
 class SipLine : public ::testing::Test {
@@ -132,6 +164,14 @@ class SipLine : public ::testing::Test {
     std::string error;
     if (!phone.start(dir / name, account, error) || !phone.connect()) {
       ADD_FAILURE() << error;
+      return false;
+    }
+    return true;
+  }
+  bool startProgramOn(FakeControlSocket& softphone) {
+    if (!program.start(dir / "device", {"--line", "sip:" + softphone.address()}, dir / "err") ||
+        !softphone.acceptPeer()) {
+      ADD_FAILURE() << "the program does not connect: " << program.err();
       return false;
     }
     return true;
@@ -324,6 +364,64 @@ TEST_F(SipLine, AMalformedFrameOrAClosedSocketEndsTheCallWithAClearMessage) {
     }
     EXPECT_EQ(run.finish(), 1) << c.name;
   }
+}
+
+// What a softphone says that no test softphone is made to: a call placed on the softphone
+// itself, a withheld number, fields of the wrong type, a dial it refuses.
+TEST_F(SipLine, TheDeviceFollowsTheSoftphonesWordAndItsRefusals) {
+  FakeControlSocket softphone;
+  ASSERT_TRUE(softphone.listening());
+  ASSERT_TRUE(startProgramOn(softphone));
+
+  const std::string called = "\"peeruri\":\"sip:0438251234@127.0.0.1:5070\"";
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_RINGING", "outgoing", "b1", called)));
+  Json d = program.dumpUntil(inState("dialing"));
+  ASSERT_FALSE(d.isNull()) << program.err();
+  EXPECT_EQ(d["phone"]["number"].string, anNumber);
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_ESTABLISHED", "outgoing", "b1", called)));
+  EXPECT_FALSE(program.dumpUntil(inState("connected")).isNull());
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_CLOSED", "outgoing", "b1", called)));
+  EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());
+
+  ASSERT_TRUE(softphone.sendFrame(incomingEvent("c1", "sip:anonymous@anonymous.invalid")));
+  d = program.dumpUntil(inState("offering"));
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(d["phone"]["number"].string, "");
+  program.send("key RETURN");
+  EXPECT_EQ(controlText(windowOf(program.dump(), 130), 1011), "Không có dữ liệu cho thuê bao này ");
+  program.send("hangup");
+  for (const char* command : {"callfind", "hangup"}) {
+    const Json frame = softphone.readFrame();
+    EXPECT_EQ(frame["command"].string, command);
+    EXPECT_EQ(frame["params"].string, std::string(command) == "callfind" ? "c1" : "");
+  }
+  EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());
+
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_INCOMING", "incoming", "d1", "\"peeruri\":5,\"peerdisplayname\":[1]")));
+  d = program.dumpUntil(inState("offering"));
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(d["phone"]["number"].string, "");
+  EXPECT_EQ(d["phone"]["name"].string, "");
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_CLOSED", "incoming", "d1", "\"peeruri\":5")));
+  EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());
+
+  program.send("dial 0838225678");
+  const Json dial = softphone.readFrame();
+  EXPECT_EQ(dial["command"].string, "dial");
+  EXPECT_EQ(dial["params"].string, "0838225678");
+  EXPECT_FALSE(program.dumpUntil(inState("dialing")).isNull());
+  ASSERT_TRUE(softphone.sendFrame("{\"response\":true,\"ok\":false,\"data\":\"invalid URI\",\"token\":\"" +
+                                  dial["token"].string + "\"}"));
+  d = program.dumpUntil(inState("idle"));
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(backend(d)["state"].string, "ready");
+  EXPECT_NE(program.err().find("the softphone did not dial: invalid URI"), std::string::npos) << program.err();
+
+  // The withheld and unreadable numbers are not listed (no number of 6 characters).
+  const std::vector<std::string> lines = history();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("0438251234. gọi đi lúc ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("0838225678. gọi đi lúc ", 0), 0u) << lines[1];
 }
 
 TEST_F(SipLine, TheLineTakesOnlyAControlSocketOnThisMachineAndSaysWhenNoneListens) {
