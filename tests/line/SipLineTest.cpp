@@ -142,16 +142,15 @@ class SipLine : public ::testing::Test {
 
   // The device's softphone and the program watching it; false (the test fails) when either
   // cannot start.
-  bool startDevice(const std::string& account = deviceAccount) {
+  bool startDevice(const std::string& account = deviceAccount, const std::vector<std::string>& programOptions = {}) {
     std::string error;
     if (!device.start(dir / "device-phone", account, error)) {
       ADD_FAILURE() << error;
       return false;
     }
-    return startProgram("sip:" + device.controlAddress());
-  }
-  bool startProgram(const std::string& line) {
-    if (!program.start(dir / "device", {"--line", line}, dir / "err")) {
+    std::vector<std::string> options = {"--line", "sip:" + device.controlAddress()};
+    options.insert(options.end(), programOptions.begin(), programOptions.end());
+    if (!program.start(dir / "device", options, dir / "err")) {
       ADD_FAILURE() << "the program does not start";
       return false;
     }
