@@ -12,6 +12,8 @@ namespace {
 
 constexpr auto retryEvery = std::chrono::seconds(2);
 constexpr const char* kindName = "sip";
+// Commands whose answer is awaited; a softphone that never answers does not grow the list.
+constexpr std::size_t longestAsked = 16;
 
 bool isCallEvent(const ControlMessage& m) { return m.event && m.eventClass == "call"; }
 
@@ -34,6 +36,7 @@ std::string SipLine::start() {
 
 void SipLine::stop() {
   connection_.reset();
+  asked_.clear();
   call_.reset();
   others_.clear();
 }
@@ -73,6 +76,7 @@ bool SipLine::dispatchReady() {
 
 void SipLine::lost(const std::string& why, bool retry) {
   connection_.reset();
+  asked_.clear();
   problem_ = why;
   broken_ = !retry;
   nextTry_ = std::chrono::steady_clock::now() + retryEvery;
@@ -98,14 +102,31 @@ void SipLine::endCall() {
 }
 
 void SipLine::handle(const ControlMessage& message) {
-  if (message.response && !message.ok && !dialToken_.empty() && message.token == dialToken_) {
-    dialToken_.clear();
-    report("the softphone did not dial: " + message.data);
-    if (call_ && call_->id.empty()) endCall();
-    return;
+  if (message.response) {
+    handleResponse(message);
+  } else if (isCallEvent(message) && !message.id.empty()) {
+    handleCallEvent(message);
   }
-  if (message.response && message.token == dialToken_) dialToken_.clear();
-  if (isCallEvent(message) && !message.id.empty()) handleCallEvent(message);
+}
+
+void SipLine::handleResponse(const ControlMessage& m) {
+  const auto asked = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.token == m.token; });
+  if (asked == asked_.end()) return;
+  const std::string command = asked->command;
+  asked_.erase(asked);
+  if (m.ok) return;
+  report("the softphone did not " + command + ": " + m.data);
+  // A dialled call the softphone never started is over.
+  if (command == "dial" && call_ && call_->id.empty() && !call_->incoming) endCall();
+}
+
+bool SipLine::send(const std::string& command, std::string_view params, std::string& error) {
+  std::optional<std::string> token = connection_->send(command, params, error);
+  if (!token) return false;
+  if (command == "callfind") return true;  // answers ok even when it finds nothing
+  if (asked_.size() >= longestAsked) asked_.erase(asked_.begin());
+  asked_.push_back({*token, command});
+  return true;
 }
 
 void SipLine::handleCallEvent(const ControlMessage& m) {
@@ -158,12 +179,10 @@ std::string SipLine::dial(std::u16string_view calledNumber) {
   if (!refused.empty()) return refused;
   call_ = Call{{}, false};
   std::string error;
-  std::optional<std::string> token = connection_->send("dial", toUtf8(calledNumber), error);
-  if (!token) {
+  if (!send("dial", toUtf8(calledNumber), error)) {
     lost(error, true);
     return error;
   }
-  dialToken_ = *token;
   return {};
 }
 
@@ -182,8 +201,8 @@ std::string SipLine::answer() {
 // The softphone's "accept" and "hangup" act on its current call, which is its newest one
 // unless a call is chosen first: with a second call waiting that would be the wrong one.
 bool SipLine::sendToCall(std::string_view command, std::string& error) {
-  if (!call_->id.empty() && !connection_->send("callfind", call_->id, error)) return false;
-  return connection_->send(command, "", error).has_value();
+  if (!call_->id.empty() && !send("callfind", call_->id, error)) return false;
+  return send(std::string(command), "", error);
 }
 
 std::string SipLine::hangup() {

@@ -46,6 +46,9 @@ class SipLine : public LineBackend {
   bool connect();
   void handle(const ControlMessage& message);
   void handleCallEvent(const ControlMessage& message);
+  void handleResponse(const ControlMessage& message);
+  // A command on the connection, its answer awaited; false with the reason when it cannot go.
+  bool send(const std::string& command, std::string_view params, std::string& error);
   // The device's call has ended: the oldest other call, if any, becomes the device's.
   void endCall();
   // The connection is over: the device's call ends; retry says whether the address is tried again.
@@ -62,7 +65,11 @@ class SipLine : public LineBackend {
     UnshownCall call;
   };
   std::vector<OtherCall> others_;
-  std::string dialToken_;
+  struct Asked {
+    std::string token;
+    std::string command;
+  };
+  std::vector<Asked> asked_;  // oldest first
   std::string problem_;  // why the line is not ready
   bool broken_ = false;  // the softphone broke the framing: not tried again
   std::chrono::steady_clock::time_point nextTry_{};
