@@ -12,14 +12,15 @@ namespace platform::telephony::sip {
 namespace {
 
 TEST(SipNetstring, FramesAreCutWhereverTheBytesBreak) {
-  const std::string stream = netstring("{\"a\":1}") + netstring("") + netstring("xyz,:9");
+  const std::string longest(64, 'x');  // the bound itself is taken
+  const std::string stream = netstring("{\"a\":1}") + netstring("") + netstring("xyz,:9") + netstring(longest);
   for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
     NetstringReader reader(64);
     std::vector<std::string> frames;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
       ASSERT_TRUE(reader.feed(std::string_view(stream).substr(at, piece), frames)) << piece;
     }
-    EXPECT_EQ(frames, (std::vector<std::string>{"{\"a\":1}", "", "xyz,:9"})) << piece;
+    EXPECT_EQ(frames, (std::vector<std::string>{"{\"a\":1}", "", "xyz,:9", longest})) << piece;
   }
 }
 
