@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
             libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
 # The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer; a
 # private message bus and the stand-in modem service of the ModemManager line's tests.
-TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus
+TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus python3-gi
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
