@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchm
 # The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer; a
 # private message bus and the stand-in modem service of the ModemManager line's tests; the
 # SIP line's softphones.
-TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus baresip-core
+TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus python3-gi baresip-core
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device

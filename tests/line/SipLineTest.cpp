@@ -343,7 +343,7 @@ TEST_F(SipLine, AMalformedFrameOrAClosedSocketEndsTheCallWithAClearMessage) {
     FakeControlSocket softphone;
     ASSERT_TRUE(softphone.listening());
     LineProgram run;
-    ASSERT_TRUE(run.start(dir / "device", {"--line", "sip:" + softphone.address()}, dir / "err"));
+    ASSERT_TRUE(run.start(dir / "device", {"--line", "sip:" + softphone.address()}, dir / (std::string("err ") + c.name)));
     ASSERT_TRUE(softphone.acceptPeer()) << c.name;
     ASSERT_TRUE(softphone.sendFrame(incomingEvent("a1", "sip:0438251234@127.0.0.1")));
     ASSERT_FALSE(run.dumpUntil(inState("offering")).isNull()) << c.name << run.err();
@@ -439,7 +439,7 @@ TEST_F(SipLine, TheLineTakesOnlyAControlSocketOnThisMachineAndSaysWhenNoneListen
   };
   for (const Refused& r : refused) {
     LineProgram run;
-    ASSERT_TRUE(run.start(dir / "device", {"--line", r.line}, dir / "err"));
+    ASSERT_TRUE(run.start(dir / "device", {"--line", r.line}, dir / (std::string("err ") + r.line)));
     EXPECT_EQ(run.finish(), 2) << r.line;
     EXPECT_NE(run.err().find(r.said), std::string::npos) << r.line << ": " << run.err();
   }
@@ -450,7 +450,7 @@ TEST_F(SipLine, TheLineTakesOnlyAControlSocketOnThisMachineAndSaysWhenNoneListen
   placeholder.stopListening();
   LineProgram run;
   const std::string address = "127.0.0.1:" + std::to_string(port);
-  ASSERT_TRUE(run.start(dir / "device", {"--line", "sip:" + address}, dir / "err"));
+  ASSERT_TRUE(run.start(dir / "device", {"--line", "sip:" + address}, dir / "err waiting"));
   const Json d = run.dump();
   EXPECT_EQ(backend(d)["state"].string, "waiting");
   EXPECT_NE(backend(d)["detail"].string.find("no softphone control socket at " + address), std::string::npos);

@@ -213,7 +213,7 @@ void writeLine(std::FILE* stream, std::string_view line) {
 struct Hold {
   std::function<bool()> until;
   int ms = 0;
-  std::string error;
+  std::function<std::string()> error;
 };
 
 Hold& pendingHold() {
@@ -336,7 +336,7 @@ std::string commandHelp() {
 
 namespace platform {
 
-void holdScriptUntil(std::function<bool()> done, int ms, std::string timeoutError) {
+void holdScriptUntil(std::function<bool()> done, int ms, std::function<std::string()> timeoutError) {
   script::pendingHold() = {std::move(done), ms, std::move(timeoutError)};
 }
 

@@ -16,7 +16,7 @@ struct CommandResult {
   // holdScriptUntil: the script waits, pumping, until this holds or sleepMs have passed; the
   // line then fails with untilError.
   std::function<bool()> until;
-  std::string untilError;
+  std::function<std::string()> untilError;
 };
 
 // Where the script's output goes: dumps and help to out, error lines to err (each a whole

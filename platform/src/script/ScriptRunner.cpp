@@ -86,10 +86,8 @@ void ScriptRunner::runSetUpLines() {
 void ScriptRunner::runLine(std::string_view line, int number) {
   if (strict_ && lineFailed_) return;
   CommandResult result = runCommand(line);
-  auto report = [&](std::string_view error) {
-    return "line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) +
-           "): " + shortened(error, errorBytes);
-  };
+  auto report = [place = "line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) + "): "](
+                    std::string_view error) { return place + shortened(error, errorBytes); };
   if (!result.error.empty()) {
     lineFailed_ = true;
     printError(report(result.error));
@@ -97,7 +95,7 @@ void ScriptRunner::runLine(std::string_view line, int number) {
   if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
   if (result.until) {
     until_ = std::move(result.until);
-    untilError_ = report(result.untilError);
+    untilError_ = [report, error = std::move(result.untilError)] { return report(error ? error() : std::string()); };
   }
 }
 
@@ -139,7 +137,7 @@ bool ScriptRunner::dispatchReady() {
     if (!done && Clock::now() < *sleepUntil_) return false;
     if (!done) {
       lineFailed_ = true;
-      printError(untilError_);
+      printError(untilError_());
     }
     until_ = nullptr;
     sleepUntil_.reset();

@@ -27,6 +27,7 @@ LineEventSource source;
 
 constexpr const char* lineName = "line";
 constexpr const char* waitCallName = "wait-call";
+constexpr const char* waitLineName = "wait-line";
 constexpr int defaultWaitMs = 5000;
 
 std::string_view trimmed(std::string_view text) {
@@ -56,28 +57,48 @@ std::string ringCommand(std::string_view arguments) {
   return telephony::ring(toUtf16(number), toUtf16(name));
 }
 
-// "wait-call STATE [MS]": the next line runs once the call is in that state.
-std::string waitCallCommand(std::string_view arguments) {
-  const char* usage = "usage: wait-call idle|offering|dialing|connected [MS]";
+// "WORD [MS]": the state waited for and how long at most; false when the words are not that.
+bool waitWords(std::string_view arguments, std::string_view& word, int& ms) {
   arguments = trimmed(arguments);
   const auto blank = arguments.find_first_of(" \t");
-  const std::string_view name = arguments.substr(0, blank);
-  int ms = defaultWaitMs;
-  if (blank != std::string_view::npos) {
-    std::string_view rest = arguments.substr(blank);
-    rest.remove_prefix(rest.find_first_not_of(" \t"));
-    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ms);
-    if (ec != std::errc() || end != rest.data() + rest.size() || ms < 0) return usage;
-  }
+  word = arguments.substr(0, blank);
+  ms = defaultWaitMs;
+  if (blank == std::string_view::npos) return !word.empty();
+  std::string_view rest = arguments.substr(blank);
+  rest.remove_prefix(rest.find_first_not_of(" \t"));
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ms);
+  return ec == std::errc() && end == rest.data() + rest.size() && ms >= 0;
+}
+
+// "wait-call STATE [MS]": the next line runs once the call is in that state.
+std::string waitCallCommand(std::string_view arguments) {
+  std::string_view name;
+  int ms = 0;
+  if (!waitWords(arguments, name, ms)) return "usage: wait-call idle|offering|dialing|connected [MS]";
   for (telephony::CallState wanted : {telephony::CallState::idle, telephony::CallState::offering,
                                       telephony::CallState::dialing, telephony::CallState::connected}) {
     if (name != telephony::callStateName(wanted)) continue;
-    holdScriptUntil([wanted] { return telephony::callState() == wanted; }, ms,
-                    "the call is still " + std::string(telephony::callStateName(telephony::callState())) +
-                        " after " + std::to_string(ms) + " ms (line " + telephony::lineStatusText() + ")");
+    holdScriptUntil([wanted] { return telephony::callState() == wanted; }, ms, [ms] {
+      return "the call is still " + std::string(telephony::callStateName(telephony::callState())) + " after " +
+             std::to_string(ms) + " ms (line " + telephony::lineStatusText() + ")";
+    });
     return {};
   }
-  return usage;
+  return "usage: wait-call idle|offering|dialing|connected [MS]";
+}
+
+// "wait-line STATE [MS]": the next line runs once the line is in that state.
+std::string waitLineCommand(std::string_view arguments) {
+  std::string_view name;
+  int ms = 0;
+  if (!waitWords(arguments, name, ms) ||
+      (name != "ready" && name != "connecting" && name != "waiting" && name != "failed")) {
+    return "usage: wait-line ready|connecting|waiting|failed [MS]";
+  }
+  std::string wanted(name);
+  holdScriptUntil([wanted] { return telephony::lineStatus().state == wanted; }, ms,
+                  [ms] { return "the line is still " + telephony::lineStatusText() + " after " + std::to_string(ms) + " ms"; });
+  return {};
 }
 
 ScriptCommand plainCommand(std::string (*operation)(), std::string usage) {
@@ -102,6 +123,8 @@ bool bootTelephony(const DeviceOptions& options) {
                         {"hangup                                  the end of the call"});
   registerScriptCommand(waitCallName, waitCallCommand,
                         {"wait-call STATE [MS]                    wait until the call is idle, offering, dialing or connected (5000 ms)"});
+  registerScriptCommand(waitLineName, waitLineCommand,
+                        {"wait-line STATE [MS]                    wait until the line is ready, connecting, waiting or failed (5000 ms)"});
   registerScriptCommand(lineName, telephony::runLineCommand, {telephony::lineCommandUsage, true});
   registerDumpSection(lineName, telephony::dumpLine);
   return true;
@@ -109,7 +132,7 @@ bool bootTelephony(const DeviceOptions& options) {
 
 void shutdownTelephony() {
   unregisterDumpSection(lineName);
-  for (const char* name : {"ring", "dial", "answer", "hangup", waitCallName, lineName}) unregisterScriptCommand(name);
+  for (const char* name : {"ring", "dial", "answer", "hangup", waitCallName, waitLineName, lineName}) unregisterScriptCommand(name);
   removeEventSource(&source);
   telephony::stopLine();
   telephony::resetState();
