@@ -324,6 +324,25 @@ TEST_F(SipLine, ASecondCallWaitsUntilTheFirstEnds) {
   EXPECT_EQ(lines[1].rfind("0838225678.(Trần Thị Bích Ngọc) gọi nhỡ lúc ", 0), 0u) << lines[1];
 }
 
+// The softphone ends (its calls hung up, its socket closed) in the middle of an answered call.
+TEST_F(SipLine, TheSoftphoneGoingAwayMidCallEndsTheCallAndTheLineWaits) {
+  Softphone caller;
+  ASSERT_TRUE(startDevice());
+  ASSERT_TRUE(startCaller(caller, "<sip:0438251234@127.0.0.1>;regint=0", "caller"));
+  ASSERT_TRUE(caller.command("dial", device.uri("0912345678")));
+  ASSERT_FALSE(program.dumpUntil(inState("offering")).isNull()) << program.err();
+  program.send("answer");
+  ASSERT_FALSE(program.dumpUntil(inState("connected")).isNull());
+  device.stop();
+  EXPECT_FALSE(caller.waitForCallEvent("CALL_CLOSED").isNull());
+  const Json d = program.dumpUntil(inState("idle"));
+  ASSERT_FALSE(d.isNull()) << program.err();
+  EXPECT_EQ(backend(d)["state"].string, "waiting");
+  const std::vector<std::string> lines = history();
+  ASSERT_EQ(lines.size(), 1u) << program.err();
+  EXPECT_EQ(lines[0].rfind("0438251234. gọi đến lúc ", 0), 0u) << lines[0];
+}
+
 // What no softphone sends: the line ends the call, says why and never hangs.
 TEST_F(SipLine, AMalformedFrameOrAClosedSocketEndsTheCallWithAClearMessage) {
   struct Case {
@@ -404,6 +423,18 @@ TEST_F(SipLine, TheDeviceFollowsTheSoftphonesWordAndItsRefusals) {
   ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_CLOSED", "incoming", "d1", "\"peeruri\":5")));
   EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());
 
+  // A number of 60,000 digits, within the frame's bound: the program takes what its number holds.
+  const std::string digits(60000, '9');
+  ASSERT_TRUE(softphone.sendFrame(incomingEvent("e1", "sip:" + digits + "@127.0.0.1")));
+  d = program.dumpUntil(inState("offering"));
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(d["phone"]["number"].string, digits);
+  program.send("key RETURN");  // the popup was up when the last call ended: this press closes
+  program.send("key RETURN");
+  EXPECT_EQ(controlText(windowOf(program.dump(), 130), 1001), "Thông tin thuê bao " + digits.substr(0, 81));
+  ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_CLOSED", "incoming", "e1", "\"peeruri\":\"\"")));
+  EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());
+
   program.send("dial 0838225678");
   const Json dial = softphone.readFrame();
   EXPECT_EQ(dial["command"].string, "dial");
@@ -418,9 +449,10 @@ TEST_F(SipLine, TheDeviceFollowsTheSoftphonesWordAndItsRefusals) {
 
   // The withheld and unreadable numbers are not listed (no number of 6 characters).
   const std::vector<std::string> lines = history();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("0438251234. gọi đi lúc ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("0838225678. gọi đi lúc ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].rfind(digits.substr(0, 100), 0), 0u) << lines[1].substr(0, 100);
+  EXPECT_EQ(lines[2].rfind("0838225678. gọi đi lúc ", 0), 0u) << lines[2];
 }
 
 TEST_F(SipLine, TheLineTakesOnlyAControlSocketOnThisMachineAndSaysWhenNoneListens) {
