@@ -44,6 +44,10 @@ ReportedNumber readReportedNumber(LPCWSTR text, NumberPlan plan);
 // first, then its area's files); a mobile from the private entries only.
 int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, SubscriberRecord& record);
 
+// A stored number (a directory's area code and local number, or a mobile's private key) in
+// today's form, "(024) 3825 1234"; empty where it has none that is sure (see TodaysAreaCodes).
+std::u16string todaysFormOf(INT areaCode, INT localNumber);
+
 // A mobile's private entry: an area code of four digits or more, which no fixed line has, and a
 // local number, whose decimal forms written one after the other behind a "0" give the
 // ten-digit number ("0912345678" is 9123 and 45678, "0912305678" is 91230 and 5678), so that
