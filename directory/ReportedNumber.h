@@ -37,8 +37,11 @@ struct ReportedNumber {
   bool identifiable() const { return row >= 0 || kind == NumberKind::mobile; }
 };
 
-// text may be null. Under today's plan the numbering library is loaded at the first call.
+// text may be null. Under today's plan the numbering library is loaded at the first call;
+// where it cannot be loaded every number is unknown.
 ReportedNumber readReportedNumber(LPCWSTR text, NumberPlan plan);
+// Whether today's plan can read numbers here (its library loads), else false with why.
+bool todaysPlanReadable(std::string& why);
 
 // 1 with record filled, else 0: a fixed line as DirectoryStore::lookup (private entries
 // first, then its area's files); a mobile from the private entries only.
