@@ -37,7 +37,7 @@ constexpr const char* helpNotes =
 
 // The desktop window's phone panel offers the numbering plan beside the screen.
 [[maybe_unused]] const bool planSwitchSet = (platform::registerProgramSwitch(
-    {"Today's numbering plan (024..., +84, mobiles)", [] { return readNumberPlanSetting() == NumberPlan::today; },
+    {"Today's numbering plan", [] { return readNumberPlanSetting() == NumberPlan::today; },
      [](bool on) { return writeNumberPlanSetting(on ? NumberPlan::today : NumberPlan::directory) == 1; }}),
     true);
 
