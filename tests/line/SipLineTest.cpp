@@ -222,6 +222,41 @@ TEST_F(SipLine, AnIncomingCallPopsUpTheCallersEntryAndHangingUpOnTheDeviceEndsTh
   EXPECT_EQ(program.finish(), 1);
 }
 
+// A caller as lines give numbers today: the directory's subscriber with today's plan on, as
+// the line reported the number, and nobody with the plan off.
+TEST_F(SipLine, ARingFromPlus84ShowsTheSubscriberWithTodaysPlan) {
+  struct Case {
+    const char* plan;
+    const char* title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"today", "Thông tin thuê bao (024) 3825 1234", anInPopup},
+      {"parts", "Thông tin thuê bao +842438251234", "Không có dữ liệu cho thuê bao này "},
+  };
+  Softphone caller;
+  std::string error;
+  ASSERT_TRUE(device.start(dir / "device-phone", deviceAccount, error)) << error;
+  ASSERT_TRUE(startCaller(caller, "<sip:+842438251234@127.0.0.1>;regint=0", "caller"));
+  for (const Case& c : cases) {
+    LineProgram run;
+    ASSERT_TRUE(run.start(dir / "device", {"--line", "sip:" + device.controlAddress(), "--plan", c.plan},
+                          dir / (std::string("err ") + c.plan)));
+    ASSERT_FALSE(run.dumpUntil([](const Json& d) { return backend(d)["state"].string == "ready"; }).isNull());
+    ASSERT_TRUE(caller.command("dial", device.uri("0912345678")));
+    Json d = run.dumpUntil(inState("offering"));
+    ASSERT_FALSE(d.isNull()) << run.err();
+    EXPECT_EQ(d["phone"]["number"].string, "+842438251234");
+    run.send("key RETURN");
+    d = run.dump();
+    EXPECT_EQ(controlText(windowOf(d, 130), 1001), c.title) << c.plan;
+    EXPECT_EQ(controlText(windowOf(d, 130), 1011), c.body) << c.plan;
+    ASSERT_TRUE(caller.command("hangup"));
+    EXPECT_FALSE(run.dumpUntil(inState("idle")).isNull());
+    EXPECT_EQ(run.finish(), 1) << run.err();
+  }
+}
+
 // Calls one after another on one line: who ends each, and what the call log keeps of it.
 TEST_F(SipLine, EachRealCallIsLoggedAsAnsweredOrMissed) {
   struct Case {
