@@ -15,7 +15,8 @@
 namespace platform::telephony::sip {
 namespace {
 
-constexpr int connectWaitMs = 2000;
+// On loopback a connection is taken or refused at once; a longer wait would only hold the pump.
+constexpr int connectWaitMs = 500;
 constexpr int sendWaitMs = 1000;
 // Reads of one receive; what is left waits for the next round of the pump.
 constexpr int readsPerReceive = 16;
