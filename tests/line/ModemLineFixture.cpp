@@ -76,9 +76,9 @@ void ModemLineFixture::stopModem() {
   modem.reset();
 }
 
-void ModemLineFixture::startProgram(const std::string& line) {
+void ModemLineFixture::startProgram(const std::string& line, const std::string& view) {
   program = std::make_unique<ChildProcess>(
-      std::vector<std::string>{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", "none", "--line", line,
+      std::vector<std::string>{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", view, "--line", line,
                                "--script", "-"},
       std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + address}, dir / "program.err");
 }

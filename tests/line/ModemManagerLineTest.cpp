@@ -242,6 +242,10 @@ TEST_F(ModemLine, AModemGoingAwayMidCallEndsItAndTheLineWaitsForTheNextModem) {
   program->send("wait-call idle 100");
   EXPECT_EQ(dump()["phone"]["state"].string, "idle");
   EXPECT_NE(programErrors().find("no modem to call from"), std::string::npos);
+  program->send("ring 0438251234");
+  program->send("wait-call offering 100");
+  EXPECT_EQ(dump()["phone"]["state"].string, "idle");
+  EXPECT_NE(programErrors().find("calls ring from the modemmanager line itself"), std::string::npos);
 
   modem->send("add-modem");
   ASSERT_TRUE(modem->waitFor("added"));
@@ -294,8 +298,12 @@ TEST_F(ModemLine, ASignalThatDoesNotReadAsItsInterfaceSaysIsIgnored) {
 
 TEST_F(ModemLine, NoBusGivesTheLineFailureBoxAndAClearMessage) {
   address = "unix:path=" + (dir / "no-bus").string();
-  startProgram();
+  startProgram("modemmanager", "console");
   const Json started = dump();
+  // The console says how the line stands under the window it draws.
+  bool told = false;
+  for (const std::string& line : program->skipped) told = told || line.rfind("line: modemmanager failed: cannot reach the system bus", 0) == 0;
+  EXPECT_TRUE(told) << testing::PrintToString(program->skipped);
   EXPECT_EQ(started["line"]["backend"]["state"].string, "failed");
   const Json& boxes = started["messageBoxes"];
   ASSERT_EQ(boxes.size(), 1u) << programErrors();
