@@ -52,7 +52,11 @@ void ModemLineFixture::SetUp() {
 void ModemLineFixture::TearDown() {
   if (program) {
     program->closeInput();
-    program->wait();
+    EXPECT_NE(program->wait(), -1) << "the program did not end";
+    // Under the sanitizers, what they found.
+    const std::string said = programErrors();
+    EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
   }
   program.reset();
   modem.reset();
