@@ -79,6 +79,26 @@ TEST_F(ModemLine, ARingPopsUpTheCallerAndHangingUpOnTheDeviceEndsTheRealCall) {
   EXPECT_TRUE(popupOf(history).isNull());
 }
 
+// Calls that ended before the device came (the modem keeps them until a client deletes them)
+// are not logged again; one still ringing rings the device.
+TEST_F(ModemLine, TheModemsCallsWhenTheLineComes) {
+  startModem();
+  modem->send("ring 0437000001");
+  ASSERT_TRUE(modem->waitFor("call "));
+  modem->send("state last 7");
+  ASSERT_TRUE(modem->waitFor("state"));
+  modem->send("ring " + std::string(ngocNumber));
+  const std::optional<std::string> ringing = modem->waitFor("call ");
+  ASSERT_TRUE(ringing);
+  startProgram();
+  program->send("wait-call offering");
+  EXPECT_EQ(dump()["phone"]["number"].string, ngocNumber) << programErrors();
+  modem->send("end " + ringing->substr(5));
+  const std::vector<std::string> lines = historyLines(historyAfterTheCall());
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
+}
+
 TEST_F(ModemLine, AnsweredCallsEndOnEitherSideAndAreLoggedAsIncoming) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   struct Case {
