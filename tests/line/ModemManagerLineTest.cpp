@@ -316,6 +316,23 @@ TEST_F(ModemLine, ASignalThatDoesNotReadAsItsInterfaceSaysIsIgnored) {
   EXPECT_NE(programErrors().find("StateChanged that cannot be read"), std::string::npos) << programErrors();
 }
 
+TEST_F(ModemLine, TheSystemBusGoingAwayEndsTheCallAndFailsTheLine) {
+  ASSERT_NO_FATAL_FAILURE(startOnTheModem());
+  ring(ngocNumber);
+  program->send("wait-call offering");
+  ASSERT_EQ(dump()["phone"]["state"].string, "offering");
+  modem->kill();
+  bus->terminate();
+  program->send("wait-line failed");
+  const Json after = dump();
+  EXPECT_EQ(after["phone"]["state"].string, "idle");
+  EXPECT_EQ(after["line"]["backend"]["state"].string, "failed");
+  EXPECT_NE(programErrors().find("the system bus closed the connection"), std::string::npos) << programErrors();
+  // The device goes on: no spinning on a dead socket, the script still answered.
+  program->send("tray 5000");
+  EXPECT_FALSE(mainWindowOf(dump()).isNull());
+}
+
 TEST_F(ModemLine, NoBusGivesTheLineFailureBoxAndAClearMessage) {
   address = "unix:path=" + (dir / "no-bus").string();
   startProgram("modemmanager", "console");
