@@ -4,7 +4,8 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdbus-c++-dev \
-            libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+            libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
+            fonts-dejavu-extra
 # The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer; a
 # private message bus and the stand-in modem service of the ModemManager line's tests.
 TEST_PACKAGES := xvfb clang libclang-rt-dev dbus-daemon python3-dbus python3-gi

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/ProgramHelp.h"
 #include "platform/Telephony.h"
 
 namespace platform::launcher {
@@ -128,7 +129,8 @@ std::string usageText(const std::string& programName) {
          "                   control socket); default: the line the device kept (line keep), else emulated\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"
-         "Other arguments go to the program.\n";
+         "Other arguments go to the program.\n" +
+         programOptionsHelp();
 }
 
 std::string versionText(const std::string& programName) { return programName + " " KCB_VERSION "\n"; }
