@@ -52,7 +52,11 @@ void ModemLineFixture::SetUp() {
 void ModemLineFixture::TearDown() {
   if (program) {
     program->closeInput();
-    program->wait();
+    EXPECT_NE(program->wait(), -1) << "the program did not end";
+    // Under the sanitizers, what they found.
+    const std::string said = programErrors();
+    EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
   }
   program.reset();
   modem.reset();
@@ -76,9 +80,9 @@ void ModemLineFixture::stopModem() {
   modem.reset();
 }
 
-void ModemLineFixture::startProgram(const std::string& line) {
+void ModemLineFixture::startProgram(const std::string& line, const std::string& view) {
   program = std::make_unique<ChildProcess>(
-      std::vector<std::string>{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", "none", "--line", line,
+      std::vector<std::string>{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", view, "--line", line,
                                "--script", "-"},
       std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + address}, dir / "program.err");
 }

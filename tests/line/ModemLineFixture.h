@@ -27,7 +27,7 @@ class ModemLineFixture : public ::testing::Test {
   void startModem(bool withModem = true);
   void stopModem();
   // The program on the test's device, on the modem line (or the given --line value).
-  void startProgram(const std::string& line = "modemmanager");
+  void startProgram(const std::string& line = "modemmanager", const std::string& view = "none");
   // The program's state after the script lines before it have run.
   Json dump();
   // What the program wrote on standard error so far.

@@ -79,6 +79,26 @@ TEST_F(ModemLine, ARingPopsUpTheCallerAndHangingUpOnTheDeviceEndsTheRealCall) {
   EXPECT_TRUE(popupOf(history).isNull());
 }
 
+// Calls that ended before the device came (the modem keeps them until a client deletes them)
+// are not logged again; one still ringing rings the device.
+TEST_F(ModemLine, TheModemsCallsWhenTheLineComes) {
+  startModem();
+  modem->send("ring 0437000001");
+  ASSERT_TRUE(modem->waitFor("call "));
+  modem->send("state last 7");
+  ASSERT_TRUE(modem->waitFor("state"));
+  modem->send("ring " + std::string(ngocNumber));
+  const std::optional<std::string> ringing = modem->waitFor("call ");
+  ASSERT_TRUE(ringing);
+  startProgram();
+  program->send("wait-call offering");
+  EXPECT_EQ(dump()["phone"]["number"].string, ngocNumber) << programErrors();
+  modem->send("end " + ringing->substr(5));
+  const std::vector<std::string> lines = historyLines(historyAfterTheCall());
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
+}
+
 TEST_F(ModemLine, AnsweredCallsEndOnEitherSideAndAreLoggedAsIncoming) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   struct Case {
@@ -242,6 +262,10 @@ TEST_F(ModemLine, AModemGoingAwayMidCallEndsItAndTheLineWaitsForTheNextModem) {
   program->send("wait-call idle 100");
   EXPECT_EQ(dump()["phone"]["state"].string, "idle");
   EXPECT_NE(programErrors().find("no modem to call from"), std::string::npos);
+  program->send("ring 0438251234");
+  program->send("wait-call offering 100");
+  EXPECT_EQ(dump()["phone"]["state"].string, "idle");
+  EXPECT_NE(programErrors().find("calls ring from the modemmanager line itself"), std::string::npos);
 
   modem->send("add-modem");
   ASSERT_TRUE(modem->waitFor("added"));
@@ -292,10 +316,31 @@ TEST_F(ModemLine, ASignalThatDoesNotReadAsItsInterfaceSaysIsIgnored) {
   EXPECT_NE(programErrors().find("StateChanged that cannot be read"), std::string::npos) << programErrors();
 }
 
+TEST_F(ModemLine, TheSystemBusGoingAwayEndsTheCallAndFailsTheLine) {
+  ASSERT_NO_FATAL_FAILURE(startOnTheModem());
+  ring(ngocNumber);
+  program->send("wait-call offering");
+  ASSERT_EQ(dump()["phone"]["state"].string, "offering");
+  modem->kill();
+  bus->terminate();
+  program->send("wait-line failed");
+  const Json after = dump();
+  EXPECT_EQ(after["phone"]["state"].string, "idle");
+  EXPECT_EQ(after["line"]["backend"]["state"].string, "failed");
+  EXPECT_NE(programErrors().find("the system bus closed the connection"), std::string::npos) << programErrors();
+  // The device goes on: no spinning on a dead socket, the script still answered.
+  program->send("tray 5000");
+  EXPECT_FALSE(mainWindowOf(dump()).isNull());
+}
+
 TEST_F(ModemLine, NoBusGivesTheLineFailureBoxAndAClearMessage) {
   address = "unix:path=" + (dir / "no-bus").string();
-  startProgram();
+  startProgram("modemmanager", "console");
   const Json started = dump();
+  // The console says how the line stands under the window it draws.
+  bool told = false;
+  for (const std::string& line : program->skipped) told = told || line.rfind("line: modemmanager failed: cannot reach the system bus", 0) == 0;
+  EXPECT_TRUE(told) << testing::PrintToString(program->skipped);
   EXPECT_EQ(started["line"]["backend"]["state"].string, "failed");
   const Json& boxes = started["messageBoxes"];
   ASSERT_EQ(boxes.size(), 1u) << programErrors();

@@ -26,13 +26,14 @@ void ModemCalls::added(const std::string& path) {
   call->second.startUtc = static_cast<std::int64_t>(std::time(nullptr));
 }
 
-void ModemCalls::described(const std::string& path, int direction, int state, std::u16string number) {
+void ModemCalls::described(const std::string& path, int direction, int state, std::u16string number, bool listed) {
   added(path);
   Call& call = calls[path];
   call.described = true;
   call.direction = direction;
   call.number = std::move(number);
   if (!call.stateAnnounced) call.state = state;
+  if (listed && call.state == callTerminated) call.logged = true;
   if (connectedState(call.state)) call.everActive = true;
   if (call.deleted) {
     logUnshown(call);

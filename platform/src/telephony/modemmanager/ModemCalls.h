@@ -31,7 +31,9 @@ class ModemCalls {
   // CallAdded: the call exists; what it is arrives with described.
   void added(const std::string& path);
   // Its properties were read. A state the call announced meanwhile wins over the one read.
-  void described(const std::string& path, int direction, int state, std::u16string number);
+  // A call the modem listed when the line came (listed) that had ended before is no news: it
+  // is not logged again.
+  void described(const std::string& path, int direction, int state, std::u16string number, bool listed = false);
   void stateChanged(const std::string& path, int state);
   // CallDeleted. A call deleted before its properties were read is logged when they come.
   void removed(const std::string& path);

@@ -1,5 +1,6 @@
 #include "telephony/modemmanager/ModemManagerLine.h"
 
+#include <poll.h>
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <cstdint>
@@ -32,6 +33,7 @@ constexpr std::uint64_t queryTimeoutUs = 5'000'000;
 constexpr std::uint64_t callTimeoutUs = 30'000'000;
 // Messages handled in one round, so that a flood does not hold the device up.
 constexpr int messagesPerRound = 256;
+constexpr int writeRetryMs = 10;
 // The longest number the line takes from the service.
 constexpr std::size_t longestNumber = 80;
 
@@ -173,7 +175,7 @@ struct ModemManagerLine::Bus {
     if (!line.wanted.empty() && path != line.wanted) return false;
     modem = path;
     line.setState("ready", path);
-    for (const sdbus::ObjectPath& call : callsOf(interfaces.at(voiceInterface))) callAdded(call);
+    for (const sdbus::ObjectPath& call : callsOf(interfaces.at(voiceInterface))) callAdded(call, true);
     return true;
   }
 
@@ -189,11 +191,12 @@ struct ModemManagerLine::Bus {
     modemGone(why);
   }
 
-  void callAdded(const std::string& path) {
+  // listed: found in the modem's list of calls when the line came, not announced.
+  void callAdded(const std::string& path, bool listed = false) {
     if (line.calls.has(path)) return;
     line.calls.added(path);
     request(path, propertiesInterface, "GetAll", [](sdbus::MethodCall& call) { call << std::string(callInterface); },
-            [this, path](sdbus::MethodReply* reply, const std::string& error) {
+            [this, path, listed](sdbus::MethodReply* reply, const std::string& error) {
               if (!line.calls.has(path)) return;
               Properties properties;
               if (reply) {
@@ -202,7 +205,7 @@ struct ModemManagerLine::Bus {
                 say("the call " + path + " cannot be read (" + error + ")");
               }
               line.calls.described(path, intProperty(properties, "Direction"), intProperty(properties, "State"),
-                                    numberOf(properties));
+                                    numberOf(properties), listed);
             },
             queryTimeoutUs);
   }
@@ -370,7 +373,11 @@ int ModemManagerLine::descriptor() const {
 int ModemManagerLine::timeoutMs() const {
   if (!bus) return -1;
   try {
-    return bus->connection->getEventLoopPollData().getPollTimeout();
+    const sdbus::IConnection::PollData poll = bus->connection->getEventLoopPollData();
+    const int timeout = poll.getPollTimeout();
+    // The pump waits for input only: output the socket did not take yet is tried again soon.
+    if ((poll.events & POLLOUT) && (timeout < 0 || timeout > writeRetryMs)) return writeRetryMs;
+    return timeout;
   } catch (const sdbus::Error&) {
     return -1;
   }
