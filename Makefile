@@ -61,8 +61,11 @@ build-asan: deps
 test-default: build test-deps
 	ctest --preset default -j $(JOBS)
 
+# GCC 12's LeakSanitizer crashes reading the dynamic TLS of a library loaded at run time (the
+# phone-number module) once libsystemd is in the process too (the modem line's D-Bus library):
+# it is not to follow __tls_get_addr.
 test-asan: build-asan test-deps
-	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 ctest --preset asan -j $(JOBS)
 
 # Each fuzz target a few seconds on its seed corpus (CI); make fuzz runs them longer.
 FUZZ_CHECK_SECONDS := 5
