@@ -58,6 +58,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
       line.strict = true;
       continue;
     }
+    if (arg == "--hidden") {
+      d.startHidden = true;
+      continue;
+    }
     if (!takesValue) {
       d.programArgs.push_back(arg);
       continue;
@@ -98,14 +102,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
       return line;
     }
   }
-  if (!rootGiven) d.root = defaultRoot(xdgDataHome, home);
+  const std::filesystem::path own = defaultRoot(xdgDataHome, home);
+  if (!rootGiven) d.root = own;
+  d.ownDevice = d.root.lexically_normal() == own.lexically_normal();
   return line;
 }
 
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
          " [--device DIR] [--view console|qt|none] [--script FILE|-] [--strict] [--screen WxH]\n"
-         "       [-h|--help] [--version] [PROGRAM ARGS]\n"
+         "       [--hidden] [-h|--help] [--version] [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
          "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
@@ -115,6 +121,7 @@ std::string usageText(const std::string& programName) {
          "                   a line that cannot be carried out is reported with its number\n"
          "  --strict         the first such line ends the run, with exit status 3\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
+         "  --hidden         qt: the window starts in the desktop's tray (a click on its icon shows it)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"
          "Other arguments go to the program.\n";

@@ -1,11 +1,15 @@
 // The kestrelcallerbox binary: the program on the device's launcher.
 
+#include <algorithm>
+
 #include "app/EntryPoint.h"
 #include "app/FirstStartData.h"
 #include "device/entry.h"
+#include "platform/CallerText.h"
 #include "platform/FirstStart.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
+#include "telephony/SubscriberText.h"
 
 namespace {
 
@@ -25,6 +29,17 @@ constexpr const char* helpNotes =
 
 // The device runs the hook while it boots, before WinMain: it must be in place before main.
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
+
+// The desktop's notification of a ring says of the caller what the main window would.
+std::u16string describeCallerNumber(std::u16string_view number) {
+  WCHAR typed[SubscriberTextCapacity] = {};
+  const std::size_t units = std::min<std::size_t>(number.size(), SubscriberTextCapacity - 1);
+  number.copy(typed, units);
+  WCHAR text[SubscriberTextCapacity] = {};
+  describeNumber(typed, text);
+  return text;
+}
+[[maybe_unused]] const bool callerDescriberSet = (platform::setCallerDescriber(describeCallerNumber), true);
 
 }  // namespace
 

@@ -46,6 +46,7 @@ ScreenWidget::ScreenWidget(ActionSink sink, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, true);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
@@ -53,8 +54,8 @@ void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
   scene_ = std::move(scene);
   relayout();
   if (resized) {
-    setFixedSize(sizeHint());
     updateGeometry();
+    fitScale();
   }
   setCursor(scene_->waitCursor ? Qt::WaitCursor : Qt::ArrowCursor);
   update();
@@ -71,19 +72,42 @@ void ScreenWidget::showWait(bool wait) {
 }
 
 void ScreenWidget::setScale(int scale) {
-  scale_ = std::max(1, scale);
-  setFixedSize(sizeHint());
+  preferredScale_ = std::max(1, scale);
+  scale_ = preferredScale_;
+  updateGeometry();
   update();
 }
 
-QSize ScreenWidget::sizeHint() const { return QSize(scene_->screen.width * scale_, scene_->screen.height * scale_); }
+QSize ScreenWidget::sizeHint() const {
+  return QSize(scene_->screen.width * preferredScale_, scene_->screen.height * preferredScale_);
+}
+
+QSize ScreenWidget::minimumSizeHint() const { return QSize(scene_->screen.width, scene_->screen.height); }
+
+void ScreenWidget::resizeEvent(QResizeEvent*) { fitScale(); }
+
+void ScreenWidget::fitScale() {
+  const int w = scene_->screen.width;
+  const int h = scene_->screen.height;
+  if (w <= 0 || h <= 0 || width() <= 0 || height() <= 0) return;
+  const int fits = std::max(1, std::min(width() / w, height() / h));
+  if (fits == scale_) return;
+  scale_ = fits;
+  update();
+  if (scaleChanged_) scaleChanged_(scale_);
+}
+
+QPoint ScreenWidget::origin() const {
+  const QSize drawn(scene_->screen.width * scale_, scene_->screen.height * scale_);
+  return QPoint(std::max(0, (width() - drawn.width()) / 2), std::max(0, (height() - drawn.height()) / 2));
+}
 
 QPoint ScreenWidget::toWidget(QPoint devicePoint) const {
-  return devicePoint * scale_ + QPoint(scale_ / 2, scale_ / 2);
+  return origin() + devicePoint * scale_ + QPoint(scale_ / 2, scale_ / 2);
 }
 
 QImage ScreenWidget::image() {
-  QImage out(sizeHint(), QImage::Format_RGB32);
+  QImage out(QSize(scene_->screen.width * scale_, scene_->screen.height * scale_), QImage::Format_RGB32);
   QPainter p(&out);
   p.scale(scale_, scale_);
   paintScreen(p, *scene_, layout_);
@@ -109,6 +133,12 @@ void ScreenWidget::relayout() {
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  const QPoint at = origin();
+  const QRect drawn(at, QSize(scene_->screen.width * scale_, scene_->screen.height * scale_));
+  // Around the screen: the phone's case.
+  const QRegion around = QRegion(rect()).subtracted(drawn);
+  for (const QRect& r : around) p.fillRect(r, QColor(48, 48, 52));
+  p.translate(at);
   p.scale(scale_, scale_);
   paintScreen(p, *scene_, layout_);
 }
@@ -120,7 +150,9 @@ void ScreenWidget::submit(DeviceAction action) {
 void ScreenWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
-  const QPoint at(static_cast<int>(event->position().x()) / scale_, static_cast<int>(event->position().y()) / scale_);
+  const QPointF local = event->position() - QPointF(origin());
+  if (local.x() < 0 || local.y() < 0) return;
+  const QPoint at(static_cast<int>(local.x()) / scale_, static_cast<int>(local.y()) / scale_);
   press(at);
   relayout();
   update();
@@ -279,7 +311,7 @@ QVariant ScreenWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
       const SceneWindow* front = scene_->frontWindow();
       if (!c || !front) return QRect();
       const QRect r = screenRect(front->view, *c);
-      return QRect(r.topLeft() * scale_, r.size() * scale_);
+      return QRect(origin() + r.topLeft() * scale_, r.size() * scale_);
     }
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhNone);

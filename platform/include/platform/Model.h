@@ -114,6 +114,8 @@ enum class ChangeKind {
   hotkeys,
   cursor,
   screen,
+  call,            // the phone network's call: rang, dialled, answered, hung up
+  shortcuts,       // a shortcut file made or deleted
 };
 
 struct Change {

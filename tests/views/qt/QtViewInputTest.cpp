@@ -18,9 +18,9 @@ using platform::input::Key;
 
 class QtViewInput : public QtViewTest {
  protected:
-  int runSample(std::vector<std::function<void()>> steps) {
+  int runSample(std::vector<std::function<void()>> steps, bool refresh = true) {
     HINSTANCE module = registerResources(sample::resources());
-    return runSteps([module] { return sample::run(module); }, std::move(steps));
+    return runSteps([module] { return sample::run(module); }, std::move(steps), refresh);
   }
 
   // The point of a line of the sample's list.
@@ -127,12 +127,13 @@ TEST_F(QtViewInput, KeysOnTheWindowAndOnTheKeyboard) {
 TEST_F(QtViewInput, RotateTurnsTheScreenAndTheWindow) {
   runSample({
       [&] {
-        EXPECT_EQ(screen()->size(), QSize(240, 320));
+        EXPECT_EQ(screen()->image().size(), QSize(240, 320));
         QTest::mouseClick(window()->rotateButton(), Qt::LeftButton);
       },
       [&] {
         EXPECT_EQ(platform::model::screen().width, 320);
-        EXPECT_EQ(screen()->size(), QSize(320, 240));
+        EXPECT_EQ(screen()->scale(), 1);
+        EXPECT_GE(screen()->width(), 320);
         EXPECT_EQ(textOf(sample::sizeText), u"320x188");
         const QImage image = shot();
         EXPECT_EQ(image.size(), QSize(320, 240));
@@ -213,17 +214,84 @@ TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
   });
 }
 
+// The window draws each change of the call as it happens, whoever made it: nothing reads the
+// model for it between the steps.
+TEST_F(QtViewInput, TheWindowFollowsTheCallWithoutFurtherInput) {
+  auto phone = [this] { return window()->phone(); };
+  // The screen as drawn now is the screen as the model has it now.
+  auto drawnAsTheModelIs = [this] {
+    const QImage drawn = screen()->image();
+    view.refresh();
+    return drawn == screen()->image();
+  };
+  auto callLabel = [&] { return phone()->callLabel()->text().toStdString(); };
+  auto run = [](const char* line) { EXPECT_EQ(platform::script::runCommand(line).error, ""); };
+  runSample(
+      {
+          [&] {
+            QTest::keyClicks(phone()->numberField(), "0438251234");
+            QTest::mouseClick(phone()->ringButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: offering, 0438251234");
+            EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("shown")));
+            EXPECT_TRUE(drawnAsTheModelIs());
+            QTest::mouseClick(phone()->answerButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: connected, 0438251234");
+            EXPECT_FALSE(phone()->answerButton()->isEnabled());
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("hangup");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: idle");
+            EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("none")));
+            EXPECT_TRUE(phone()->ringButton()->isEnabled());
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("ring 0838225678");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: offering, 0838225678");
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("answer");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: connected, 0838225678");
+            EXPECT_TRUE(drawnAsTheModelIs());
+            QTest::mouseClick(phone()->hangUpButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: idle");
+            EXPECT_TRUE(drawnAsTheModelIs());
+          },
+      },
+      false);
+}
+
 }  // namespace
 
 namespace {
 
 TEST(QtViewScale, TheScreenIsDrawnAtTheLargestWholeFactorThatFits) {
   const struct {
-    int desktop;
+    int available;
     int device;
+    qreal ratio;
     int scale;
-  } cases[] = {{600, 320, 1}, {1080, 320, 2}, {1440, 320, 3}, {2160, 320, 4}, {4320, 320, 4}, {1080, 640, 1}, {0, 320, 1}};
-  for (const auto& c : cases) EXPECT_EQ(views::qt::scaleForDesktop(c.desktop, c.device), c.scale) << c.desktop << " " << c.device;
+  } cases[] = {
+      {736, 320, 1, 2},   // a 768-line laptop under its panel
+      {600, 320, 1, 1},   {1016, 320, 1, 2}, {1080, 320, 1, 3}, {2160, 320, 1, 6},
+      {1080, 640, 1, 1},  {736, 240, 1, 2},  // turned
+      {600, 320, 2, 2},   // the screen's own ratio when it is larger
+      {600, 320, 1.5, 2}, {0, 320, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(views::qt::scaleForDesktop(c.available, c.device, c.ratio), c.scale) << c.available << " " << c.device;
+  }
 }
 
 }  // namespace
