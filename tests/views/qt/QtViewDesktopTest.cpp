@@ -27,6 +27,7 @@ class QtViewDesktop : public QtViewTest {
 };
 
 TEST_F(QtViewDesktop, ResizingRescalesByWholeFactorsAndTheFactorIsRemembered) {
+  EXPECT_EQ(window()->windowTitle(), QStringLiteral("KestrelCallerBox"));
   runSample({
       [&] {
         ASSERT_EQ(screen()->scale(), 1);
