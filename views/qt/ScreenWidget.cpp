@@ -1,5 +1,7 @@
 #include "views/qt/ScreenWidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,6 +28,23 @@ std::optional<Key> deviceKey(int qtKey) {
       return Key::right;
     case Qt::Key_Down:
       return Key::down;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The desktop keyboard's editing keys, for the focused edit.
+std::optional<input::EditKey> editKeyOf(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) return input::EditKey::selectAll;
+  switch (event->key()) {
+    case Qt::Key_Home:
+      return input::EditKey::home;
+    case Qt::Key_End:
+      return input::EditKey::end;
+    case Qt::Key_Backspace:
+      return input::EditKey::eraseBack;
+    case Qt::Key_Delete:
+      return input::EditKey::eraseForward;
     default:
       return std::nullopt;
   }
@@ -282,8 +301,13 @@ void ScreenWidget::keyPressEvent(QKeyEvent* event) {
     update();
     return;
   }
-  if (event->key() == Qt::Key_Backspace) {
-    submit(input::eraseBack);
+  if (const auto edit = editKeyOf(event)) {
+    submit([k = *edit] { return input::editKey(k); });
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (!pasted.isEmpty()) typed(pasted);
     return;
   }
   if (printable(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {

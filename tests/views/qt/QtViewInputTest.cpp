@@ -1,7 +1,9 @@
 // A person drives the sample program through the desktop window: clicks, keys, the input
 // method, the menu bar, message boxes, the title bar's OK, the tray, rotation and the phone.
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,58 @@ TEST_F(QtViewInput, ClicksAndTypingReachTheControls) {
         clickControl(sample::rememberCheck);
       },
       [&] { EXPECT_TRUE(control(sample::rememberCheck)->checked); },
+  });
+}
+
+TEST_F(QtViewInput, EditingAtTheCaretWithTheDesktopsKeysAndClipboard) {
+  auto caretAt = [this] { return control(sample::nameEdit)->selectionEnd; };
+  QImage atEnd;
+  runSample({
+      [&] {
+        clickControl(sample::nameEdit);
+        QTest::keyClicks(screen(), "Anna");
+      },
+      [&] {
+        atEnd = shot();
+        QTest::keyClick(screen(), Qt::Key_Home);
+        QTest::keyClicks(screen(), "X");
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAnna");
+        EXPECT_EQ(caretAt(), 1);
+        EXPECT_NE(shot(), atEnd);  // the caret is drawn where it is
+        QTest::keyClick(screen(), Qt::Key_Right);
+        QTest::keyClick(screen(), Qt::Key_Right);
+        QTest::keyClick(screen(), Qt::Key_Backspace);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAna");
+        EXPECT_EQ(caretAt(), 2);
+        QTest::keyClick(screen(), Qt::Key_Delete);
+        QTest::keyClick(screen(), Qt::Key_End);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAa");
+        EXPECT_EQ(caretAt(), 3);
+        QTest::keyClick(screen(), Qt::Key_A, Qt::ControlModifier);
+      },
+      [&] {
+        EXPECT_EQ(control(sample::nameEdit)->selectionStart, 0);
+        EXPECT_EQ(caretAt(), 3);
+        // A paste replaces the selection; a one-line edit takes no line break.
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Bi\xCC\x80nh\nMinh"));
+        QTest::keyClick(screen(), Qt::Key_V, Qt::ControlModifier);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"BìnhMinh");
+        EXPECT_EQ(caretAt(), 8);
+        QTest::keyClick(screen(), Qt::Key_Home);
+        QTest::keyClick(screen(), Qt::Key_Backspace);  // nothing before the caret
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"BìnhMinh");
+        EXPECT_EQ(caretAt(), 0);
+      },
   });
 }
 
