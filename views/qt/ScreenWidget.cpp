@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/Input.h"
 #include "views/qt/DeviceInput.h"
+#include "views/qt/ScreenAccessible.h"
 #include "views/qt/ScreenPainter.h"
 
 namespace views::qt {
@@ -61,12 +63,19 @@ bool printable(const QString& text) {
 }  // namespace
 
 ScreenWidget::ScreenWidget(ActionSink sink, QWidget* parent)
-    : QWidget(parent), sink_(std::move(sink)), scene_(std::make_shared<Scene>()) {
+    : QWidget(parent),
+      sink_(std::move(sink)),
+      scene_(std::make_shared<Scene>()),
+      accessible_(std::make_unique<AccessibleItems>(this)) {
+  installScreenAccessibility();
+  setAccessibleName(QStringLiteral("Phone screen"));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, true);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
+
+ScreenWidget::~ScreenWidget() = default;
 
 void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
   const bool resized = scene->screen.width != scene_->screen.width || scene->screen.height != scene_->screen.height;
@@ -78,7 +87,15 @@ void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
   }
   setCursor(scene_->waitCursor ? Qt::WaitCursor : Qt::ArrowCursor);
   update();
+  accessible_->sceneChanged();
 }
+
+void ScreenWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  accessible_->sceneChanged();
+}
+
+bool ScreenWidget::focusNextPrevChild(bool) { return false; }
 
 void ScreenWidget::showWait(bool wait) {
   if (wait == scene_->waitCursor) return;
@@ -299,6 +316,20 @@ void ScreenWidget::keyPressEvent(QKeyEvent* event) {
     if (!again) pressMenuButton(event->key() == Qt::Key_F1 ? 0 : 1);
     relayout();
     update();
+    return;
+  }
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    if (event->modifiers() & Qt::ControlModifier) {
+      QWidget::focusNextPrevChild(!back);
+      return;
+    }
+    submit([back] { return platform::input::tab(back); });
+    return;
+  }
+  // Space presses the focused button, as on the device's keyboard.
+  if (event->key() == Qt::Key_Space && scene_->focusedControl() && scene_->focusedControl()->className == "button") {
+    submit([id = scene_->focusedControl()->id] { return input::tapControl(id); });
     return;
   }
   if (const auto edit = editKeyOf(event)) {

@@ -16,9 +16,14 @@ namespace views::qt {
 using DeviceAction = std::function<std::string()>;
 using ActionSink = std::function<void(DeviceAction)>;
 
+class AccessibleItems;
+
 class ScreenWidget : public QWidget {
+  Q_OBJECT
+
  public:
   ScreenWidget(ActionSink sink, QWidget* parent = nullptr);
+  ~ScreenWidget() override;
 
   void setScene(std::shared_ptr<const Scene> scene);
   // The wait cursor at once, while the program works without letting the desktop's events
@@ -39,6 +44,11 @@ class ScreenWidget : public QWidget {
   // The screen as drawn, at its scale.
   QImage image();
 
+  // An input for the device's loop, as the screen's own clicks and keys give it.
+  void submitAction(DeviceAction action) { submit(std::move(action)); }
+  // What assistive technology is told of the screen's controls.
+  AccessibleItems& accessibleItems() const { return *accessible_; }
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -48,6 +58,9 @@ class ScreenWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  // Tab goes to the device's controls; Ctrl+Tab leaves the screen.
+  bool focusNextPrevChild(bool next) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
@@ -70,6 +83,7 @@ class ScreenWidget : public QWidget {
   int scale_ = 1;
   int preferredScale_ = 1;
   std::function<void(int)> scaleChanged_;
+  std::unique_ptr<AccessibleItems> accessible_;
 };
 
 }  // namespace views::qt

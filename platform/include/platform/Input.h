@@ -33,6 +33,9 @@ std::string select(int controlId, int index);
 // A hardware key: when a hotkey holds it, posts WM_HOTKEY for the press and for the release;
 // else to the focused control of the front window (Left and Right move an edit's caret).
 std::string key(Key key);
+// Tab (or Shift+Tab, back) on the front dialog: the focus moves to the next visible, enabled
+// control with WS_TABSTOP in template order; an edit reached so has its text selected.
+std::string tab(bool back);
 // Answers the message box in front with IDOK or IDCANCEL.
 std::string answer(int result);
 // WM_CLOSE to the front window.

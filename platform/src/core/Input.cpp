@@ -186,6 +186,18 @@ std::string key(Key k) {
   return {};
 }
 
+std::string tab(bool back) {
+  std::string error;
+  HWND front = frontTarget(error);
+  if (!front) return error;
+  auto dialog = core::findWindowAs<core::DialogWindow>(front);
+  HWND next = dialog ? dialog->nextTabStop(core::focusWindow(), back) : nullptr;
+  if (!next) return "no control of the window in front takes the focus";
+  core::setFocusWindow(next);
+  if (auto edit = core::findWindowAs<core::EditControl>(next)) edit->userSelect(0, -1);
+  return {};
+}
+
 std::string answer(int result) { return core::answerMessageBox(result); }
 
 std::string close() {
