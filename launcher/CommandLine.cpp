@@ -36,6 +36,15 @@ std::filesystem::path defaultRoot(const std::string& xdgDataHome, const std::str
   return base / "kestrelcallerbox" / "device";
 }
 
+// The same folder as written, "." and ".." and a trailing separator aside.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto plain = [](const std::filesystem::path& p) {
+    std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() || n == n.root_path() ? n : n.parent_path();
+  };
+  return plain(a) == plain(b);
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& xdgDataHome,
@@ -104,7 +113,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   }
   const std::filesystem::path own = defaultRoot(xdgDataHome, home);
   if (!rootGiven) d.root = own;
-  d.ownDevice = d.root.lexically_normal() == own.lexically_normal();
+  d.ownDevice = sameFolder(d.root, own);
   return line;
 }
 
