@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "VirtualDisplay.h"
 #include "views/qt/Autostart.h"
 
 extern char** environ;
@@ -34,13 +35,21 @@ std::string readAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-// A child process with its own environment additions; ended (TERM, then waited for) with the
-// object unless it ended before.
+// A child process with its own environment (NAME=VALUE set, -NAME taken away); ended (TERM,
+// then waited for) with the object unless it ended before.
 class Child {
  public:
   Child(std::vector<std::string> argv, const std::vector<std::string>& environment, const std::string& output) {
-    std::vector<std::string> env(environment);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<std::string> env;
+    const auto nameOf = [](const std::string& e) { return e.substr(e[0] == '-' ? 1 : 0, e.find('=') - (e[0] == '-' ? 1 : 0)); };
+    for (const auto& e : environment) {
+      if (e[0] != '-') env.push_back(e);
+    }
+    for (char** e = environ; *e; ++e) {
+      bool replaced = false;
+      for (const auto& mine : environment) replaced = replaced || nameOf(mine) == nameOf(*e);
+      if (!replaced) env.emplace_back(*e);
+    }
     std::vector<char*> args, envp;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -115,15 +124,34 @@ class QtViewDesktopProcess : public ::testing::Test {
 
   // The stand-in notification service; its calls are logged to dir/calls.
   void startService() {
-    service = std::make_unique<Child>(
-        std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--template", "notification_daemon", "-l",
-                                 (dir / "calls").string()},
-        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + address}, (dir / "service.out").string());
-    ASSERT_TRUE(service->running());
+    startMock({"--template", "notification_daemon"});
     // It logs nothing until called; once it answers a call it is there.
     ASSERT_TRUE(eventually([&] { return python("import dbus; dbus.SessionBus().get_object('org.freedesktop.Notifications', "
                                                "'/org/freedesktop/Notifications').GetCapabilities()") == 0; }))
         << "python3-dbusmock (Debian) is needed: " << readAll(dir / "service.out");
+  }
+
+  // A stand-in of the desktop's tray (the StatusNotifierWatcher a panel runs, with a host).
+  void startTrayWatcher() {
+    startMock({"org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher"});
+    const std::string watcher = "import dbus; m = dbus.Interface(dbus.SessionBus().get_object('org.kde.StatusNotifierWatcher', "
+                                "'/StatusNotifierWatcher'), 'org.freedesktop.DBus.Mock'); w = 'org.kde.StatusNotifierWatcher'; ";
+    ASSERT_TRUE(eventually([&] { return python(watcher + "m.AddMethod(w, 'RegisterStatusNotifierItem', 's', '', '')") == 0; }))
+        << readAll(dir / "service.out");
+    EXPECT_EQ(python(watcher + "m.AddMethod(w, 'RegisterStatusNotifierHost', 's', '', ''); "
+                               "m.AddProperty(w, 'IsStatusNotifierHostRegistered', True); "
+                               "m.AddProperty(w, 'ProtocolVersion', dbus.Int32(0)); "
+                               "m.AddProperty(w, 'RegisteredStatusNotifierItems', dbus.Array([], signature='s'))"),
+              0);
+  }
+
+  void startMock(std::vector<std::string> what) {
+    std::vector<std::string> argv{"/usr/bin/python3", "-m", "dbusmock"};
+    argv.insert(argv.end(), what.begin(), what.end());
+    argv.insert(argv.end(), {"-l", (dir / "calls").string()});
+    service = std::make_unique<Child>(argv,
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + address}, (dir / "service.out").string());
+    ASSERT_TRUE(service->running()) << "python3-dbusmock (Debian) is needed";
   }
 
   int python(const std::string& code) {
@@ -144,13 +172,18 @@ class QtViewDesktopProcess : public ::testing::Test {
 
   // The program on the device of the test's folder, or with none named on this machine's own
   // device (under the test's XDG_DATA_HOME).
-  std::unique_ptr<Child> startProgram(const std::string& script, const std::string& busAddress, bool ownDevice = false) {
+  // Offscreen unless an X display is named.
+  std::unique_ptr<Child> startProgram(const std::string& script, const std::string& busAddress, bool ownDevice = false,
+                                      const std::string& display = "") {
     std::ofstream(dir / "script") << script;
     std::vector<std::string> argv{KCB_PROGRAM, "--view", "qt", "--script", (dir / "script").string()};
     if (!ownDevice) argv.insert(argv.end(), {"--device", (dir / "device").string()});
+    if (!display.empty()) argv.push_back("--hidden");
     return std::make_unique<Child>(
         argv,
-        std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
+        std::vector<std::string>{display.empty() ? "QT_QPA_PLATFORM=offscreen" : "DISPLAY=" + display,
+                                 display.empty() ? "-DISPLAY" : "-QT_QPA_PLATFORM", "-WAYLAND_DISPLAY",
+                                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
                                  "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
                                  "XDG_RUNTIME_DIR=" + dir.string()},
         (dir / "program.out").string());
@@ -168,6 +201,7 @@ class QtViewDesktopProcess : public ::testing::Test {
     for (std::size_t i = 0; i < at.size(); ++i) {
       const std::size_t end = i + 1 < at.size() ? log.rfind('\n', at[i + 1] - 1) : log.size();
       std::string entry = log.substr(at[i], end - at[i]);
+      while (!entry.empty() && entry.back() == '\n') entry.pop_back();
       if (entry.rfind("emit ", 0) != 0 && entry.rfind("GetCapabilities", 0) != 0) out.push_back(entry);
     }
     return out;
@@ -265,6 +299,34 @@ TEST_F(QtViewDesktopProcess, StartWithTheSystemWritesAndRemovesTheAutostartEntry
   ASSERT_EQ(other->wait(std::chrono::seconds(20)), 1) << readAll(dir / "program.out");
   EXPECT_TRUE(std::filesystem::exists(dir / "device" / "Windows" / "StartUp" / "kestrelcallerbox.lnk"));
   EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(QtViewDesktopProcess, TheTrayIconIsInTheDesktopsTrayAndAClickThereShowsTheMainWindow) {
+  qtviewtest::VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb (Debian xvfb) is needed";
+  startTrayWatcher();
+  // Started in the tray; the program settles behind its own icon.
+  auto program = startProgram("sleep 2500\ndump\n", address, false, x.display());
+  ASSERT_TRUE(eventually([&] { return called("RegisterStatusNotifierItem"); })) << readAll(dir / "program.out");
+  std::string item;
+  for (const auto& c : calls()) {
+    if (c.rfind("RegisterStatusNotifierItem \"", 0) == 0) item = c.substr(28, c.size() - 29);
+  }
+  ASSERT_FALSE(item.empty());
+  // The icon is the device's tray icon: a green handset.
+  const std::string itemObject = "import dbus; o = dbus.SessionBus().get_object('" + item + "', '/StatusNotifierItem'); ";
+  EXPECT_EQ(python(itemObject +
+                   "p = dbus.Interface(o, 'org.freedesktop.DBus.Properties').Get('org.kde.StatusNotifierItem', 'IconPixmap'); "
+                   "w, h, d = max(p, key=lambda x: x[0]); d = bytes(d); "
+                   "green = sum(1 for i in range(0, len(d), 4) if d[i] > 128 and d[i + 2] > d[i + 1] + 40 and d[i + 2] > d[i + 3] + 40); "
+                   "exit(0 if green > 40 else 1)"),
+            0);
+  // A click on it in the panel.
+  EXPECT_EQ(python(itemObject + "dbus.Interface(o, 'org.kde.StatusNotifierItem').Activate(dbus.Int32(0), dbus.Int32(0))"), 0);
+  ASSERT_EQ(program->wait(std::chrono::seconds(20)), 1) << readAll(dir / "program.out");
+  const std::string out = readAll(dir / "program.out");
+  // The main window came out of the tray as a tap on the device's icon brings it.
+  EXPECT_NE(out.find("\"title\":\"KestrelCallerBox 2.0.\",\"visible\":true"), std::string::npos) << out;
 }
 
 TEST(QtViewAutostart, ExecArgumentsAreQuotedAsDesktopEntriesWant) {
