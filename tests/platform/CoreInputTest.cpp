@@ -68,8 +68,9 @@ TEST_F(CoreInput, TypingReplacesTheTextAndADigitsOnlyEditDropsTheRest) {
 }
 
 TEST_F(CoreInput, AnEditHasACaretThatTheKeysMoveAndTypingGoesTo) {
-  auto caret = [](WORD id) {
-    for (const auto& c : platform::model::window(platform::model::foreground())->controls) {
+  auto caret = [this](WORD id) {
+    const auto window = platform::model::window(dialog_);
+    for (const auto& c : window->controls) {
       if (c.id == id) return std::pair(c.selectionStart, c.selectionEnd);
     }
     return std::pair(-1, -1);
