@@ -113,10 +113,17 @@ std::string editKey(EditKey key) {
   const Selection s = selectionOf(*edit);
   const std::u16string_view text(edit->text);
   switch (key) {
-    case EditKey::home:
-      return platform::input::selectText(edit->id, 0, 0);
-    case EditKey::end:
-      return platform::input::selectText(edit->id, -1, -1);
+    case EditKey::home: {
+      // The start of the caret's line: after the line break before it.
+      const std::size_t lineBreak = s.end == 0 ? std::u16string_view::npos : text.rfind(u'\n', s.end - 1);
+      const int at = lineBreak == std::u16string_view::npos ? 0 : static_cast<int>(lineBreak + 1);
+      return platform::input::selectText(edit->id, at, at);
+    }
+    case EditKey::end: {
+      const std::size_t lineBreak = text.find(u"\r\n", s.end);
+      const int at = lineBreak == std::u16string_view::npos ? -1 : static_cast<int>(lineBreak);
+      return platform::input::selectText(edit->id, at, at);
+    }
     case EditKey::selectAll:
       return platform::input::selectText(edit->id, 0, -1);
     case EditKey::eraseBack:

@@ -19,7 +19,7 @@ std::string selectLine(int id, int index);
 // its composed form with it.
 std::string typeText(std::u16string_view typed);
 enum class EditKey { home, end, selectAll, eraseBack, eraseForward };
-// Home and End place the caret, select all selects the text; the two erasing keys remove the
+// Home and End place the caret at the start and end of its line, select all selects the text; the two erasing keys remove the
 // selection, else the character before or after the caret.
 std::string editKey(EditKey key);
 std::string pressKey(platform::input::Key key);
