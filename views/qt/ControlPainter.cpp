@@ -190,12 +190,23 @@ void paintPushButton(QPainter& p, const ControlView& c, const AreaColours& colou
   if (c.focused) focusFrame(p, r.adjusted(3 * d, 3 * d, -3 * d, -3 * d));
 }
 
+QRect editInside(const QRect& r, int d) { return r.adjusted(2 * d, d, -2 * d, -d); }
+
+// A single line that does not fit scrolls so that the caret is in view (its end when the
+// caret is there, where typing goes): where its text begins.
+int singleLineLeft(const QFontMetrics& m, const QRect& inside, const QString& text, int caret) {
+  const int whole = m.horizontalAdvance(text);
+  if (whole <= inside.width()) return inside.left();
+  const int caretX = m.horizontalAdvance(text.left(caret));
+  return inside.left() - std::clamp(caretX - inside.width() + 1, 0, whole - inside.width());
+}
+
 // An edit's lines as it shows them: its own line breaks, each wrapped to the width unless it
 // scrolls sideways.
 void paintEdit(QPainter& p, const ControlView& c, const AreaColours& colours, const QRect& r, int d) {
   p.fillRect(r, toColour(colours.fill));
   if (c.style & WS_BORDER) border(p, r, d, c.enabled ? frame : disabledText());
-  QRect inside = r.adjusted(2 * d, d, -2 * d, -d);
+  QRect inside = editInside(r, d);
   const bool multiLine = c.style & ES_MULTILINE;
   QString text = qtext(c.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -221,13 +232,7 @@ void paintEdit(QPainter& p, const ControlView& c, const AreaColours& colours, co
   p.save();
   p.setClipRect(inside);
   QRect textRect = inside;
-  // A single line that does not fit scrolls so that the caret is in view (its end when the
-  // caret is there, where typing goes).
-  const int whole = m.horizontalAdvance(text);
-  if (!multiLine && whole > inside.width()) {
-    const int caretX = m.horizontalAdvance(text.left(caret));
-    textRect.setLeft(inside.left() - std::clamp(caretX - inside.width() + 1, 0, whole - inside.width()));
-  }
+  if (!multiLine) textRect.setLeft(singleLineLeft(m, inside, text, caret));
   if (editing && !multiLine && selectionEnd > selectionStart) {
     const int from = textRect.left() + m.horizontalAdvance(text.left(selectionStart));
     const int to = textRect.left() + m.horizontalAdvance(text.left(selectionEnd));
@@ -361,6 +366,22 @@ void paintControl(QPainter& p, const ControlView& c, const AreaColours& colours,
       break;
   }
   p.restore();
+}
+
+int editCaretAt(const ControlView& c, const QRect& rect, int density, int x) {
+  const QString text = qtext(c.text);
+  const QFontMetrics m(deviceFont(density));
+  const QRect inside = editInside(rect, density);
+  const int left = singleLineLeft(m, inside, text, c.selectionEnd);
+  int at = 0;
+  // Past the middle of a character, the caret goes after it.
+  while (at < text.size()) {
+    const int next = at + (text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1);
+    const int middle = left + (m.horizontalAdvance(text.left(at)) + m.horizontalAdvance(text.left(next))) / 2;
+    if (x < middle) break;
+    at = next;
+  }
+  return at;
 }
 
 }  // namespace views::qt

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "device/winuser.h"
 #include "platform/Input.h"
+#include "views/qt/ControlPainter.h"
 #include "views/qt/DeviceInput.h"
 #include "views/qt/ScreenAccessible.h"
 #include "views/qt/ScreenPainter.h"
@@ -285,6 +287,11 @@ void ScreenWidget::pressControl(QPoint at) {
       opened_.comboBox = c.handle;
     } else if (c.className == "combobox") {
       continue;  // below its field a closed drop-down list box is not there
+    } else if (c.className == "edit" && c.enabled && !(c.style & ES_MULTILINE)) {
+      // The caret goes where the click is.
+      submit([id = c.id] { return input::tapControl(id); });
+      const int caret = editCaretAt(c, r, scene_->density, at.x());
+      submit([id = c.id, caret] { return platform::input::selectText(id, caret, caret); });
     } else {
       submit([id = c.id] { return input::tapControl(id); });
     }

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -108,7 +109,19 @@ TEST_F(QtViewInput, EditingAtTheCaretWithTheDesktopsKeysAndClipboard) {
       [&] {
         EXPECT_EQ(textOf(sample::nameEdit), u"BìnhMinh");
         EXPECT_EQ(caretAt(), 0);
+        // A click puts the caret where it is: at the end, then between "Bình" and "Minh".
+        const auto* front = screen()->scene().frontWindow();
+        const QRect r = views::qt::screenRect(front->view, *control(sample::nameEdit));
+        click(screen()->toWidget(QPoint(r.right() - 2, r.center().y())));
       },
+      [&] {
+        EXPECT_EQ(caretAt(), 8);
+        const auto* front = screen()->scene().frontWindow();
+        const QRect r = views::qt::screenRect(front->view, *control(sample::nameEdit));
+        const QFontMetrics m(views::qt::deviceFont(1));
+        click(screen()->toWidget(QPoint(r.left() + 2 + m.horizontalAdvance(QString::fromUtf8("Bình")), r.center().y())));
+      },
+      [&] { EXPECT_EQ(caretAt(), 4); },
   });
 }
 
