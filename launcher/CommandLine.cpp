@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/ProgramHelp.h"
+
 namespace platform::launcher {
 namespace {
 
@@ -133,7 +135,8 @@ std::string usageText(const std::string& programName) {
          "  --hidden         qt: the window starts in the desktop's tray (a click on its icon shows it)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"
-         "Other arguments go to the program.\n";
+         "Other arguments go to the program.\n" +
+         programOptionsHelp();
 }
 
 std::string versionText(const std::string& programName) { return programName + " " KCB_VERSION "\n"; }
