@@ -36,7 +36,8 @@ class QtViewProcess : public ::testing::Test {
 
   // The sample program under the environment's changes, with the script; its exit status.
   int runSample(const std::string& environment, const std::string& options) {
-    const std::string command = "env " + environment + " " + KCB_SAMPLE_PROGRAM + " --device " + (dir / "device").string() +
+    // The window's remembered settings are the test's own.
+    const std::string command = "env " + environment + " XDG_CONFIG_HOME=" + (dir / "config").string() + " " + KCB_SAMPLE_PROGRAM + " --device " + (dir / "device").string() +
                                 " " + options + " --script " + (dir / "script").string() + " >" + (dir / "out").string() +
                                 " 2>" + (dir / "err").string() + " </dev/null";
     const int status = std::system(command.c_str());
@@ -70,7 +71,8 @@ TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
 TEST_F(QtViewProcess, TheProgramsTrayIconIsDrawnFromItsResource) {
   const std::string shot = (dir / "tray.png").string();
   std::ofstream(dir / "script") << "screenshot screen " << shot << "\n";
-  const std::string command = "env " + std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen " + KCB_PROGRAM +
+  const std::string command = "env " + std::string(noDesktop) + " XDG_CONFIG_HOME=" + (dir / "config").string() +
+                              " QT_QPA_PLATFORM=offscreen " + KCB_PROGRAM +
                               " --view qt --device " + (dir / "device").string() + " --script " + (dir / "script").string() +
                               " >/dev/null 2>" + (dir / "err").string() + " </dev/null";
   std::system(command.c_str());
