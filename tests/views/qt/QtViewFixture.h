@@ -25,8 +25,10 @@ class QtViewTest : public devicetest::DeviceFixture {
  protected:
   void SetUp() override {
     DeviceFixture::SetUp();
-    // The window's own settings go with the test's device.
+    // The window's own settings go with the test's device, and no bus of the machine's is
+    // reached (the desktop's session bus is looked for once per process).
     ::setenv("XDG_CONFIG_HOME", (root / ".desktop-config").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", (root / "no-session-bus").c_str(), 0);
     view.start();
     window()->setScale(1);
   }

@@ -53,7 +53,8 @@ class QtViewProcess : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-constexpr const char* noDesktop = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+// No desktop, and none of the machine's buses.
+constexpr const char* noDesktop = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent";
 
 TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
   runSample(std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen", "");
