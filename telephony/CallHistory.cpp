@@ -2,33 +2,18 @@
 
 #include "device/phone.h"
 #include "device/winuser.h"
+#include "resources/ProgramTexts.h"
 #include "resources/TextFormat.h"
 
 namespace {
 
-constexpr LPCWSTR lineWithName = u"%s.(%s)%slúc %s";
-constexpr LPCWSTR lineWithoutName = u"%s.%slúc %s";
-constexpr LPCWSTR timeFormat = u"%02d:%02d:%02d %02d/%02d";
 constexpr std::size_t minimumNumberLength = 6;
-
-LPCWSTR kindWord(DWORD kind) {
-  switch (kind) {
-    case CALLLOG_MISSED:
-      return u" gọi nhỡ ";
-    case CALLLOG_INCOMING:
-      return u" gọi đến ";
-    case CALLLOG_OUTGOING:
-      return u" gọi đi ";
-    default:
-      return u" ???? ";
-  }
-}
 
 std::u16string localTimeText(const FILETIME& utc) {
   FILETIME local{};
   SYSTEMTIME time{};
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) time = SYSTEMTIME{};
-  return formatText(timeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
+  return formatText(ProgramText::callTimeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
 }
 
 bool listable(const CallLogEntry& entry) {
@@ -42,8 +27,8 @@ bool listable(const CallLogEntry& entry) {
 
 std::u16string callHistoryLine(const CallLogEntry& entry) {
   const std::u16string time = localTimeText(entry.ftStartTime);
-  if (entry.pszName) return formatText(lineWithName, {entry.pszNumber, entry.pszName, kindWord(entry.kind), time.c_str()});
-  return formatText(lineWithoutName, {entry.pszNumber, kindWord(entry.kind), time.c_str()});
+  if (entry.pszName) return formatText(ProgramText::callLineWithName, {entry.pszNumber, entry.pszName, ProgramText::callKindWord(entry.kind), time.c_str()});
+  return formatText(ProgramText::callLineWithoutName, {entry.pszNumber, ProgramText::callKindWord(entry.kind), time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {
