@@ -34,6 +34,12 @@ inline constexpr const WCHAR* callKindWord(long kind) {
       return u" ???? ";
   }
 }
+// Today's numbering plan: a number in today's form and its province, not known to the directory.
+inline constexpr const WCHAR* subscriberNotFoundShown = u"Không có thông tin từ thuê bao %s - %s";
+// Today's numbering plan: where a mobile subscriber is, and what is known of an unknown mobile.
+inline constexpr const WCHAR* mobilePlace = u"di động";
+inline constexpr const WCHAR* mobileNumber = u"Số di động %s";
+inline constexpr const WCHAR* mobileIssuedBy = u"Số di động %s, cấp cho mạng %s (có thể đã chuyển mạng)";
 // Caption of the search, private-subscriber and area messages.
 inline constexpr const WCHAR* productShortName = u"KestrelCallerBox";
 // Texts that several dialogs' controls carry.

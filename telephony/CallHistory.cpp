@@ -2,8 +2,10 @@
 
 #include "device/phone.h"
 #include "device/winuser.h"
+#include "directory/ReportedNumber.h"
 #include "resources/ProgramTexts.h"
 #include "resources/TextFormat.h"
+#include "telephony/SubscriberText.h"
 
 namespace {
 
@@ -27,8 +29,12 @@ bool listable(const CallLogEntry& entry) {
 
 std::u16string callHistoryLine(const CallLogEntry& entry) {
   const std::u16string time = localTimeText(entry.ftStartTime);
-  if (entry.pszName) return formatText(ProgramText::callLineWithName, {entry.pszNumber, entry.pszName, ProgramText::callKindWord(entry.kind), time.c_str()});
-  return formatText(ProgramText::callLineWithoutName, {entry.pszNumber, ProgramText::callKindWord(entry.kind), time.c_str()});
+  // Under today's plan a number of Vietnam is listed in today's form, whose digits up to the
+  // line's first '.' are the national number that the details and the call take.
+  const ReportedNumber read = readProgramNumber(entry.pszNumber);
+  const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
+  if (entry.pszName) return formatText(ProgramText::callLineWithName, {number, entry.pszName, ProgramText::callKindWord(entry.kind), time.c_str()});
+  return formatText(ProgramText::callLineWithoutName, {number, ProgramText::callKindWord(entry.kind), time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {

@@ -3,6 +3,7 @@
 #include "dialogbase/MainWindowHandle.h"
 #include "device/phone.h"
 #include "device/winuser.h"
+#include "directory/ReportedNumber.h"
 #include "resources/ProgramTexts.h"
 
 namespace {
@@ -16,18 +17,29 @@ std::size_t textLength(const WCHAR* text) {
   return n;
 }
 
-}  // namespace
+int refuseNumber() {
+  MessageBox(mainWindowHandle, ProgramText::invalidNumber, ProgramText::productName, MB_OK);
+  return 0;
+}
 
-int placeCall(const WCHAR* number, int promptFirst) {
-  if (!number || number[0] != u'0' || textLength(number) < minimumNumberLength) {
-    MessageBox(mainWindowHandle, ProgramText::invalidNumber, ProgramText::productName, MB_OK);
-    return 0;
-  }
+int dial(const WCHAR* number, int promptFirst) {
   MakeCallRequest request{};
   request.cbSize = MAKECALLREQUEST_DEVICE_SIZE;
   request.dwFlags = promptFirst ? PMCF_PROMPTBEFORECALLING : PMCF_DEFAULT;
   request.pszDestAddress = number;
   return PhoneMakeCall(&request) == S_OK ? 1 : 0;
+}
+
+}  // namespace
+
+int placeCall(const WCHAR* number, int promptFirst) {
+  if (!number || number[0] != u'0' || textLength(number) < minimumNumberLength) return refuseNumber();
+  return dial(number, promptFirst);
+}
+
+int placeTypedCall(const WCHAR* typed, int promptFirst) {
+  if (readReportedNumber(typed, NumberPlan::today).e164.empty()) return refuseNumber();
+  return dial(typed, promptFirst);
 }
 
 int extractCallNumber(const WCHAR* text, WCHAR* digits, std::size_t capacity) {
