@@ -418,6 +418,17 @@ class Parser {
       }
       return true;
     }
+    if (name == "--plan") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      std::optional<NumberPlan> plan = numberPlanNamed(text);
+      if (!plan) {
+        error_ = "--plan: '" + std::string(text) + "' is neither today nor parts";
+        return false;
+      }
+      line_.plan = *plan;
+      return true;
+    }
     if (name == "--device") {
       std::string_view text;
       if (!value(arg, text)) return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "directory/NumberPlan.h"
+
 enum class Command {
   none, lookup, search, areas, privateList, privateAdd, privateDelete, privateImport, privateExport,
   build, dump, sample, calls, callsClear
@@ -36,6 +38,7 @@ struct CommandLine {
   std::int32_t scale = 1;
   bool allowEmpty = false;  // build: an input without subscribers empties the area
   ContactFormat format = ContactFormat::none;
+  NumberPlan plan = NumberPlan::directory;  // --plan today|parts
   bool replace = false;  // private import: numbers already stored are replaced
   bool dryRun = false;   // private import, build: report, write nothing
   bool merge = false;    // build: add and replace by number, keep the rest

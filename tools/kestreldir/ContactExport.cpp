@@ -43,28 +43,28 @@ std::string vcardText(std::u16string_view text) {
   return out;
 }
 
-std::string vcard(const SubscriberRecord& r) {
+std::string vcard(const SubscriberRecord& r, NumberPlan plan) {
   const std::string name = vcardText(nameOf(r));
   std::string out = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
   out += folded("FN:" + name);
   out += folded("N:" + name + ";;;;");
-  out += "TEL;TYPE=VOICE:" + fullNumberText(r.areaCode, r.localNumber) + "\r\n";
+  out += "TEL;TYPE=VOICE:" + fullNumberText(r.areaCode, r.localNumber, plan) + "\r\n";
   if (!addressOf(r).empty()) out += folded("ADR:;;" + vcardText(addressOf(r)) + ";;;;");
   return out + "END:VCARD\r\n";
 }
 
-std::string csvLine(const SubscriberRecord& r) {
-  return csvField(plainText(nameOf(r), u' ')) + "," + fullNumberText(r.areaCode, r.localNumber) + "," +
+std::string csvLine(const SubscriberRecord& r, NumberPlan plan) {
+  return csvField(plainText(nameOf(r), u' ')) + "," + fullNumberText(r.areaCode, r.localNumber, plan) + "," +
          csvField(plainText(addressOf(r), u' ')) + "\r\n";
 }
 
-std::string tsvLine(const SubscriberRecord& r) {
-  return fullNumberText(r.areaCode, r.localNumber) + "\t" + plainText(nameOf(r), u' ') + "\t" +
+std::string tsvLine(const SubscriberRecord& r, NumberPlan plan) {
+  return fullNumberText(r.areaCode, r.localNumber, plan) + "\t" + plainText(nameOf(r), u' ') + "\t" +
          plainText(addressOf(r), u' ') + "\n";
 }
 
-std::string jsonObject(const SubscriberRecord& r) {
-  std::string out = "{\"number\": \"" + fullNumberText(r.areaCode, r.localNumber) +
+std::string jsonObject(const SubscriberRecord& r, NumberPlan plan) {
+  std::string out = "{\"number\": \"" + fullNumberText(r.areaCode, r.localNumber, plan) +
                     "\", \"areaCode\": " + std::to_string(r.areaCode) +
                     ", \"localNumber\": " + std::to_string(r.localNumber) + ", \"name\": ";
   platform::appendJsonString(out, nameOf(r));
@@ -89,17 +89,17 @@ int runPrivateExport(const CommandLine& line, const DataFolder& folder) {
     PrivateEntryReader::toRecord(entry, record);
     switch (format) {
       case ContactFormat::csv:
-        out += csvLine(record);
+        out += csvLine(record, line.plan);
         break;
       case ContactFormat::tsv:
-        out += tsvLine(record);
+        out += tsvLine(record, line.plan);
         break;
       case ContactFormat::json:
-        out += (first ? "\n  " : ",\n  ") + jsonObject(record);
+        out += (first ? "\n  " : ",\n  ") + jsonObject(record, line.plan);
         break;
       case ContactFormat::vcard:
       case ContactFormat::none:
-        out += vcard(record);
+        out += vcard(record, line.plan);
         break;
     }
     first = false;

@@ -132,7 +132,7 @@ std::string placeOf(ContactFormat format, const Contact& c) {
   return (format == ContactFormat::json ? "object " : "line ") + std::to_string(c.line);
 }
 
-void planContact(const Contact& c, ContactFormat format, const std::set<std::pair<INT, INT>>& stored, bool replace,
+void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan, const std::set<std::pair<INT, INT>>& stored, bool replace,
                  std::map<std::pair<INT, INT>, std::string>& planned, Plan& plan) {
   const std::string place = placeOf(format, c);
   std::u16string name = Tcvn3Encoder::composed(oneLine(c.name, u" "));
@@ -152,7 +152,7 @@ void planContact(const Contact& c, ContactFormat format, const std::set<std::pai
     const std::string number = plainText(phone.number);
     INT areaCode = 0, localNumber = 0;
     std::string why;
-    if (!storableNumber(phone.number, areaCode, localNumber, why)) {
+    if (!storableNumber(phone.number, numberPlan, areaCode, localNumber, why)) {
       plan.report += who + ": " + number + ": " + why + ", not stored\n";
       ++plan.refusedNumbers;
       continue;
@@ -217,7 +217,7 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
 
   Plan plan;
   std::map<std::pair<INT, INT>, std::string> planned;
-  for (const Contact& c : contacts) planContact(c, format, stored, line.replace, planned, plan);
+  for (const Contact& c : contacts) planContact(c, format, line.plan, stored, line.replace, planned, plan);
   writeOut(plan.report);
 
   if (!line.dryRun && !plan.additions.empty() && !mergePrivate(folder.engineFolder(), plan.additions, line.replace))

@@ -1,43 +1,45 @@
 #include "ContactNumber.h"
 
-#include "directory/NumberParser.h"
+#include "directory/AreaCodeTable.h"
+#include "directory/ReportedNumber.h"
+#include "directory/TodaysAreaCodes.h"
 
 namespace {
 
 constexpr INT kSmallestNumber = 99999;
-constexpr std::size_t kShortestLocal = 6;
 
 }  // namespace
 
-int storableNumber(std::u16string_view text, INT& areaCode, INT& localNumber, std::string& why) {
-  std::u16string digits;
-  for (char16_t c : text) {
-    if ((c >= u'0' && c <= u'9') || (c == u'+' && digits.empty())) digits.push_back(c);
+int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT& localNumber, std::string& why) {
+  const std::u16string number(text);
+  const ReportedNumber read = readReportedNumber(number.c_str(), plan);
+  if (read.kind == NumberKind::mobile) {
+    areaCode = read.areaCode;
+    localNumber = read.localNumber;
+    return 1;
   }
-  if (digits.empty()) {
-    why = "no digits";
-    return 0;
-  }
-  if (localNumberTooLarge(digits.c_str())) {
+  if (read.tooLarge) {
     why = "the local number does not fit in 32 bits";
     return 0;
   }
-  INT code = 0, local = 0;
-  if (parseNumber(digits.c_str(), code, local) < 0) {
-    why = "no known area code";
+  if (read.row < 0) {
+    bool mobile = plan == NumberPlan::directory && readReportedNumber(number.c_str(), NumberPlan::today).kind == NumberKind::mobile;
+    why = mobile ? "a mobile number, which the directory's plan does not know (--plan today stores it)" : "no known area code";
     return 0;
   }
-  std::string codeText = std::to_string(code);
-  long localDigits = static_cast<long>(digits.size()) - (digits[0] == u'+' ? 3 : 1) - static_cast<long>(codeText.size());
-  if (localDigits < static_cast<long>(kShortestLocal) || local < kSmallestNumber) {
-    why = "the local number is shorter than 6 digits or below 99999";
+  if (read.localNumber < kSmallestNumber) {
+    why = "the local number " + std::to_string(read.localNumber) + " is below 99999, which the private editor refuses";
     return 0;
   }
-  areaCode = code;
-  localNumber = local;
+  areaCode = read.areaCode;
+  localNumber = read.localNumber;
   return 1;
 }
 
-std::string fullNumberText(INT areaCode, INT localNumber) {
-  return "0" + std::to_string(areaCode) + std::to_string(localNumber);
+std::string fullNumberText(INT areaCode, INT localNumber, NumberPlan plan) {
+  // A province keeps its subscribers' local numbers under today's area code; Hà Tây, whose
+  // numbers changed with its merger, has none and keeps its old form.
+  const int row = plan == NumberPlan::today ? AreaCodeTable::rowOf(areaCode) : -1;
+  const int today = row >= 0 ? TodaysAreaCodes::todaysCode(row) : 0;
+  return "0" + std::to_string(today > 0 ? today : areaCode) + std::to_string(localNumber);
 }
