@@ -11,7 +11,17 @@ constexpr INT kSmallestNumber = 99999;
 }  // namespace
 
 int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT& localNumber, std::string& why) {
-  const std::u16string number(text);
+  // Address books write numbers with separators ("04 3825 1234", "(08) 3812-3456"), which the
+  // directory's plan reads as the end of the number; its digits are the number. Today's
+  // plan reads every such form itself.
+  std::u16string number(text);
+  if (plan == NumberPlan::directory) {
+    std::u16string digits;
+    for (char16_t c : number) {
+      if ((c >= u'0' && c <= u'9') || (c == u'+' && digits.empty())) digits.push_back(c);
+    }
+    number = digits;
+  }
   const ReportedNumber read = readReportedNumber(number.c_str(), plan);
   if (read.kind == NumberKind::mobile) {
     areaCode = read.areaCode;
@@ -23,7 +33,7 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
     return 0;
   }
   if (read.row < 0) {
-    bool mobile = plan == NumberPlan::directory && readReportedNumber(number.c_str(), NumberPlan::today).kind == NumberKind::mobile;
+    bool mobile = plan == NumberPlan::directory && readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind == NumberKind::mobile;
     why = mobile ? "a mobile number, which the directory's plan does not know (--plan today stores it)" : "no known area code";
     return 0;
   }

@@ -1,5 +1,7 @@
 #include "CsvContacts.h"
 
+#include <unicode/uchar.h>
+
 #include <cctype>
 #include <string>
 
@@ -8,12 +10,11 @@
 
 namespace {
 
+// A header in lower case ("Địa chỉ" as "địa chỉ"), underscores as blanks, trimmed.
 std::string folded(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '_') c = ' ';
-    out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  }
+  std::u16string wide = platform::toUtf16(text);
+  for (char16_t& c : wide) c = c == u'_' ? u' ' : static_cast<char16_t>(u_tolower(c));
+  std::string out = platform::toUtf8(wide);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   std::size_t start = out.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : out.substr(start);

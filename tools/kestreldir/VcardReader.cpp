@@ -133,11 +133,12 @@ std::optional<std::u16string> convertCharset(const std::string& charset, std::st
   }
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(charset.c_str(), &status);
-  if (U_FAILURE(status) || status == U_AMBIGUOUS_ALIAS_WARNING) {
+  if (U_FAILURE(status)) {
     if (converter) ucnv_close(converter);
     why = "unknown CHARSET " + charset;
     return std::nullopt;
   }
+  status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   std::u16string out(bytes.size() * 2 + 2, u'\0');
   int32_t n = ucnv_toUChars(converter, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
