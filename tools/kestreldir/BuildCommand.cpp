@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <system_error>
 
 #include <unistd.h>
@@ -126,9 +126,22 @@ bool endsWithCsv(const std::string& name) {
   return name.size() >= 4 && (name.compare(name.size() - 4, 4, ".csv") == 0 || name.compare(name.size() - 4, 4, ".CSV") == 0);
 }
 
+// A number the input gives a second time, as the writer names it (also in a dry run, which
+// never reaches the writer's check); empty the first time.
+std::string givenTwice(std::map<std::int32_t, std::uint64_t>& numbers, std::int32_t localNumber, std::uint64_t line) {
+  auto [at, first] = numbers.emplace(localNumber, line);
+  if (first) return {};
+  DirectoryWriterError e;
+  e.kind = DirectoryWriterError::Kind::duplicateNumber;
+  e.line = line;
+  e.firstLine = at->second;
+  e.localNumber = localNumber;
+  return e.message();
+}
+
 // CSV with a header row naming the number, name and address columns, read whole.
 int addCsvInput(const std::string& source, const std::string& inputName, INT areaCode, DirectoryWriter& writer,
-                std::set<std::int32_t>& numbers, std::string& error) {
+                std::map<std::int32_t, std::uint64_t>& numbers, std::string& error) {
   std::string bytes;
   InputProblem problem;
   std::vector<CsvRecord> records;
@@ -164,14 +177,17 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
       error = inputName + ": " + writer.error().message();
       return 0;
     }
-    numbers.insert(local);
+    if (std::string twice = givenTwice(numbers, local, record.line); !twice.empty()) {
+      error = inputName + ": " + twice;
+      return 0;
+    }
   }
   return 1;
 }
 
 // --merge: the present entries whose numbers the input does not give, byte for byte.
 int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writer,
-                   const std::set<std::int32_t>& numbers, BuildCounts& counts, std::string& error) {
+                   const std::map<std::int32_t, std::uint64_t>& numbers, BuildCounts& counts, std::string& error) {
   device::FileStream index, records;
   if (!openAreaFiles(folder.engineFolder(), areaCode, index, records)) return 1;
   RecordKey key = RecordKey::load(folder.engineFolder());
@@ -232,7 +248,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     INT entries = 0;
     if (folder.areaData(areaCode, entries)) counts.before = entries;
   }
-  std::set<std::int32_t> numbers;
+  std::map<std::int32_t, std::uint64_t> numbers;
   Progress progress(total);
   auto fail = [&](const std::string& text) {
     progress.clear();
@@ -262,7 +278,8 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
         return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
       if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
         return fail(inputName + ": " + writer.error().message());
-      numbers.insert(entry.localNumber);
+      if (std::string twice = givenTwice(numbers, entry.localNumber, lineNumber); !twice.empty())
+        return fail(inputName + ": " + twice);
       if (c == EOF) break;
     }
     if (std::ferror(input)) return fail(inputName + ": read error: " + std::strerror(errno));
