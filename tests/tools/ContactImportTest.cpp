@@ -156,6 +156,7 @@ TEST_F(ContactImport, FilesThatCannotBeReadAreRefusedWithTheirLineAndNothingIsWr
       {"outside.vcf", "FN:A\n", "line 1: outside a vCard"},
       {"utf16.tsv", std::string("0\0" "4\0", 4), "line 1: holds a zero byte"},
       {"fields.tsv", "0438250001\tAn\n", "line 1: expected three fields"},
+      {"overflow.json", "[{\"number\": \"0438250001\", \"x\": 1E999}]", "cannot be read (number overflow"},
       {"broken.json", "[{\"number\": \"0438250001\",\n \"name\": }]", "line 2: not JSON"},
   };
   for (const auto& c : cases) {

@@ -48,6 +48,12 @@ int readJsonContacts(std::string_view bytes, std::vector<Contact>& contacts, Inp
     problem = {lineAt(bytes, e.byte > 0 ? e.byte - 1 : 0),
                "not JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")"};
     return 0;
+  } catch (const nlohmann::json::exception& e) {
+    // Valid JSON the parser cannot hold, such as a number beyond a double.
+    std::string what = e.what();
+    std::size_t bracket = what.find("] ");
+    problem = {0, "cannot be read (" + (bracket == std::string::npos ? what : what.substr(bracket + 2)) + ")"};
+    return 0;
   }
   if (!document.is_array()) {
     problem = {1, "expected an array of objects with number, name and address"};
