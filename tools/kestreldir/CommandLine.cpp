@@ -42,9 +42,9 @@ constexpr std::string_view kToolUsage =
     "  private add [--area CODE] NUMBER NAME ADDRESS\n"
     "  private delete [--area CODE] NUMBER\n"
     "                           adds or deletes a private subscriber\n"
-    "  private import [--format vcard|csv|tsv|json] [--replace] [--dry-run] FILE|-\n"
-    "                           contacts (vCard, CSV) as private subscribers\n"
-    "  private export [--format vcard|csv|tsv|json]\n"
+    "  private import [--format vcard|csv|tsv|json] [--plan today|parts] [--replace] [--dry-run]\n"
+    "         FILE|-           contacts (vCard, CSV) as private subscribers\n"
+    "  private export [--format vcard|csv|tsv|json] [--plan today|parts]\n"
     "                           the private subscribers for an address book\n"
     "  build --area CODE [--merge] [--dry-run] [--format tsv|csv] [--allow-empty] [FILE]\n"
     "                           writes an area's directory from TSV or CSV lines (number, name,\n"
@@ -110,8 +110,9 @@ constexpr std::string_view kPrivateUsage =
     "Usage: kestreldir [--data DIR] [--json] private list\n"
     "       kestreldir [--data DIR] private add [--area CODE] NUMBER NAME ADDRESS\n"
     "       kestreldir [--data DIR] private delete [--area CODE] NUMBER\n"
-    "       kestreldir [--data DIR] private import [--format vcard|csv|tsv|json] [--replace] [--dry-run] FILE|-\n"
-    "       kestreldir [--data DIR] private export [--format vcard|csv|tsv|json]\n"
+    "       kestreldir [--data DIR] private import [--format vcard|csv|tsv|json] [--plan today|parts]\n"
+    "                  [--replace] [--dry-run] FILE|-\n"
+    "       kestreldir [--data DIR] private export [--format vcard|csv|tsv|json] [--plan today|parts]\n"
     "\n"
     "Lists, adds or deletes private subscribers (UserData.dat). NUMBER is a full number as\n"
     "lookup reads it (trunk 0, area code, local number: 0438250000), or with --area CODE the\n"
@@ -123,15 +124,17 @@ constexpr std::string_view kPrivateUsage =
     "header row as address books export it (.csv), or what export writes (.tsv, .json); --format\n"
     "names the format when the file's name or its first line does not tell it. Every number of a\n"
     "contact that has a known area code becomes a private subscriber with the contact's name and\n"
-    "address; a number that cannot be stored is listed with the reason, and so is a contact whose\n"
-    "name and address take more than 198 characters or hold a character without a TCVN3 byte.\n"
+    "address, and with --plan today (numbers read by today's area codes) a mobile number too. A\n"
+    "number that cannot be stored is listed with the reason, and so is a contact whose name and\n"
+    "address take more than 198 characters or hold a character without a TCVN3 byte.\n"
     "A number already stored is skipped unless --replace; --dry-run lists what would change and\n"
     "writes nothing. A file that cannot be read (broken quoting, invalid UTF-8, a vCard without\n"
     "END:VCARD, a line over 1 MB) is refused with its line, and nothing is imported.\n"
     "Exit status 0 when every number was stored, 1 when some were skipped or refused.\n"
     "\n"
     "export writes the private subscribers to standard output as vCard 3.0 (the default), CSV\n"
-    "(Name,Phone,Address), TSV or JSON; import reads each back.\n";
+    "(Name,Phone,Address), TSV or JSON, with --plan today fixed lines under today's area codes;\n"
+    "private import with the same --plan reads each back.\n";
 
 constexpr std::string_view kBuildUsage =
     "Usage: kestreldir [--data DIR] build --area CODE [--merge] [--dry-run] [--format tsv|csv]\n"
@@ -427,6 +430,7 @@ class Parser {
         return false;
       }
       line_.plan = *plan;
+      planGiven_ = true;
       return true;
     }
     if (name == "--device") {
@@ -548,6 +552,7 @@ class Parser {
     if (line_.replace && !allowed("--replace", {Command::privateImport})) return 0;
     if (line_.dryRun && !allowed("--dry-run", {Command::privateImport, Command::build})) return 0;
     if (line_.merge && !allowed("--merge", {Command::build})) return 0;
+    if (planGiven_ && !allowed("--plan", {Command::privateImport, Command::privateExport})) return 0;
     if (line_.force && !allowed("--force", {Command::sample})) return 0;
     if (line_.csv && !allowed("--csv", {Command::calls})) return 0;
     if (line_.device && !allowed("--device", {Command::calls, Command::callsClear})) return 0;
@@ -613,6 +618,7 @@ class Parser {
   bool pendingPrivate_ = false;
   std::string pagingOption_;  // the last of --page-size, --time-budget, --resume given
   std::string scaleOption_;
+  bool planGiven_ = false;
   CommandLine& line_;
   std::string& error_;
 };
