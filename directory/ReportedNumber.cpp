@@ -1,21 +1,16 @@
 #include "directory/ReportedNumber.h"
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
-
 #include <string_view>
 
 #include "directory/AreaCodeTable.h"
 #include "directory/DirectoryStore.h"
 #include "directory/MobileNetwork.h"
 #include "directory/NumberParser.h"
+#include "directory/PhoneNumberModule.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/TodaysAreaCodes.h"
 
 namespace {
-
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 // Longer texts are no number of anyone's; the bound keeps the work per text small.
 constexpr std::size_t textLimit = 256;
@@ -138,17 +133,15 @@ std::u16string bracketedAreaCode(const std::string& national) {
   return u"(" + ascii(national.substr(0, space)) + u")" + ascii(national.substr(space));
 }
 
-void setTodaysForms(const PhoneNumberUtil& util, const PhoneNumber& number, bool fixedLine, ReportedNumber& out) {
-  std::string formatted;
-  util.Format(number, PhoneNumberUtil::NATIONAL, &formatted);
-  out.shown = fixedLine ? bracketedAreaCode(formatted) : ascii(formatted);
-  util.Format(number, PhoneNumberUtil::E164, &formatted);
-  out.e164 = ascii(formatted);
+// The national form as the library groups it, and the E.164 form.
+void setTodaysForms(const ParsedPhoneNumber& parsed, bool fixedLine, ReportedNumber& out) {
+  out.shown = fixedLine ? bracketedAreaCode(parsed.formatted) : ascii(parsed.formatted);
+  out.e164 = ascii("+84" + std::string(parsed.national));
 }
 
 // A number valid today only in the old plan (no 2017 area code begins it, none of today's
 // numbers is it): read as the directory reads it, shown in today's form where it has one.
-void readOldNumber(const PhoneNumberUtil& util, const std::string& national, ReportedNumber& out) {
+void readOldNumber(ParsePhoneNumberFunction parse, const std::string& national, ReportedNumber& out) {
   std::u16string trunked = u"0" + ascii(national);
   out.row = parseNumber(trunked.c_str(), out.areaCode, out.localNumber);
   if (out.row < 0) return;
@@ -156,11 +149,10 @@ void readOldNumber(const PhoneNumberUtil& util, const std::string& national, Rep
   const int today = TodaysAreaCodes::todaysCode(out.row);
   if (today == 0) return;
   const std::string local = national.substr(std::to_string(out.areaCode).size());
-  PhoneNumber renumbered;
-  if (util.Parse("+84" + std::to_string(today) + local, "VN", &renumbered) != PhoneNumberUtil::NO_PARSING_ERROR)
-    return;
-  if (util.GetNumberType(renumbered) != PhoneNumberUtil::FIXED_LINE) return;
-  setTodaysForms(util, renumbered, true, out);
+  ParsedPhoneNumber renumbered{};
+  if (!parse(("+84" + std::to_string(today) + local).c_str(), &renumbered)) return;
+  if (renumbered.type != phoneNumberFixedLine) return;
+  setTodaysForms(renumbered, true, out);
 }
 
 ReportedNumber readTodaysNumber(LPCWSTR text) {
@@ -173,28 +165,30 @@ ReportedNumber readTodaysNumber(LPCWSTR text) {
   std::string national;
   if (vietnameseNational(dial, national) && TodaysAreaCodes::renumberOldMobile(national)) dial = "+84" + national;
 
-  const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
-  PhoneNumber number;
-  if (util.Parse(dial, "VN", &number) != PhoneNumberUtil::NO_PARSING_ERROR) return out;
-  if (number.country_code() != vietnam) return out;
-  // The library adds to what the string holds.
-  national.clear();
-  util.GetNationalSignificantNumber(number, &national);
+  const ParsePhoneNumberFunction parse = phoneNumberParser();
+  ParsedPhoneNumber parsed{};
+  if (parse == nullptr || !parse(dial.c_str(), &parsed)) return out;
+  if (parsed.countryCode != vietnam) return out;
+  national = parsed.national;
   if (national.empty() || national.size() > nationalLimit) return out;
 
-  if (!util.IsValidNumber(number)) {
-    // The library keeps the trunk 0 of a number too short to be one of today's.
-    if (national[0] == '0') national.erase(0, 1);
-    // Under today's plan the 2017 codes win over the old codes they begin with.
-    if (!national.empty() && national[0] != '2' && national[0] != '0') readOldNumber(util, national, out);
-    return out;
-  }
-  switch (util.GetNumberType(number)) {
-    case PhoneNumberUtil::FIXED_LINE:
-    case PhoneNumberUtil::FIXED_LINE_OR_MOBILE: {
-      setTodaysForms(util, number, true, out);
-      const int codeLength = util.GetLengthOfGeographicalAreaCode(number);
-      if (codeLength <= 0) return out;
+  switch (parsed.type) {
+    case phoneNumberUnknown:
+      // The library keeps the trunk 0 of a number too short to be one of today's.
+      if (national[0] == '0') national.erase(0, 1);
+      // Under today's plan the 2017 codes win over the old codes they begin with.
+      if (!national.empty() && national[0] != '2' && national[0] != '0') readOldNumber(parse, national, out);
+      return out;
+    case phoneNumberFixedLine:
+    case phoneNumberFixedOrMobile: {
+      setTodaysForms(parsed, true, out);
+      // The national form's first group is the trunk 0 and the area code, as the library
+      // reads the area code's length itself.
+      const std::string_view formatted = parsed.formatted;
+      const std::size_t firstGroup = formatted.find(' ');
+      if (firstGroup == std::string_view::npos || formatted[0] != '0' || firstGroup < 2 || firstGroup > national.size())
+        return out;
+      const std::size_t codeLength = firstGroup - 1;
       out.row = TodaysAreaCodes::rowOf(digitsValue(std::string_view(national).substr(0, codeLength)));
       if (out.row < 0) return out;
       out.kind = NumberKind::fixedLine;
@@ -202,8 +196,8 @@ ReportedNumber readTodaysNumber(LPCWSTR text) {
       out.localNumber = digitsValue(std::string_view(national).substr(codeLength));
       return out;
     }
-    case PhoneNumberUtil::MOBILE:
-      setTodaysForms(util, number, false, out);
+    case phoneNumberMobile:
+      setTodaysForms(parsed, false, out);
       if (!mobilePrivateKey(ascii(national), out.areaCode, out.localNumber)) return out;
       out.kind = NumberKind::mobile;
       out.network = mobileNetworkOf(national);
@@ -214,6 +208,12 @@ ReportedNumber readTodaysNumber(LPCWSTR text) {
 }
 
 }  // namespace
+
+bool todaysPlanReadable(std::string& why) {
+  if (phoneNumberParser() != nullptr) return true;
+  why = phoneNumberModuleError();
+  return false;
+}
 
 ReportedNumber readReportedNumber(LPCWSTR text, NumberPlan plan) {
   if (plan == NumberPlan::today) return readTodaysNumber(text);
@@ -237,6 +237,21 @@ int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, Su
     default:
       return 0;
   }
+}
+
+std::u16string todaysFormOf(INT areaCode, INT localNumber) {
+  if (areaCode <= 0 || localNumber < 0) return {};
+  const std::string local = std::to_string(localNumber);
+  if (areaCode >= 1000) {
+    const std::u16string text = ascii("0" + std::to_string(areaCode) + local);
+    ReportedNumber read = readTodaysNumber(text.c_str());
+    return read.kind == NumberKind::mobile ? read.shown : std::u16string();
+  }
+  const int today = TodaysAreaCodes::todaysCode(AreaCodeTable::rowOf(areaCode));
+  if (today == 0) return {};
+  const std::u16string text = ascii("+84" + std::to_string(today) + local);
+  ReportedNumber read = readTodaysNumber(text.c_str());
+  return read.kind == NumberKind::fixedLine ? read.shown : std::u16string();
 }
 
 bool mobilePrivateKey(std::u16string_view nationalNumber, INT& areaCode, INT& localNumber) {

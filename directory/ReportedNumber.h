@@ -37,12 +37,19 @@ struct ReportedNumber {
   bool identifiable() const { return row >= 0 || kind == NumberKind::mobile; }
 };
 
-// text may be null. Under today's plan the numbering library is loaded at the first call.
+// text may be null. Under today's plan the numbering library is loaded at the first call;
+// where it cannot be loaded every number is unknown.
 ReportedNumber readReportedNumber(LPCWSTR text, NumberPlan plan);
+// Whether today's plan can read numbers here (its library loads), else false with why.
+bool todaysPlanReadable(std::string& why);
 
 // 1 with record filled, else 0: a fixed line as DirectoryStore::lookup (private entries
 // first, then its area's files); a mobile from the private entries only.
 int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, SubscriberRecord& record);
+
+// A stored number (a directory's area code and local number, or a mobile's private key) in
+// today's form, "(024) 3825 1234"; empty where it has none that is sure (see TodaysAreaCodes).
+std::u16string todaysFormOf(INT areaCode, INT localNumber);
 
 // A mobile's private entry: an area code of four digits or more, which no fixed line has, and a
 // local number, whose decimal forms written one after the other behind a "0" give the

@@ -52,10 +52,14 @@ int rowOf(int todaysCode) {
 }
 
 int todaysCode(int row) {
-  // Đắk Lắk's row answers with Đắk Lắk's own code, not Đắk Nông's.
-  if (row == 20) return 262;
-  auto it = std::find_if(std::begin(codes), std::end(codes), [&](const TodaysCode& c) { return c.row == row; });
-  return it == std::end(codes) ? 0 : it->code;
+  const INT oldCode = AreaCodeTable::code(row);
+  int found = 0;
+  for (const TodaysCode& c : codes) {
+    if (AreaCodeTable::code(c.row) != oldCode) continue;
+    if (found != 0) return 0;
+    found = c.code;
+  }
+  return found;
 }
 
 bool renumberOldMobile(std::string& nationalNumber) {

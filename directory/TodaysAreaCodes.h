@@ -9,7 +9,9 @@ namespace TodaysAreaCodes {
 
 // The row of the area-code table for today's area code (without the trunk 0), or -1.
 int rowOf(int todaysCode);
-// Today's area code of a row, or 0 for Hà Tây, whose numbers changed with its merger.
+// Today's area code of a row's subscribers, or 0 where a row has none that is sure: Hà Tây,
+// whose numbers changed with its merger, and the rows whose files hold two of today's codes
+// (Điện Biên and Lai Châu, Cần Thơ and Hậu Giang, Đắk Lắk with Đắk Nông).
 int todaysCode(int row);
 
 // An eleven-digit mobile number of before 2018, given as its ten-digit national number

@@ -44,7 +44,8 @@ _kestreldir() {
 
   local options
   case $command in
-    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample calls $global" -- "$cur")); return ;;
+    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample calls --plan $global" -- "$cur")); return ;;
+    lookup) options="--plan" ;;
     search) options="--area --row --name --address --fold --page-size --time-budget --resume --all" ;;
     private)
       if [[ -z $sub ]]; then
@@ -52,7 +53,7 @@ _kestreldir() {
         return
       fi
       case $sub in
-        list) options="" ;;
+        list) options="--plan" ;;
         import)
           options="--format --plan --replace --dry-run"
           if [[ $cur != -* ]]; then
@@ -61,7 +62,7 @@ _kestreldir() {
           fi
           ;;
         export) options="--format --plan" ;;
-        *) options="--area" ;;
+        *) options="--area --plan" ;;
       esac
       ;;
     calls)

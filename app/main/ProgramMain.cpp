@@ -9,6 +9,8 @@
 #include "device/entry.h"
 #include "platform/FirstStart.h"
 #include "platform/ProgramHelp.h"
+#include "platform/ProgramSwitches.h"
+#include "settings/NumberPlanSetting.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
 
@@ -32,6 +34,12 @@ constexpr const char* helpNotes =
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
 // --help is answered before the device boots.
 [[maybe_unused]] const bool optionsHelpSet = (platform::setProgramOptionsHelp(programOptionsHelpText), true);
+
+// The desktop window's phone panel offers the numbering plan beside the screen.
+[[maybe_unused]] const bool planSwitchSet = (platform::registerProgramSwitch(
+    {"Today's numbering plan", [] { return readNumberPlanSetting() == NumberPlan::today; },
+     [](bool on) { return writeNumberPlanSetting(on ? NumberPlan::today : NumberPlan::directory) == 1; }}),
+    true);
 
 constexpr int badOptions = 2;
 

@@ -59,7 +59,9 @@ TEST(ReportedNumber, TodaysPlanReadsEveryForm) {
       // Old numbers that no number of today is are still read as the directory reads them.
       {u"0438251234", fixedLine, 0, 4, 38251234, u"(024) 3825 1234", u"+842438251234"},
       {u"+84438251234", fixedLine, 0, 4, 38251234, u"(024) 3825 1234", u"+842438251234"},
-      {u"0711234567", fixedLine, 38, 71, 1234567, u"(0292) 1234 567", u"+842921234567"},
+      {u"0711234567", fixedLine, 38, 71, 1234567, u"", u""},
+      {u"0511381234", fixedLine, 58, 511, 381234, u"", u""},
+      {u"05113812345", fixedLine, 58, 511, 3812345, u"(0236) 3812 345", u"+842363812345"},
       // ... but not where a 2017 code begins the number: short, it is nobody.
       {u"0225312", unknown, none, 0, 0, u"", u""},
       {u"0203812345", unknown, none, 0, 0, u"", u""},
@@ -164,10 +166,10 @@ TEST(ReportedNumber, EveryTodaysCodeHasTheRowOfItsProvince) {
   EXPECT_EQ(TodaysAreaCodes::rowOf(225), 13);
   EXPECT_EQ(TodaysAreaCodes::rowOf(251), 30);
   EXPECT_EQ(TodaysAreaCodes::rowOf(22), -1);
-  EXPECT_EQ(TodaysAreaCodes::todaysCode(15), 0);
-  EXPECT_EQ(TodaysAreaCodes::todaysCode(20), 262);
+  for (int row : {15, 6, 7, 38, 39, 20}) EXPECT_EQ(TodaysAreaCodes::todaysCode(row), 0) << row;
+  EXPECT_EQ(TodaysAreaCodes::todaysCode(13), 225);
   for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
-    if (row != 15) {
+    if (TodaysAreaCodes::todaysCode(row) != 0) {
       EXPECT_EQ(TodaysAreaCodes::rowOf(TodaysAreaCodes::todaysCode(row)), row) << row;
     }
   }
@@ -207,6 +209,16 @@ TEST(ReportedNumber, LookupAsksTheFilesOnlyForFixedLines) {
   ASSERT_EQ(lookupReportedNumber(store, readReportedNumber(u"0838225678", NumberPlan::directory), record), 1);
   EXPECT_EQ(textOf(record.name), u"Tran Thi Ngoc");
   EXPECT_EQ(lookupReportedNumber(store, readReportedNumber(u"0912345678", NumberPlan::directory), record), 0);
+}
+
+TEST(ReportedNumber, StoredNumbersInTodaysForm) {
+  EXPECT_EQ(todaysFormOf(4, 38251234), u"(024) 3825 1234");
+  EXPECT_EQ(todaysFormOf(31, 3123456), u"(0225) 3123 456");
+  EXPECT_EQ(todaysFormOf(9123, 45678), u"091 234 56 78");
+  // Shared files, Hà Tây, numbers that are none of today's, no area at all.
+  for (auto [areaCode, localNumber] : {std::pair{23, 3812345}, {71, 3812345}, {34, 381234}, {4, 123}, {0, 38251234},
+                                      {5, 38251234}, {9999, 999999}})
+    EXPECT_EQ(todaysFormOf(areaCode, localNumber), u"") << areaCode << " " << localNumber;
 }
 
 TEST(NumberPlan, Names) {

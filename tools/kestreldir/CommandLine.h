@@ -38,7 +38,6 @@ struct CommandLine {
   std::int32_t scale = 1;
   bool allowEmpty = false;  // build: an input without subscribers empties the area
   ContactFormat format = ContactFormat::none;
-  NumberPlan plan = NumberPlan::directory;  // --plan today|parts
   bool replace = false;  // private import: numbers already stored are replaced
   bool dryRun = false;   // private import, build: report, write nothing
   bool merge = false;    // build: add and replace by number, keep the rest
@@ -47,6 +46,8 @@ struct CommandLine {
   std::optional<std::string> device;       // calls: the device root (UTF-8 host path)
   std::optional<std::int64_t> sinceUtc;    // calls: from this time on
   std::optional<std::int64_t> beforeUtc;   // calls clear: only calls before this time
+  std::optional<NumberPlan> planGiven;  // --plan
+  NumberPlan plan = NumberPlan::directory;  // --plan, else the environment's, else the directory's
   std::vector<std::string> arguments;  // positional, UTF-8
 };
 
@@ -55,6 +56,12 @@ inline constexpr std::int32_t kLongestTimeBudget = 1000000;
 
 // Parses argv. Returns 1, or 0 with one line in error naming the argument.
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// The environment variable that holds the user's default --plan.
+inline constexpr const char* kPlanVariable = "KESTRELDIR_PLAN";
+// Sets line.plan from --plan, else from the environment's value (null when unset). 1, or 0
+// with one line in error.
+int resolveNumberPlan(CommandLine& line, const char* environmentValue, std::string& error);
 
 // The usage text of the whole tool, or of one command.
 std::string usageText(Command command);

@@ -46,10 +46,30 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
   return 1;
 }
 
+namespace {
+
+// Today's area codes run from 20 to 299 (024, 0215).
+constexpr int kFirstTodaysCode = 20;
+constexpr int kLastTodaysCode = 299;
+
+// A today's area code whose province's files are those of areaCode, or 0. Where two provinces
+// share the old code (023: Điện Biên 0215 and Lai Châu 0213) either reads back to it.
+int todaysCodeOf(INT areaCode) {
+  const int row = AreaCodeTable::rowOf(areaCode);
+  if (row < 0) return 0;
+  if (int unique = TodaysAreaCodes::todaysCode(row)) return unique;
+  for (int code = kFirstTodaysCode; code <= kLastTodaysCode; ++code) {
+    const int r = TodaysAreaCodes::rowOf(code);
+    if (r >= 0 && AreaCodeTable::code(r) == areaCode) return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string fullNumberText(INT areaCode, INT localNumber, NumberPlan plan) {
   // A province keeps its subscribers' local numbers under today's area code; Hà Tây, whose
   // numbers changed with its merger, has none and keeps its old form.
-  const int row = plan == NumberPlan::today ? AreaCodeTable::rowOf(areaCode) : -1;
-  const int today = row >= 0 ? TodaysAreaCodes::todaysCode(row) : 0;
+  const int today = plan == NumberPlan::today ? todaysCodeOf(areaCode) : 0;
   return "0" + std::to_string(today > 0 ? today : areaCode) + std::to_string(localNumber);
 }

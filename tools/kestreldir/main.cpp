@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "AreasCommand.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     writeOut(usageText(line.command));
     return exitSuccess;
   }
+  if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(error + " (see kestreldir --help)");
   // The call log is the device's, beside its data folder: the command finds both itself.
   if (line.command == Command::calls || line.command == Command::callsClear) {
     int status = runCalls(line);
