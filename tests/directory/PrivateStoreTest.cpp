@@ -6,6 +6,7 @@
 
 #include "DataFolder.h"
 #include "directory/DirectoryStore.h"
+#include "directory/PrivateMerge.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/UserMessage.h"
@@ -242,6 +243,52 @@ TEST_F(PrivateStore, DeleteFailingAtEachStepLeavesTheFileWhole) {
     EXPECT_EQ(file(), before) << step;
     ASSERT_LT(step, 1000);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Many entries in one step: kept entries byte for byte (a junk tail and length word stay),
+// replaced ones dropped, the additions after them; at every failing step the store is as it was.
+TEST_F(PrivateStore, MergeKeepsEntriesByteForByteAndFailsWhole) {
+  std::u16string junk = u"S\ts";
+  junk += u'\0';
+  junk += u"junk";
+  const std::string kept = privateEntry(4, 1, junk, 99);
+  const std::string before = kept + privateEntry(4, 2, u"Cũ", u"") + privateEntry(8, 2, u"Khác", u"");
+  const std::vector<SubscriberRecord> additions = {makeRecord(4, 2, u"Mới", u"Phố"), makeRecord(4, 3, u"Ba", u"")};
+  data.write("UserData.dat", before);
+  ASSERT_EQ(mergePrivate(data.folder(), additions, false), 1);
+  EXPECT_EQ(file(), before + privateEntry(4, 2, u"Mới", u"Phố") + privateEntry(4, 3, u"Ba", u""));
+  const std::string replaced = kept + privateEntry(8, 2, u"Khác", u"") + privateEntry(4, 2, u"Mới", u"Phố") +
+                               privateEntry(4, 3, u"Ba", u"");
+  for (int step = 1;; ++step) {
+    data.write("UserData.dat", before);
+    FileFaults::failAt(step);
+    int result = mergePrivate(data.folder(), additions, true);
+    FileFaults::disarm();
+    EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
+    if (result == 1) {
+      EXPECT_EQ(file(), replaced);
+      break;
+    }
+    EXPECT_EQ(file(), before) << step;
+    ASSERT_LT(step, 20);
+  }
+  // Into a missing store; a remnant too short for an entry is left out as readers ignore it.
+  std::filesystem::remove(data.host("UserData.dat"));
+  ASSERT_EQ(mergePrivate(data.folder(), {additions[1]}, false), 1);
+  EXPECT_EQ(file(), privateEntry(4, 3, u"Ba", u""));
+  data.write("UserData.dat", kept + std::string(10, 'x'));
+  ASSERT_EQ(mergePrivate(data.folder(), {additions[1]}, false), 1);
+  EXPECT_EQ(file(), kept + privateEntry(4, 3, u"Ba", u""));
+}
+
+TEST_F(PrivateStore, TextFitsWithinTheEntryOrIsRefused) {
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(150, u'a'), std::u16string(48, u'b'))), 1);
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(150, u'a'), std::u16string(49, u'b'))), 0);
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(199, u'a'), std::u16string(199, u'b'))), 0);
 }
 
 }  // namespace
