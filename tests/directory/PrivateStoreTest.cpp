@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,23 @@ class PrivateStore : public ::testing::Test {
     return DirectoryStore(data.folder(), 0).findPrivate(areaCode, localNumber, found);
   }
   std::string file() const { return data.read("UserData.dat"); }
+  // Runs a rewrite of the store failing at its 1st, 2nd, ... step until it succeeds: each
+  // failed run leaves the store as before and no work file, the first success gives after.
+  void sweepRewrite(const std::string& before, const std::function<int()>& rewrite, const std::string& after) {
+    for (int step = 1;; ++step) {
+      data.write("UserData.dat", before);
+      FileFaults::failAt(step);
+      int result = rewrite();
+      FileFaults::disarm();
+      EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
+      if (result == 1) {
+        EXPECT_EQ(file(), after);
+        return;
+      }
+      EXPECT_EQ(file(), before) << step;
+      ASSERT_LT(step, 1000);
+    }
+  }
 
   DataFolder data;
   SubscriberRecord found{};
@@ -230,24 +248,8 @@ TEST_F(PrivateStore, DeleteFailingAtEachStepLeavesTheFileWhole) {
   std::string before;
   for (int k = 0; k < 250; ++k) before += privateEntry(4, k, u"Người " + std::u16string(1, u'a' + k % 26), u"Nhà");
   std::string after = before.substr(0, 412 * 10) + before.substr(412 * 11);
-  for (int step = 1;; ++step) {
-    data.write("UserData.dat", before);
-    FileFaults::failAt(step);
-    int result = deletePrivate(data.folder(), 4, 10);
-    FileFaults::disarm();
-    EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
-    if (result == 1) {
-      EXPECT_EQ(file(), after);
-      break;
-    }
-    EXPECT_EQ(file(), before) << step;
-    ASSERT_LT(step, 1000);
-  }
+  sweepRewrite(before, [&] { return deletePrivate(data.folder(), 4, 10); }, after);
 }
-
-}  // namespace
-
-namespace {
 
 // Many entries in one step: kept entries byte for byte (a junk tail and length word stay),
 // replaced ones dropped, the additions after them; at every failing step the store is as it was.
@@ -263,19 +265,7 @@ TEST_F(PrivateStore, MergeKeepsEntriesByteForByteAndFailsWhole) {
   EXPECT_EQ(file(), before + privateEntry(4, 2, u"Mới", u"Phố") + privateEntry(4, 3, u"Ba", u""));
   const std::string replaced = kept + privateEntry(8, 2, u"Khác", u"") + privateEntry(4, 2, u"Mới", u"Phố") +
                                privateEntry(4, 3, u"Ba", u"");
-  for (int step = 1;; ++step) {
-    data.write("UserData.dat", before);
-    FileFaults::failAt(step);
-    int result = mergePrivate(data.folder(), additions, true);
-    FileFaults::disarm();
-    EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
-    if (result == 1) {
-      EXPECT_EQ(file(), replaced);
-      break;
-    }
-    EXPECT_EQ(file(), before) << step;
-    ASSERT_LT(step, 20);
-  }
+  sweepRewrite(before, [&] { return mergePrivate(data.folder(), additions, true); }, replaced);
   // Into a missing store; a remnant too short for an entry is left out as readers ignore it.
   std::filesystem::remove(data.host("UserData.dat"));
   ASSERT_EQ(mergePrivate(data.folder(), {additions[1]}, false), 1);
