@@ -232,7 +232,8 @@ int takeProperty(const Property& property, Card& card, std::string& why) {
   } else if (n == "ORG") {
     card.organisation = joined(components(*value), u" ");
   } else if (n == "TEL") {
-    card.contact.phones.push_back({text(*value), types(property)});
+    std::u16string number = text(*value);
+    if (number.find_first_not_of(u" \t") != std::u16string::npos) card.contact.phones.push_back({number, types(property)});
   } else if (n == "ADR" && !card.hasAddress) {
     card.hasAddress = true;
     card.contact.address = joined(components(*value), u", ");
@@ -269,11 +270,11 @@ int readVcards(std::string_view bytes, std::vector<Contact>& contacts, InputProb
     if (logical.empty() || blank(logical)) continue;
     Property property;
     // Continuations: a line that begins with a blank, and after a quoted-printable line that
-    // ends in '=' the next line whatever it holds.
+    // ends in '=' the next line whatever it holds. The parameters are on the first line.
+    const bool qp = parseProperty(logical, first, property) && quotedPrintable(property);
     while (i + 1 < lines.size()) {
       std::string_view next = lines[i + 1].text;
-      bool softBreak = !logical.empty() && logical.back() == '=' && parseProperty(logical, first, property) &&
-                       quotedPrintable(property);
+      bool softBreak = qp && !logical.empty() && logical.back() == '=';
       if (softBreak) {
         logical.pop_back();
         logical += next;
