@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 #include "TestFolder.h"
@@ -83,6 +87,22 @@ TEST_F(CallsCommand, ClearRemovesTheCallsBeforeADateAndTheLogGoesOn) {
   EXPECT_NE(calls({}, true).out.find("removed 3 calls"), std::string::npos);
   EXPECT_TRUE(platform::phone::readCallLogFile(data_.path() / "phone.sqlite3")->empty());
   EXPECT_EQ(calls({}).out, "");
+}
+
+// A program reading the log holds it for a moment; the clear waits for it rather than failing.
+TEST_F(CallsCommand, ClearWaitsForAReaderOfTheLog) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((data_.path() / "phone.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN; SELECT count(*) FROM calls;", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread reader([db] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  Finished cleared = calls({}, true);
+  reader.join();
+  sqlite3_close(db);
+  EXPECT_EQ(cleared.status, 0) << cleared.err;
+  EXPECT_NE(cleared.out.find("removed 4 calls"), std::string::npos) << cleared.out;
 }
 
 TEST(CallsWithoutADevice, NamesTheFolder) {
