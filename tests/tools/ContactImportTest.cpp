@@ -83,6 +83,8 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
        "Bình,Thị,Trần,,04 3825 0005,,\"Ngõ 7, \"\"Nhà vàng\"\"\",binh@example.com\r\n"},
       // A spreadsheet of a locale whose decimal mark is a comma, in Vietnamese headers.
       {"sheet.csv", "Họ tên;Số điện thoại;Địa chỉ\nVũ Hải;0438250006;\"12 Hàng Bạc; tầng 2\"\n"},
+      // Numbers in international forms.
+      {"abroad.csv", "Name,Phone\nKiều,0084 4 3825 0007\nKiều,tel:+84-4-3825-0008;ext=12\n"},
   };
   for (const auto& f : files) {
     Finished r = importFile(f.name, f.csv);
@@ -93,7 +95,9 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
             "04 38250002  Lê Văn Tám  |  5 Phố Huế, Hà Nội\n"
             "08 38120003  Lê Văn Tám  |  5 Phố Huế, Hà Nội\n"
             "04 38250005  Trần Thị Bình  |  Ngõ 7, \"Nhà vàng\"\n"
-            "04 38250006  Vũ Hải  |  12 Hàng Bạc; tầng 2\n");
+            "04 38250006  Vũ Hải  |  12 Hàng Bạc; tầng 2\n"
+            "04 38250007  Kiều  |  \n"
+            "04 38250008  Kiều  |  \n");
 }
 
 TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored) {

@@ -8,18 +8,28 @@ namespace {
 
 constexpr INT kSmallestNumber = 99999;
 
+bool isTelUri(std::u16string_view text) {
+  return text.size() >= 4 && (text[0] | 0x20) == u't' && (text[1] | 0x20) == u'e' && (text[2] | 0x20) == u'l' &&
+         text[3] == u':';
+}
+
 }  // namespace
 
 int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT& localNumber, std::string& why) {
   // Address books write numbers with separators ("04 3825 1234", "(08) 3812-3456"), which the
   // directory's plan reads as the end of the number; its digits are the number. Today's
   // plan reads every such form itself.
+  // A tel: URI's parameters (";ext=12") are no part of the number, and the international
+  // prefix 00 is the "+" the directory's plan reads.
   std::u16string number(text);
   if (plan == NumberPlan::directory) {
+    std::u16string_view rest = text;
+    if (isTelUri(rest)) rest = rest.substr(4, rest.find(u';', 4) - 4);
     std::u16string digits;
-    for (char16_t c : number) {
+    for (char16_t c : rest) {
       if ((c >= u'0' && c <= u'9') || (c == u'+' && digits.empty())) digits.push_back(c);
     }
+    if (digits.rfind(u"00", 0) == 0) digits.replace(0, 2, u"+");
     number = digits;
   }
   const ReportedNumber read = readReportedNumber(number.c_str(), plan);
