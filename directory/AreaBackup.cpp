@@ -1,12 +1,12 @@
 #include "directory/AreaBackup.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
-
-#include <unistd.h>
 
 #include "directory/DataFiles.h"
 #include "platform/FileSystem.h"
@@ -33,7 +33,9 @@ bool keepOne(const std::filesystem::path& file, const std::filesystem::path& bac
 }  // namespace
 
 std::u16string indexBackupPath(LPCWSTR folder, INT areaCode) { return indexFilePath(folder, areaCode) + kBackupSuffix; }
-std::u16string recordBackupPath(LPCWSTR folder, INT areaCode) { return recordFilePath(folder, areaCode) + kBackupSuffix; }
+std::u16string recordBackupPath(LPCWSTR folder, INT areaCode) {
+  return recordFilePath(folder, areaCode) + kBackupSuffix;
+}
 
 int keepAreaBackup(LPCWSTR folder, INT areaCode, std::string& error) {
   if (indexFilePath(folder, areaCode).empty()) {

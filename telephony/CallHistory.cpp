@@ -33,8 +33,9 @@ std::u16string callHistoryLine(const CallLogEntry& entry) {
   // line's first '.' are the national number that the details and the call take.
   const ReportedNumber read = readProgramNumber(entry.pszNumber);
   const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
-  if (entry.pszName) return formatText(ProgramText::callLineWithName, {number, entry.pszName, ProgramText::callKindWord(entry.kind), time.c_str()});
-  return formatText(ProgramText::callLineWithoutName, {number, ProgramText::callKindWord(entry.kind), time.c_str()});
+  const LPCWSTR kind = ProgramText::callKindWord(entry.kind);
+  if (entry.pszName) return formatText(ProgramText::callLineWithName, {number, entry.pszName, kind, time.c_str()});
+  return formatText(ProgramText::callLineWithoutName, {number, kind, time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {

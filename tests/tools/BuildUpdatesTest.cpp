@@ -65,7 +65,8 @@ TEST_F(BuildUpdates, DryRunCountsAndWritesNothing) {
 
 TEST_F(BuildUpdates, MergeReplacesByNumberAndKeepsTheRest) {
   ASSERT_EQ(tool({"build", "--area", "64"}, kFirst).status, 0);
-  Finished merge = tool({"build", "--area", "64", "--merge"}, "3812346\tĐặng Thị Ngọc Lan\t14 Lê Lợi\n3812300\tMới\t\n");
+  Finished merge =
+      tool({"build", "--area", "64", "--merge"}, "3812346\tĐặng Thị Ngọc Lan\t14 Lê Lợi\n3812300\tMới\t\n");
   ASSERT_EQ(merge.status, 0) << merge.err;
   EXPECT_NE(merge.out.find("4 subscribers written to"), std::string::npos) << merge.out;
   EXPECT_EQ(dump(),
@@ -107,7 +108,8 @@ TEST_F(BuildUpdates, CsvWithAHeaderRowBuildsAsTsvDoes) {
   const std::string before = pair();
   Finished broken = tool({"build", "--area", "64", "--format", "csv", "-"}, "Number,Name\n3812345,\"An\n");
   EXPECT_EQ(broken.status, 2);
-  EXPECT_NE(broken.err.find("line 2: the quoted field that opens here has no closing quote"), std::string::npos) << broken.err;
+  EXPECT_NE(broken.err.find("line 2: the quoted field that opens here has no closing quote"), std::string::npos)
+      << broken.err;
   EXPECT_EQ(pair(), before);
 }
 

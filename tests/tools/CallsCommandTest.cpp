@@ -2,13 +2,12 @@
 // clearing it while the device's program may write it.
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "TestFolder.h"
 #include "ToolProcesses.h"
@@ -27,10 +26,9 @@ class CallsCommand : public ::testing::Test {
   void SetUp() override {
     ::setenv("TZ", "ICT-7", 1);
     ASSERT_EQ(p_.run({"build", "--area", "4"}, "38251234\tNguyễn Văn An\t25 Hàng Bài\n").status, 0);
-    for (const CallRecord& r : {CallRecord{kNoon, 1, u"0438251234", std::nullopt},
-                                CallRecord{kNoon + 60, 2, u"0438259999", u"Chị Hà"},
-                                CallRecord{kNoon + 120, 0, u"0912345678", std::nullopt},
-                                CallRecord{kNoon + 180, 7, u"12345", std::nullopt}})
+    for (const CallRecord& r :
+         {CallRecord{kNoon, 1, u"0438251234", std::nullopt}, CallRecord{kNoon + 60, 2, u"0438259999", u"Chị Hà"},
+          CallRecord{kNoon + 120, 0, u"0912345678", std::nullopt}, CallRecord{kNoon + 180, 7, u"12345", std::nullopt}})
       ASSERT_TRUE(platform::phone::appendCall(r));
   }
   // calls (or with clear, calls clear) on the test's device, with args.

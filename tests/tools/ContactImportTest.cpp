@@ -39,14 +39,16 @@ const char kOldPhone[] =
     ", Q. Ho=C3=A0n Ki=E1=BA=BFm;;;;\r\n"
     "END:VCARD\r\n"
     // Windows' Vietnamese code page writes tone marks as combining characters.
-    "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=WINDOWS-1258:Tr\xE2\xCCn Thi\xCCn\r\nTEL;WORK:(08) 3812 3456\r\nEND:VCARD\r\n";
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=WINDOWS-1258:Tr\xE2\xCCn Thi\xCCn\r\nTEL;WORK:(08) 3812 "
+    "3456\r\nEND:VCARD\r\n";
 // An address book's vCard 3.0: folded lines, groups, escaped commas, several types.
 const char kAddressBook[] =
     "BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Address Book//EN\nN:Đặng;Ngọc;Thị;;\n"
     "FN:Đặng Thị\n  Ngọc\nitem1.TEL;type=CELL;type=VOICE;type=pref:+84 24 3999 0001\nitem1.X-ABLabel:_$!<Mobile>!$_\n"
     "ADR;TYPE=HOME:;;12 Lê Lợi\\, P. Bến Nghé;Hồ Chí Minh;;;Việt Nam\nNOTE:a note\\nof two lines\nEND:VCARD\n"
     // vCard 4.0: a tel: URI and a quoted parameter list.
-    "BEGIN:VCARD\nVERSION:4.0\nFN:Công ty Hoà Bình\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:+84-210-381-2345\nEND:VCARD\n";
+    "BEGIN:VCARD\nVERSION:4.0\nFN:Công ty Hoà "
+    "Bình\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:+84-210-381-2345\nEND:VCARD\n";
 
 TEST_F(ContactImport, VcardsAsPhonesAndAddressBooksWriteThem) {
   Finished old = importFile("phone.vcf", kOldPhone);
@@ -75,7 +77,8 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
       {"google.csv",
        "Name,Given Name,Additional Name,Family Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
        "Address 1 - Formatted,Address 1 - Street\r\n"
-       "Lê Văn Tám,Tám,Văn,Lê,Work,04 3825 0001 ::: 04 3825 0002,Home,(08) 3812 0003,\"5 Phố Huế\r\nHà Nội\",5 Phố Huế\r\n"
+       "Lê Văn Tám,Tám,Văn,Lê,Work,04 3825 0001 ::: 04 3825 0002,Home,(08) 3812 0003,\"5 Phố Huế\r\nHà Nội\",5 Phố "
+       "Huế\r\n"
        ",Hoa,,Phạm,Home,0283 812 0004,,,,\r\n"},
       // A mail program's export: no full name, street in its own column, quotes in a field.
       {"outlook.csv",
@@ -103,15 +106,16 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
 TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored) {
   ASSERT_EQ(tool({"private", "add", "0438250000", "Đã có", ""}).status, 0);
   const std::string longName(199, 'a'), longAddress(199, 'b');
+  // Each row with what becomes of it.
   const std::string csv = "Name,Phone,Address\n"
-                          "Đã có,0438250000,\n"                           // stored already
-                          "Mới,0438250001,\n"                             // stored
-                          "Mới lại,04 3825 0001,\n"                       // the same number again
-                          "Dài," "0438250002," + longName.substr(0, 1) + "\n"  // fits
-                          + longName + ",0438250003," + longAddress + "\n"    // 398 units
-                          "Chữ 中,0438250004,\n"                          // no TCVN3 byte
-                          "Ít,04 1234,\n"                                 // below 99999
-                          "Không số,,\n";                                 // no number
+                          "Đã có,0438250000,\n"         // stored already
+                          "Mới,0438250001,\n"           // stored
+                          "Mới lại,04 3825 0001,\n"     // the same number again
+                          "Dài,0438250002,a\n" +       // fits
+                          longName + ",0438250003," + longAddress + "\n" +  // 398 units
+                          "Chữ 中,0438250004,\n"        // no TCVN3 byte
+                          "Ít,04 1234,\n"               // below 99999
+                          "Không số,,\n";               // no number
   data_.write("in.csv", csv);
   const std::string before = data_.read("UserData.dat");
   Finished dry = tool({"private", "import", "--dry-run", (data_.path() / "in.csv").string()});
@@ -123,11 +127,10 @@ TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored)
   EXPECT_EQ(r.out.substr(0, r.out.rfind("added")), dry.out.substr(0, dry.out.rfind("would add")));
   for (const char* reason :
        {"line 2: Đã có: 0438250000: already a private subscriber, skipped (--replace replaces it)",
-        "line 4: Mới lại: 04 3825 0001: the same number as line 3, skipped",
-        "line 6: aaaaaaaaaa", "name and address take 398 characters together, more than 198; not stored",
+        "line 4: Mới lại: 04 3825 0001: the same number as line 3, skipped", "line 6: aaaaaaaaaa",
+        "name and address take 398 characters together, more than 198; not stored",
         "line 7: Chữ 中: the character '中' (U+4E2D) has no TCVN3 byte; not stored",
-        "line 8: Ít: 04 1234: the local number 1234 is below 99999",
-        "line 9: Không số: no phone number, not stored",
+        "line 8: Ít: 04 1234: the local number 1234 is below 99999", "line 9: Không số: no phone number, not stored",
         "added 2 private subscribers, replaced 0; skipped 2; not stored: 1 number, 3 contacts (of 8 contacts"}) {
     EXPECT_NE(r.out.find(reason), std::string::npos) << reason << "\n" << r.out;
   }
@@ -147,18 +150,25 @@ TEST_F(ContactImport, FilesThatCannotBeReadAreRefusedWithTheirLineAndNothingIsWr
     std::string bytes;
     const char* error;
   } cases[] = {
-      {"quote.csv", "Name,Phone\n\"An,0438250001\nB,0438250002\n", "line 2: the quoted field that opens here has no closing quote"},
+      {"quote.csv", "Name,Phone\n\"An,0438250001\nB,0438250002\n",
+       "line 2: the quoted field that opens here has no closing quote"},
       {"inner.csv", "Name,Phone\nA \"B\" C,0438250001\n", "line 2: a quote inside a field"},
       {"after.csv", "Name,Phone\n\"A\"B,0438250001\n", "line 2: text after the closing quote"},
       {"huge.csv", hugeLine, "line 2: longer than 1048576 bytes"},
       {"latin.csv", "Name,Phone\nNguy\xEAn,0438250001\n", "line 2: not valid UTF-8"},
       {"noheader.csv", "0438250001,An\n", "line 1: the header row names no phone column"},
-      {"noend.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:An\nTEL:0438250001\n", "line 1: the vCard that begins here has no END:VCARD"},
-      {"nested.vcf", "BEGIN:VCARD\nFN:A\nBEGIN:VCARD\nEND:VCARD\n", "line 3: BEGIN:VCARD before the END:VCARD of the card of line 1"},
+      {"noend.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:An\nTEL:0438250001\n",
+       "line 1: the vCard that begins here has no END:VCARD"},
+      {"nested.vcf", "BEGIN:VCARD\nFN:A\nBEGIN:VCARD\nEND:VCARD\n",
+       "line 3: BEGIN:VCARD before the END:VCARD of the card of line 1"},
       {"bytes.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Nguy\xEAn\nEND:VCARD\n", "line 3: FN: not valid UTF-8"},
       {"charset.vcf", "BEGIN:VCARD\nFN;CHARSET=NO-SUCH-SET:A\nEND:VCARD\n", "line 2: FN: unknown CHARSET NO-SUCH-SET"},
       {"outside.vcf", "FN:A\n", "line 1: outside a vCard"},
-      {"utf16.tsv", std::string("0\0" "4\0", 4), "line 1: holds a zero byte"},
+      {"utf16.tsv",
+       std::string("0\0"
+                   "4\0",
+                   4),
+       "line 1: holds a zero byte"},
       {"fields.tsv", "0438250001\tAn\n", "line 1: expected three fields"},
       {"overflow.json", "[{\"number\": \"0438250001\", \"x\": 1E999}]", "cannot be read (number overflow"},
       {"broken.json", "[{\"number\": \"0438250001\",\n \"name\": }]", "line 2: not JSON"},
@@ -174,20 +184,28 @@ TEST_F(ContactImport, FilesThatCannotBeReadAreRefusedWithTheirLineAndNothingIsWr
 
 TEST_F(ContactImport, ByteOrderMarkAndMixedLineEndsReadAsPlainLines) {
   ASSERT_EQ(importFile("bom.csv", "\xEF\xBB\xBFName,Phone\r\nAn,0438250001\nBình,0438250002\r\n").status, 0);
-  ASSERT_EQ(importFile("mixed.vcf", "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:Chi\nTEL:0438250003\r\nEND:VCARD\n").status, 0);
+  ASSERT_EQ(importFile("mixed.vcf",
+                       "\xEF\xBB\xBF"
+                       "BEGIN:VCARD\r\nFN:Chi\nTEL:0438250003\r\nEND:VCARD\n")
+                .status,
+            0);
   EXPECT_EQ(listed(), "04 38250001  An  |  \n04 38250002  Bình  |  \n04 38250003  Chi  |  \n");
 }
 
 TEST(ContactRoundTrip, EveryExportReadsBackToTheSameStore) {
   // Under the directory's plan fixed lines only; under today's a mobile too.
-  const std::string fixed = "Name,Phone,Address\n"
-                            "\"Nguyễn Văn An, con\",0438251234,\"25 Hàng Bài; Q. Hoàn Kiếm, \"\"số lẻ\"\"\"\n"
-                            "Trần\\Bình,0233812345,\n"
-                            "Lê,0838123456,Chỉ có địa chỉ dài " + std::string(150, 'x') + "\n";
-  const std::string today = "Name,Phone,Address\n"
-                            "\"Nguyễn Văn An, con\",024 3825 1234,\"25 Hàng Bài; Q. Hoàn Kiếm, \"\"số lẻ\"\"\"\n"
-                            "Trần\\Bình,0215 3812 345,\n"
-                            ",0912 345 678,Chỉ có địa chỉ dài " + std::string(150, 'x') + "\n";
+  const std::string fixed =
+      "Name,Phone,Address\n"
+      "\"Nguyễn Văn An, con\",0438251234,\"25 Hàng Bài; Q. Hoàn Kiếm, \"\"số lẻ\"\"\"\n"
+      "Trần\\Bình,0233812345,\n"
+      "Lê,0838123456,Chỉ có địa chỉ dài " +
+      std::string(150, 'x') + "\n";
+  const std::string today =
+      "Name,Phone,Address\n"
+      "\"Nguyễn Văn An, con\",024 3825 1234,\"25 Hàng Bài; Q. Hoàn Kiếm, \"\"số lẻ\"\"\"\n"
+      "Trần\\Bình,0215 3812 345,\n"
+      ",0912 345 678,Chỉ có địa chỉ dài " +
+      std::string(150, 'x') + "\n";
   for (const auto& [plan, csv] : {std::pair{"parts", fixed}, std::pair{"today", today}}) {
     TestFolder data;
     Processes p(data);

@@ -123,7 +123,8 @@ struct BuildCounts {
 };
 
 bool endsWithCsv(const std::string& name) {
-  return name.size() >= 4 && (name.compare(name.size() - 4, 4, ".csv") == 0 || name.compare(name.size() - 4, 4, ".CSV") == 0);
+  return name.size() >= 4 &&
+         (name.compare(name.size() - 4, 4, ".csv") == 0 || name.compare(name.size() - 4, 4, ".CSV") == 0);
 }
 
 // A number the input gives a second time, as the writer names it (also in a dry run, which
@@ -166,7 +167,9 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
-    auto field = [&](int k) { return k >= 0 && static_cast<std::size_t>(k) < record.fields.size() ? record.fields[k] : std::string(); };
+    auto field = [&](int k) {
+      return k >= 0 && static_cast<std::size_t>(k) < record.fields.size() ? record.fields[k] : std::string();
+    };
     std::int32_t local = 0;
     std::string why;
     if (!parseNumberField(field(number), areaCode, local, why)) {
@@ -291,14 +294,16 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
                        " stays as it is (give --allow-empty to empty it)");
   const std::size_t written = writer.count();
-  std::string what = line.merge ? entriesText(given) + " of the input (" + std::to_string(given - counts.replaced) +
-                                      " new, " + std::to_string(counts.replaced) + " replacing entries of the same number), " +
-                                      entriesText(counts.kept) + " kept: "
-                                : std::string();
+  std::string what;
+  if (line.merge)
+    what = entriesText(given) + " of the input (" + std::to_string(given - counts.replaced) + " new, " +
+           std::to_string(counts.replaced) + " replacing entries of the same number), " + entriesText(counts.kept) +
+           " kept: ";
+  const std::string replaced = entriesText(static_cast<std::size_t>(counts.before));
   if (line.dryRun) {
     // The writer's work files go with it; the area's files stay untouched.
-    writeOut("area " + areaCodeText(areaCode) + ": " + what + "would replace " + entriesText(static_cast<std::size_t>(counts.before)) +
-             " by " + std::to_string(written) + " (nothing written)\n");
+    writeOut("area " + areaCodeText(areaCode) + ": " + what + "would replace " + replaced + " by " +
+             std::to_string(written) + " (nothing written)\n");
     return exitSuccess;
   }
   if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(error + "; the area stays as it is");
@@ -311,8 +316,9 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   std::string backup = counts.before > 0 ? "; the replaced pair is kept as " +
                                  folder.displayName(indexBackupPath(folder.engineFolder(), areaCode)) + " and .vns.bak"
                            : std::string();
-  writeOut("area " + areaCodeText(areaCode) + ": " + what + (written == 1 ? "1 subscriber" : std::to_string(written) + " subscribers") +
-           " written to " + folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns, replacing " +
-           entriesText(static_cast<std::size_t>(counts.before)) + backup + "\n");
+  writeOut("area " + areaCodeText(areaCode) + ": " + what +
+           (written == 1 ? "1 subscriber" : std::to_string(written) + " subscribers") + " written to " +
+           folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns, replacing " + replaced +
+           backup + "\n");
   return exitSuccess;
 }

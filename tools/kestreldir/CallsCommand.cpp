@@ -70,9 +70,11 @@ CallView view(const CallRecord& call, const DataFolder* folder) {
   v.startLocal = isoLocal(call.startUtc, tm);
   v.startUtc = isoUtc(call.startUtc);
   if (!call.number || call.number->size() < kListedNumber) return v;
-  const std::u16string time = formatText(ProgramText::callTimeFormat, {tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_mday, tm.tm_mon + 1});
+  const std::u16string time =
+      formatText(ProgramText::callTimeFormat, {tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_mday, tm.tm_mon + 1});
   const WCHAR* kind = ProgramText::callKindWord(call.kind);
-  v.historyLine = call.name ? formatText(ProgramText::callLineWithName, {call.number->c_str(), call.name->c_str(), kind, time.c_str()})
+  v.historyLine = call.name ? formatText(ProgramText::callLineWithName,
+                                         {call.number->c_str(), call.name->c_str(), kind, time.c_str()})
                             : formatText(ProgramText::callLineWithoutName, {call.number->c_str(), kind, time.c_str()});
   std::u16string digits;
   for (char16_t c : v.historyLine.substr(0, v.historyLine.find(u'.'))) {
@@ -91,8 +93,9 @@ CallView view(const CallRecord& call, const DataFolder* folder) {
     DirectoryStore store(folder->engineFolder(), 0);
     found = store.lookup(areaCode, localNumber, record) == 1;
   }
-  v.subscriber = found ? formatText(ProgramText::subscriberFound, {record.name, record.address, AreaCodeTable::name(row)})
-                       : formatText(ProgramText::subscriberNotFound, {localNumber, AreaCodeTable::name(row)});
+  v.subscriber = found
+                     ? formatText(ProgramText::subscriberFound, {record.name, record.address, AreaCodeTable::name(row)})
+                     : formatText(ProgramText::subscriberNotFound, {localNumber, AreaCodeTable::name(row)});
   return v;
 }
 
@@ -103,15 +106,17 @@ std::string optionalJson(const std::optional<std::u16string>& text) {
 std::string callJson(const CallRecord& call, const CallView& v) {
   return "{\"startLocal\": \"" + v.startLocal + "\", \"startUtc\": \"" + v.startUtc +
          "\", \"kind\": " + std::to_string(call.kind) + ", \"number\": " + optionalJson(call.number) +
-         ", \"name\": " + optionalJson(call.name) + ", \"historyLine\": " +
-         (v.historyLine.empty() ? std::string("null") : platform::jsonString(v.historyLine)) +
-         ", \"subscriber\": " + (v.historyLine.empty() ? std::string("null") : platform::jsonString(v.subscriber)) + "}";
+         ", \"name\": " + optionalJson(call.name) +
+         ", \"historyLine\": " + (v.historyLine.empty() ? std::string("null") : platform::jsonString(v.historyLine)) +
+         ", \"subscriber\": " + (v.historyLine.empty() ? std::string("null") : platform::jsonString(v.subscriber)) +
+         "}";
 }
 
 std::string callCsv(const CallRecord& call, const CallView& v) {
   return v.startLocal + "," + v.startUtc + "," + std::to_string(call.kind) + "," +
-         csvField(plainText(call.number.value_or(u""), u' ')) + "," + csvField(plainText(call.name.value_or(u""), u' ')) +
-         "," + csvField(plainText(v.historyLine, u' ')) + "," + csvField(platform::toUtf8(v.subscriber)) + "\r\n";
+         csvField(plainText(call.number.value_or(u""), u' ')) + "," +
+         csvField(plainText(call.name.value_or(u""), u' ')) + "," + csvField(plainText(v.historyLine, u' ')) + "," +
+         csvField(platform::toUtf8(v.subscriber)) + "\r\n";
 }
 
 std::string callText(const CallRecord& call, const CallView& v) {
@@ -140,7 +145,8 @@ int runCalls(const CommandLine& line) {
   if (line.command == Command::callsClear) {
     std::optional<std::int64_t> removed = platform::phone::clearCallLogFile(file, line.beforeUtc);
     if (!removed) return reportError(file.string() + ": the call log cannot be written");
-    writeOut("removed " + std::to_string(*removed) + (*removed == 1 ? " call" : " calls") + " from " + file.string() + "\n");
+    writeOut("removed " + std::to_string(*removed) + (*removed == 1 ? " call" : " calls") + " from " + file.string() +
+             "\n");
     return exitSuccess;
   }
 
@@ -154,7 +160,9 @@ int runCalls(const CommandLine& line) {
   const bool withData = folder.open(dataPath, false, error) == 1;
   if (!withData && line.dataFolder) return reportError(error);
 
-  std::string out = line.json ? "[" : line.csv ? "start_local,start_utc,kind,number,name,history_line,subscriber\r\n" : "";
+  std::string out = line.json  ? "["
+                    : line.csv ? "start_local,start_utc,kind,number,name,history_line,subscriber\r\n"
+                               : "";
   bool first = true;
   for (const CallRecord& call : *calls) {
     if (line.sinceUtc && call.startUtc < *line.sinceUtc) continue;

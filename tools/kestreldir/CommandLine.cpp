@@ -320,7 +320,8 @@ class Parser {
       return 1;
     }
     if (line_.command == Command::none) {
-      error_ = pendingPrivate_ ? "private: name a subcommand (list, add, delete, import or export)" : "no command given";
+      error_ = pendingPrivate_ ? "private: name a subcommand (list, add, delete, import or export)"
+                               : "no command given";
       return 0;
     }
     return checkCommand();
@@ -573,7 +574,8 @@ class Parser {
     if (line_.sinceUtc && !allowed("--since", {Command::calls})) return 0;
     if (line_.beforeUtc && !allowed("--before", {Command::callsClear})) return 0;
     if (line_.format != ContactFormat::none) {
-      if (!allowed("--format", {Command::privateImport, Command::privateExport, Command::build, Command::dump})) return 0;
+      if (!allowed("--format", {Command::privateImport, Command::privateExport, Command::build, Command::dump}))
+        return 0;
       bool tabular = line_.format == ContactFormat::tsv || line_.format == ContactFormat::csv;
       bool dumpable = line_.format == ContactFormat::tsv || line_.format == ContactFormat::json;
       if ((c == Command::build && !tabular) || (c == Command::dump && !dumpable)) {

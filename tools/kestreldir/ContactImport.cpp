@@ -1,5 +1,7 @@
 #include "ContactImport.h"
 
+#include <unicode/utf16.h>
+
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -7,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unicode/utf16.h>
 
 #include "CommandLine.h"
 #include "Contact.h"
@@ -117,8 +117,8 @@ std::string textProblem(const std::u16string& name, const std::u16string& addres
     }
   }
   if (name.size() + address.size() > kLongestText)
-    return "name and address take " + std::to_string(name.size() + address.size()) + " characters together, more than " +
-           std::to_string(kLongestText);
+    return "name and address take " + std::to_string(name.size() + address.size()) +
+           " characters together, more than " + std::to_string(kLongestText);
   return {};
 }
 
@@ -132,7 +132,8 @@ std::string placeOf(ContactFormat format, const Contact& c) {
   return (format == ContactFormat::json ? "object " : "line ") + std::to_string(c.line);
 }
 
-void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan, const std::set<std::pair<INT, INT>>& stored, bool replace,
+void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan,
+                 const std::set<std::pair<INT, INT>>& stored, bool replace,
                  std::map<std::pair<INT, INT>, std::string>& planned, Plan& plan) {
   const std::string place = placeOf(format, c);
   std::u16string name = Tcvn3Encoder::composed(oneLine(c.name, u" "));
@@ -195,7 +196,8 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   const ContactFormat format = detectFormat(line, source, bytes);
   std::vector<Contact> contacts;
   // A vCard of 2.1 may name another CHARSET for its values; the reader checks each line.
-  if (!checkInputLines(bytes, format != ContactFormat::vcard, problem) || !readContacts(format, bytes, contacts, problem))
+  if (!checkInputLines(bytes, format != ContactFormat::vcard, problem) ||
+      !readContacts(format, bytes, contacts, problem))
     return reportError(problem.text(inputName) + "; nothing imported");
 
   // The check against the store and the write are one step for every other writer.
@@ -226,8 +228,8 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   std::string summary = std::string(line.dryRun ? "would add " : "added ") +
                         countText(plan.added, "private subscriber", "private subscribers") + ", " +
                         (line.dryRun ? "would replace " : "replaced ") + std::to_string(plan.replaced) + "; skipped " +
-                        std::to_string(plan.skipped) + "; not stored: " +
-                        countText(plan.refusedNumbers, "number", "numbers") + ", " +
+                        std::to_string(plan.skipped) +
+                        "; not stored: " + countText(plan.refusedNumbers, "number", "numbers") + ", " +
                         countText(plan.refusedContacts, "contact", "contacts") + " (of " +
                         countText(contacts.size(), "contact", "contacts") + " in " + inputName + ")\n";
   writeOut(summary);

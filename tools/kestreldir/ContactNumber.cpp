@@ -43,8 +43,10 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
     return 0;
   }
   if (read.row < 0) {
-    bool mobile = plan == NumberPlan::directory && readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind == NumberKind::mobile;
-    why = mobile ? "a mobile number, which the directory's plan does not know (--plan today stores it)" : "no known area code";
+    bool mobile = plan == NumberPlan::directory &&
+                  readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind == NumberKind::mobile;
+    why = mobile ? "a mobile number, which the directory's plan does not know (--plan today stores it)"
+                 : "no known area code";
     return 0;
   }
   if (read.localNumber < kSmallestNumber) {

@@ -41,7 +41,8 @@ void append(std::u16string& out, const std::u16string& part, std::u16string_view
 
 ContactColumn contactColumn(std::string_view header) {
   const std::string h = folded(header);
-  if (has(h, "e-mail") || has(h, "email") || has(h, "web") || has(h, "phonetic") || has(h, "yomi")) return ContactColumn::other;
+  if (has(h, "e-mail") || has(h, "email") || has(h, "web") || has(h, "phonetic") || has(h, "yomi"))
+    return ContactColumn::other;
   if (h == "name" || h == "full name" || h == "display name" || h == "contact name" || h == "tên" || h == "họ tên" ||
       h == "họ và tên" || h == "tên thuê bao")
     return ContactColumn::name;

@@ -42,7 +42,9 @@ int readCsvRecords(std::string_view bytes, char delimiter, std::vector<CsvRecord
       } else {
         while (i < bytes.size() && bytes[i] != delimiter && bytes[i] != '\n') {
           if (bytes[i] == '"')
-            return refuse(line, "a quote inside a field that does not begin with one (quote the field and write the quote twice)");
+            return refuse(
+                line,
+                "a quote inside a field that does not begin with one (quote the field and write the quote twice)");
           field.push_back(bytes[i++]);
         }
         if (!field.empty() && field.back() == '\r' && (i >= bytes.size() || bytes[i] == '\n')) field.pop_back();
@@ -71,7 +73,8 @@ char csvDelimiter(std::string_view bytes) {
 }
 
 std::string csvField(std::string_view text) {
-  if (text.find_first_of(",;\"\r\n") == std::string_view::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+  if (text.find_first_of(",;\"\r\n") == std::string_view::npos &&
+      (text.empty() || (text.front() != ' ' && text.back() != ' ')))
     return std::string(text);
   std::string out = "\"";
   for (char c : text) {

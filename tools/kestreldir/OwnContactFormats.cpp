@@ -1,8 +1,7 @@
 #include "OwnContactFormats.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/Utf.h"
 
@@ -31,7 +30,8 @@ namespace {
 
 std::uint64_t lineAt(std::string_view bytes, std::size_t position) {
   position = std::min(position, bytes.size());
-  return 1 + static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+  return 1 + static_cast<std::uint64_t>(
+                 std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 std::string sampleAreasText() {
   std::string out;
-  for (const SampleArea& area : SampleDirectory::areas()) out += (out.empty() ? "" : ", ") + areaCodeText(area.areaCode);
+  for (const SampleArea& area : SampleDirectory::areas())
+    out += (out.empty() ? "" : ", ") + areaCodeText(area.areaCode);
   return out;
 }
 

@@ -233,7 +233,8 @@ int takeProperty(const Property& property, Card& card, std::string& why) {
     card.organisation = joined(components(*value), u" ");
   } else if (n == "TEL") {
     std::u16string number = text(*value);
-    if (number.find_first_not_of(u" \t") != std::u16string::npos) card.contact.phones.push_back({number, types(property)});
+    if (number.find_first_not_of(u" \t") != std::u16string::npos)
+      card.contact.phones.push_back({number, types(property)});
   } else if (n == "ADR" && !card.hasAddress) {
     card.hasAddress = true;
     card.contact.address = joined(components(*value), u", ");
@@ -286,11 +287,14 @@ int readVcards(std::string_view bytes, std::vector<Contact>& contacts, InputProb
       ++i;
     }
     if (!parseProperty(logical, first, property)) {
-      return refuse(first, card ? "no ':' between a property's name and its value" : "not a vCard line (BEGIN:VCARD expected)");
+      return refuse(
+          first, card ? "no ':' between a property's name and its value" : "not a vCard line (BEGIN:VCARD expected)");
     }
     std::string value = upper(property.value);
     if (property.name == "BEGIN" && value == "VCARD") {
-      if (card) return refuse(first, "BEGIN:VCARD before the END:VCARD of the card of line " + std::to_string(card->contact.line));
+      if (card)
+        return refuse(first,
+                      "BEGIN:VCARD before the END:VCARD of the card of line " + std::to_string(card->contact.line));
       card.emplace();
       card->contact.line = first;
       continue;

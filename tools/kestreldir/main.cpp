@@ -59,6 +59,13 @@ bool createsFolder(Command c) {
   return c == Command::sample || c == Command::build || c == Command::privateAdd || c == Command::privateImport;
 }
 
+// Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
+int delivered(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return reportError(std::string("standard output: write error: ") + std::strerror(errno));
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,15 +84,8 @@ int main(int argc, char** argv) {
   }
   if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(error + " (see kestreldir --help)");
   // The call log is the device's, beside its data folder: the command finds both itself.
-  if (line.command == Command::calls || line.command == Command::callsClear) {
-    int status = runCalls(line);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(std::string("standard output: write error: ") + std::strerror(errno));
-    return status;
-  }
+  if (line.command == Command::calls || line.command == Command::callsClear) return delivered(runCalls(line));
   DataFolder folder;
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
-  int status = dispatch(line, folder);
-  // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(std::string("standard output: write error: ") + std::strerror(errno));
-  return status;
+  return delivered(dispatch(line, folder));
 }
