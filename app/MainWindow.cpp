@@ -87,11 +87,14 @@ void showFromSecondStart(HWND window) {
 }
 
 void callTypedNumber(HWND window) {
+  // Under today's numbering plan a number it reads is dialled as typed; anything else as always.
   if (readNumberPlanSetting() == NumberPlan::today) {
     WCHAR todays[todaysTypedNumberCapacity] = {};
     readTypedNumber(window, todays);
-    placeTypedCall(todays, 1);
-    return;
+    if (dialableAsTyped(todays)) {
+      placeCallAsTyped(todays, 1);
+      return;
+    }
   }
   WCHAR typed[typedNumberCapacity] = {};
   GetDlgItemText(window, numberEdit, typed, typedNumberCapacity);

@@ -46,7 +46,7 @@ _kestreldir() {
   case $command in
     "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample calls --plan $global" -- "$cur")); return ;;
     lookup) options="--plan" ;;
-    search) options="--area --row --name --address --fold --page-size --time-budget --resume --all" ;;
+    search) options="--area --row --name --address --fold --page-size --time-budget --resume --all --plan" ;;
     private)
       if [[ -z $sub ]]; then
         COMPREPLY=($(compgen -W "list add delete import export" -- "$cur"))

@@ -37,10 +37,13 @@ int placeCall(const WCHAR* number, int promptFirst) {
   return dial(number, promptFirst);
 }
 
-int placeTypedCall(const WCHAR* typed, int promptFirst) {
-  if (readReportedNumber(typed, NumberPlan::today).e164.empty()) return refuseNumber();
-  return dial(typed, promptFirst);
+bool dialableAsTyped(const WCHAR* typed) {
+  if (!typed || (typed[0] >= u'1' && typed[0] <= u'9')) return false;
+  const ReportedNumber read = readReportedNumber(typed, NumberPlan::today);
+  return read.identifiable() || !read.e164.empty();
 }
+
+int placeCallAsTyped(const WCHAR* number, int promptFirst) { return dial(number, promptFirst); }
 
 int extractCallNumber(const WCHAR* text, WCHAR* digits, std::size_t capacity) {
   if (!digits || capacity == 0) return 0;

@@ -32,10 +32,12 @@ TEST(Install, LaysTheProgramsManualsAndCompletionUnderDestdirAndTheManifestTakes
 #endif
   for (const std::string& file : expected) EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   EXPECT_EQ(output(quoted((root / "bin/kestreldir").string()) + " --version"), "kestreldir " KCB_VERSION "\n");
-  // The installed tool reads today's numbers through the module laid beside it.
-  EXPECT_NE(output(quoted((root / "bin/kestreldir").string()) + " --data " + quoted(stage.path().string()) +
-                   " --plan today --json lookup 0912345678").find("\"e164\": \"+84912345678\""),
-            std::string::npos);
+  // The installed tool reads today's numbers through the module laid beside it, not the one
+  // of the build tree (the loader names each library it starts).
+  const std::string todays = output("LD_DEBUG=libs " + quoted((root / "bin/kestreldir").string()) + " --data " +
+                                    quoted(stage.path().string()) + " --plan today --json lookup 0912345678 2>&1");
+  EXPECT_NE(todays.find("\"e164\": \"+84912345678\""), std::string::npos) << todays;
+  EXPECT_NE(todays.find("calling init: " + (root / "bin/../" KCB_PHONE_NUMBER_MODULE).string()), std::string::npos);
 
   // Every file laid is in the manifest (named without DESTDIR, as make uninstall takes it), and
   // removing what it lists leaves no file behind.

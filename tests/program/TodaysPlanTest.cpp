@@ -95,7 +95,15 @@ TEST_F(ProgramProcess, TodaysPlanTypedLookupMobilesAndCalls) {
   ASSERT_EQ(mobile.dumps.size(), 1u) << mobile.err;
   EXPECT_EQ(controlText(popupOf(mobile.dumps[0]), 1011), "Tên thuê bao: Chị Mai \r\nĐịa chỉ thuê bao: Phố Ngắn-di động");
 
-  // Gọi dials what was typed; the call history lists it in today's form with its entry.
+  // Gọi dials a number of today as it was typed; one typed without its 0 gets it as always.
+  for (auto [typed, dialled] : {std::pair{"0230381234", "0230381234"}, {"438251234", "0438251234"},
+                                {"sip:+842438251234@pbx", "sip:+842438251234@pbx"}}) {
+    const ProgramRun r = run(std::string("tray 5000\ntype 1012 ") + typed + "\ntap 1016\nanswer OK\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 1u) << typed << r.err;
+    ASSERT_EQ(r.dumps[0]["phone"]["dialled"].size(), 1u) << typed;
+    EXPECT_EQ(r.dumps[0]["phone"]["dialled"][0].string, dialled);
+  }
+  // The call history lists a call in today's form with its entry.
   const ProgramRun call = run("tray 5000\ntype 1012 +84 24 3825 1234\ntap 1016\nanswer OK\nhangup\ntap 1055\ndump\n");
   ASSERT_EQ(call.dumps.size(), 1u) << call.err;
   const Json& dialled = call.dumps[0]["phone"]["dialled"];

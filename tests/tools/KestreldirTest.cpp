@@ -645,6 +645,10 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
   EXPECT_EQ(lines[0], "+842438251234: Nguyễn Văn An");
   for (int k : {3, 4, 5, 6, 7}) EXPECT_NE(lines[k].find("not found"), std::string::npos) << lines[k];
   EXPECT_EQ(lines[8], "tel:+84-24-3825-1234;phone-context=vn: Nguyễn Văn An");
+  // The search is the same; its lines add today's form.
+  EXPECT_EQ(run({"--plan", "today", "search", "--area", "4", "Văn An"}).out,
+            "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm  |  (024) 3825 1234\n"
+            "-- 1 result; end of the directory\n");
 
   // A today's number is stored under the directory's area code; a mobile as a mobile.
   ASSERT_EQ(run({"--plan", "today", "private", "add", "+84 24 3825 0000", "Chị Mai", "Tràng Tiền"}).status, 0);

@@ -60,10 +60,11 @@ constexpr std::string_view kToolUsage =
     "Options:\n"
     "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
     "  --json       machine-readable output\n"
-    "  --plan PLAN  how lookup and private read numbers: parts (the default), the directory's\n"
-    "               own plan, or today, today's plan (2017 area codes such as 024 and 0225,\n"
-    "               +84, 0084, tel: and sip: forms, separators, mobile numbers); the default\n"
-    "               is taken from KESTRELDIR_PLAN when it is set\n"
+    "  --plan PLAN  how lookup and private read numbers, and search and private list show\n"
+    "               them: parts (the default), the directory's own plan, or today, today's\n"
+    "               plan (2017 area codes such as 024 and 0225, +84, 0084, tel: and sip:\n"
+    "               forms, separators, mobile numbers); the default is taken from\n"
+    "               KESTRELDIR_PLAN when it is set\n"
     "  -h, --help   this text, or a command's own with COMMAND --help\n"
     "  --version    the tool's version\n"
     "\n"
@@ -93,8 +94,8 @@ constexpr std::string_view kLookupUsage =
     "2 when an area's directory files are missing (named on stderr once per area).\n";
 
 constexpr std::string_view kSearchUsage =
-    "Usage: kestreldir [--data DIR] [--json] search (--area CODE | --area all | --row ROW) [--name]\n"
-    "                  [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
+    "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] search (--area CODE | --area all |\n"
+    "                  --row ROW) [--name] [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
     "                  [--resume INDEX | --resume AREA:INDEX] [--all] KEYWORD\n"
     "\n"
     "One page of subscribers of an area whose name (--name, the default) or address (--address)\n"
@@ -111,6 +112,7 @@ constexpr std::string_view kSearchUsage =
     "  --all                every page until the directory is exhausted, each subscriber once:\n"
     "                       the private matches are printed with the first page only, and the\n"
     "                       text ends with one line of the total\n"
+    "  --plan today         each number also in its form of today, (024) 3825 1234\n"
     "Each page ends with the entry at which the next one starts (-1: none).\n";
 
 constexpr std::string_view kAreasUsage =
@@ -588,7 +590,7 @@ class Parser {
       error_ = "calls: give either --json or --csv";
       return 0;
     }
-    if (line_.planGiven && !allowed("--plan", {Command::lookup, Command::privateList,
+    if (line_.planGiven && !allowed("--plan", {Command::lookup, Command::search, Command::privateList,
                                                Command::privateAdd, Command::privateDelete,
                                                Command::privateImport, Command::privateExport}))
       return 0;
