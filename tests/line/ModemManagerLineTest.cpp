@@ -99,6 +99,23 @@ TEST_F(ModemLine, TheModemsCallsWhenTheLineComes) {
   EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
 }
 
+// Numbers as the modem gives them reach the numbering plan as given: with today's plan on, a
+// ring from the international form shows its subscriber.
+TEST_F(ModemLine, TodaysFormOfANumberShowsItsSubscriberWithTodaysPlan) {
+  startModem();
+  startProgram("modemmanager", "none", {"--plan", "today"});
+  program->send("wait-line ready");
+  ring("+84 24 3825 1234");
+  program->send("wait-call offering");
+  program->send("key RETURN");
+  const Json ringing = dump();
+  EXPECT_EQ(ringing["phone"]["number"].string, "+84 24 3825 1234") << programErrors();
+  ASSERT_FALSE(popupOf(ringing).isNull()) << programErrors();
+  EXPECT_EQ(controlText(popupOf(ringing), 1001), "Thông tin thuê bao (024) 3825 1234");
+  EXPECT_EQ(controlText(popupOf(ringing), 1011),
+            "Tên thuê bao: Nguyễn Văn An \r\nĐịa chỉ thuê bao: 25 Hàng Bài, P. Hàng Bài, Q. Hoàn Kiếm-Thành phố Hà Nội");
+}
+
 TEST_F(ModemLine, AnsweredCallsEndOnEitherSideAndAreLoggedAsIncoming) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   struct Case {

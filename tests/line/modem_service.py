@@ -179,8 +179,8 @@ def number_of(word):
 def command(words):
     global modem
     what = words[0]
-    if what == "ring":  # ring NUMBER|-: an incoming call, "-" withheld
-        say("call " + modem.add(dbus.Int32(1), dbus.Int32(3), number_of(words[1])).path)
+    if what == "ring":  # ring NUMBER|-: an incoming call, "-" withheld; NUMBER the rest of the line
+        say("call " + modem.add(dbus.Int32(1), dbus.Int32(3), number_of(" ".join(words[1:]))).path)
     elif what == "waiting":  # a second incoming call while one is up
         say("call " + modem.add(dbus.Int32(1), dbus.Int32(6), number_of(words[1])).path)
     elif what == "ring-malformed":  # every property of the wrong type; then a proper state change
