@@ -193,6 +193,32 @@ TEST_F(ModemLine, AWithheldOrMissedCallAndNumbersThatReadBadly) {
   EXPECT_EQ(lines[0].rfind(hugeNumber + ". gọi nhỡ lúc ", 0), 0u) << lines[0];
 }
 
+// Many modems announce the ring first and the caller ID a moment later.
+TEST_F(ModemLine, ACallerIdAfterTheRingReplacesTheEmptyNumber) {
+  ASSERT_NO_FATAL_FAILURE(startOnTheModem());
+  const std::string call = ring("-");
+  program->send("wait-call offering");
+  EXPECT_EQ(dump()["phone"]["number"].string, "");
+  modem->send("number " + call + " " + ngocNumber);
+  ASSERT_TRUE(modem->waitFor("number"));
+  // Nothing the script can wait for changes: ask until the number is there, for a while.
+  Json known = dump();
+  for (int i = 0; i < 200 && known["phone"]["number"].string != ngocNumber; ++i) {
+    program->send("sleep 10");
+    known = dump();
+  }
+  EXPECT_EQ(known["phone"]["number"].string, ngocNumber) << programErrors();
+  program->send("key RETURN");
+  known = dump();
+  ASSERT_FALSE(popupOf(known).isNull());
+  EXPECT_EQ(controlText(popupOf(known), 1011), ngocInPopup);
+  program->send("hangup");
+  ASSERT_TRUE(modem->waitFor("hangup " + call));
+  const std::vector<std::string> lines = historyLines(historyAfterTheCall());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
+}
+
 TEST_F(ModemLine, CallPlacesARealCallOnTheModem) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   program->send("tray 5000");
@@ -266,6 +292,7 @@ TEST_F(ModemLine, AModemGoingAwayMidCallEndsItAndTheLineWaitsForTheNextModem) {
   program->send("answer");
   ASSERT_TRUE(modem->waitFor("accept " + call));
   program->send("wait-call connected");
+  ASSERT_EQ(dump()["phone"]["state"].string, "connected");
   modem->send("remove-modem");
   ASSERT_TRUE(modem->waitFor("removed"));
   program->send("wait-call idle");

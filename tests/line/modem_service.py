@@ -197,6 +197,11 @@ def command(words):
     elif what == "state":  # state PATH|last NEW: the network moves the call on
         call_of(words[1]).set_state(int(words[2]))
         say("state")
+    elif what == "number":  # number PATH|last NUMBER: the caller ID comes after the ring
+        call = call_of(words[1])
+        call.props[CALL_IFACE]["Number"] = dbus.String(words[2])
+        call.PropertiesChanged(CALL_IFACE, {"Number": dbus.String(words[2])}, [])
+        say("number")
     elif what == "end":  # the other side hangs up: terminated, then deleted
         call = call_of(words[1])
         call.set_state(7)

@@ -249,6 +249,11 @@ struct ModemManagerLine::Bus {
       message >> call;
       if (member == "CallAdded") callAdded(call);
       if (member == "CallDeleted") line.calls.removed(call);
+    } else if (interface == propertiesInterface && member == "PropertiesChanged" && line.calls.has(path)) {
+      std::string changedInterface;
+      Properties changed;
+      message >> changedInterface >> changed;
+      if (changedInterface == callInterface && changed.contains("Number")) line.calls.numberChanged(path, numberOf(changed));
     } else if (interface == callInterface && member == "StateChanged" && line.calls.has(path)) {
       std::int32_t previous = 0, next = 0;
       std::uint32_t reason = 0;
