@@ -291,6 +291,9 @@ std::string ModemManagerLine::start() {
   auto next = std::make_unique<Bus>(*this);
   try {
     next->connection = sdbus::createSystemBusConnection();
+    // The matches below wait for the bus's answer; a bus that does not answer fails the line
+    // within this, not the library's 25 s.
+    next->connection->setMethodCallTimeout(queryTimeoutUs);
     next->ownerSignals = next->connection->addMatch(
         "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
         "arg0='org.freedesktop.ModemManager1'",
