@@ -80,11 +80,13 @@ void ModemLineFixture::stopModem() {
   modem.reset();
 }
 
-void ModemLineFixture::startProgram(const std::string& line, const std::string& view) {
-  program = std::make_unique<ChildProcess>(
-      std::vector<std::string>{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", view, "--line", line,
-                               "--script", "-"},
-      std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + address}, dir / "program.err");
+void ModemLineFixture::startProgram(const std::string& line, const std::string& view,
+                                    const std::vector<std::string>& options) {
+  std::vector<std::string> argv{KCB_PROGRAM, "--device", (dir / "device").string(), "--view", view, "--line", line,
+                                "--script", "-"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  program = std::make_unique<ChildProcess>(argv, std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + address},
+                                           dir / "program.err");
 }
 
 Json ModemLineFixture::dump() {

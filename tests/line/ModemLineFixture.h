@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "platform/DeviceFixture.h"
@@ -27,7 +28,8 @@ class ModemLineFixture : public ::testing::Test {
   void startModem(bool withModem = true);
   void stopModem();
   // The program on the test's device, on the modem line (or the given --line value).
-  void startProgram(const std::string& line = "modemmanager", const std::string& view = "none");
+  void startProgram(const std::string& line = "modemmanager", const std::string& view = "none",
+                    const std::vector<std::string>& options = {});
   // The program's state after the script lines before it have run.
   Json dump();
   // What the program wrote on standard error so far.

@@ -99,6 +99,23 @@ TEST_F(ModemLine, TheModemsCallsWhenTheLineComes) {
   EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
 }
 
+// Numbers as the modem gives them reach the numbering plan as given: with today's plan on, a
+// ring from the international form shows its subscriber.
+TEST_F(ModemLine, TodaysFormOfANumberShowsItsSubscriberWithTodaysPlan) {
+  startModem();
+  startProgram("modemmanager", "none", {"--plan", "today"});
+  program->send("wait-line ready");
+  ring("+84 24 3825 1234");
+  program->send("wait-call offering");
+  program->send("key RETURN");
+  const Json ringing = dump();
+  EXPECT_EQ(ringing["phone"]["number"].string, "+84 24 3825 1234") << programErrors();
+  ASSERT_FALSE(popupOf(ringing).isNull()) << programErrors();
+  EXPECT_EQ(controlText(popupOf(ringing), 1001), "Thông tin thuê bao (024) 3825 1234");
+  EXPECT_EQ(controlText(popupOf(ringing), 1011),
+            "Tên thuê bao: Nguyễn Văn An \r\nĐịa chỉ thuê bao: 25 Hàng Bài, P. Hàng Bài, Q. Hoàn Kiếm-Thành phố Hà Nội");
+}
+
 TEST_F(ModemLine, AnsweredCallsEndOnEitherSideAndAreLoggedAsIncoming) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   struct Case {
@@ -176,6 +193,32 @@ TEST_F(ModemLine, AWithheldOrMissedCallAndNumbersThatReadBadly) {
   EXPECT_EQ(lines[0].rfind(hugeNumber + ". gọi nhỡ lúc ", 0), 0u) << lines[0];
 }
 
+// Many modems announce the ring first and the caller ID a moment later.
+TEST_F(ModemLine, ACallerIdAfterTheRingReplacesTheEmptyNumber) {
+  ASSERT_NO_FATAL_FAILURE(startOnTheModem());
+  const std::string call = ring("-");
+  program->send("wait-call offering");
+  EXPECT_EQ(dump()["phone"]["number"].string, "");
+  modem->send("number " + call + " " + ngocNumber);
+  ASSERT_TRUE(modem->waitFor("number"));
+  // Nothing the script can wait for changes: ask until the number is there, for a while.
+  Json known = dump();
+  for (int i = 0; i < 200 && known["phone"]["number"].string != ngocNumber; ++i) {
+    program->send("sleep 10");
+    known = dump();
+  }
+  EXPECT_EQ(known["phone"]["number"].string, ngocNumber) << programErrors();
+  program->send("key RETURN");
+  known = dump();
+  ASSERT_FALSE(popupOf(known).isNull());
+  EXPECT_EQ(controlText(popupOf(known), 1011), ngocInPopup);
+  program->send("hangup");
+  ASSERT_TRUE(modem->waitFor("hangup " + call));
+  const std::vector<std::string> lines = historyLines(historyAfterTheCall());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
+}
+
 TEST_F(ModemLine, CallPlacesARealCallOnTheModem) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   program->send("tray 5000");
@@ -249,6 +292,7 @@ TEST_F(ModemLine, AModemGoingAwayMidCallEndsItAndTheLineWaitsForTheNextModem) {
   program->send("answer");
   ASSERT_TRUE(modem->waitFor("accept " + call));
   program->send("wait-call connected");
+  ASSERT_EQ(dump()["phone"]["state"].string, "connected");
   modem->send("remove-modem");
   ASSERT_TRUE(modem->waitFor("removed"));
   program->send("wait-call idle");

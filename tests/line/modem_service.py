@@ -179,8 +179,8 @@ def number_of(word):
 def command(words):
     global modem
     what = words[0]
-    if what == "ring":  # ring NUMBER|-: an incoming call, "-" withheld
-        say("call " + modem.add(dbus.Int32(1), dbus.Int32(3), number_of(words[1])).path)
+    if what == "ring":  # ring NUMBER|-: an incoming call, "-" withheld; NUMBER the rest of the line
+        say("call " + modem.add(dbus.Int32(1), dbus.Int32(3), number_of(" ".join(words[1:]))).path)
     elif what == "waiting":  # a second incoming call while one is up
         say("call " + modem.add(dbus.Int32(1), dbus.Int32(6), number_of(words[1])).path)
     elif what == "ring-malformed":  # every property of the wrong type; then a proper state change
@@ -197,6 +197,11 @@ def command(words):
     elif what == "state":  # state PATH|last NEW: the network moves the call on
         call_of(words[1]).set_state(int(words[2]))
         say("state")
+    elif what == "number":  # number PATH|last NUMBER: the caller ID comes after the ring
+        call = call_of(words[1])
+        call.props[CALL_IFACE]["Number"] = dbus.String(words[2])
+        call.PropertiesChanged(CALL_IFACE, {"Number": dbus.String(words[2])}, [])
+        say("number")
     elif what == "end":  # the other side hangs up: terminated, then deleted
         call = call_of(words[1])
         call.set_state(7)

@@ -42,6 +42,9 @@ class LineBackend : public EventSource {
 // already up, there is none). Only one call is up on the device at a time.
 std::string reportIncoming(std::u16string_view callerNumber, std::u16string_view callerName = {});
 std::string reportOutgoing(std::u16string_view calledNumber);
+// The caller's number of the incoming call up, learnt after the call was reported (a modem
+// that announces the ring before the caller ID): a caller-ID report again, with the number.
+std::string reportCallerId(std::u16string_view callerNumber);
 std::string reportConnected();
 std::string reportEnded();  // disconnected, then idle; the call goes to the call log
 

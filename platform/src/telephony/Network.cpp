@@ -101,6 +101,17 @@ std::string reportIncoming(std::u16string_view callerNumber, std::u16string_view
 
 std::string reportOutgoing(std::u16string_view calledNumber) { return startCall(calledNumber, {}, false); }
 
+std::string reportCallerId(std::u16string_view callerNumber) {
+  SimulatedCall& call = state().current;
+  if (call.state == CallState::idle) return "no call is up";
+  if (!call.incoming) return "the call up is an outgoing one";
+  call.number = callerNumber;
+  state().lastNumber = call.number;
+  if (auto info = state().calls.find(call.handle); info != state().calls.end()) info->second.callerId = call.number;
+  queueCallEvent(LINE_CALLINFO, LINECALLINFOSTATE_CALLERID);
+  return {};
+}
+
 std::string reportConnected() {
   SimulatedCall& call = state().current;
   if (call.state == CallState::idle) return "no call is up";

@@ -74,7 +74,8 @@ bool waitWords(std::string_view arguments, std::string_view& word, int& ms) {
 std::string waitCallCommand(std::string_view arguments) {
   std::string_view name;
   int ms = 0;
-  if (!waitWords(arguments, name, ms)) return "usage: wait-call idle|offering|dialing|connected [MS]";
+  constexpr const char* usage = "usage: wait-call idle|offering|dialing|connected [MS]";
+  if (!waitWords(arguments, name, ms)) return usage;
   for (telephony::CallState wanted : {telephony::CallState::idle, telephony::CallState::offering,
                                       telephony::CallState::dialing, telephony::CallState::connected}) {
     if (name != telephony::callStateName(wanted)) continue;
@@ -84,7 +85,7 @@ std::string waitCallCommand(std::string_view arguments) {
     });
     return {};
   }
-  return "usage: wait-call idle|offering|dialing|connected [MS]";
+  return usage;
 }
 
 // "wait-line STATE [MS]": the next line runs once the line is in that state.

@@ -51,6 +51,13 @@ void ModemCalls::stateChanged(const std::string& path, int state) {
   settle();
 }
 
+void ModemCalls::numberChanged(const std::string& path, std::u16string number) {
+  auto call = calls.find(path);
+  if (call == calls.end() || call->second.number == number) return;
+  call->second.number = std::move(number);
+  if (path == shown && incoming(call->second.direction, call->second.state)) reportCallerId(call->second.number);
+}
+
 void ModemCalls::removed(const std::string& path) {
   auto call = calls.find(path);
   if (call == calls.end()) return;

@@ -35,6 +35,8 @@ class ModemCalls {
   // is not logged again.
   void described(const std::string& path, int direction, int state, std::u16string number, bool listed = false);
   void stateChanged(const std::string& path, int state);
+  // The modem learnt the number after it announced the call (the caller ID after the ring).
+  void numberChanged(const std::string& path, std::u16string number);
   // CallDeleted. A call deleted before its properties were read is logged when they come.
   void removed(const std::string& path);
   // The modem or its service went away: every call ends.

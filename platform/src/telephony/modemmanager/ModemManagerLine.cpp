@@ -249,6 +249,11 @@ struct ModemManagerLine::Bus {
       message >> call;
       if (member == "CallAdded") callAdded(call);
       if (member == "CallDeleted") line.calls.removed(call);
+    } else if (interface == propertiesInterface && member == "PropertiesChanged" && line.calls.has(path)) {
+      std::string changedInterface;
+      Properties changed;
+      message >> changedInterface >> changed;
+      if (changedInterface == callInterface && changed.contains("Number")) line.calls.numberChanged(path, numberOf(changed));
     } else if (interface == callInterface && member == "StateChanged" && line.calls.has(path)) {
       std::int32_t previous = 0, next = 0;
       std::uint32_t reason = 0;
@@ -286,6 +291,9 @@ std::string ModemManagerLine::start() {
   auto next = std::make_unique<Bus>(*this);
   try {
     next->connection = sdbus::createSystemBusConnection();
+    // The matches below wait for the bus's answer; a bus that does not answer fails the line
+    // within this, not the library's 25 s.
+    next->connection->setMethodCallTimeout(queryTimeoutUs);
     next->ownerSignals = next->connection->addMatch(
         "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
         "arg0='org.freedesktop.ModemManager1'",
