@@ -32,6 +32,10 @@ struct FilePair {
 // when either is missing or cannot be read (errno says why: ENOENT when missing).
 int openPair(const FilePair& pair, device::FileStream& first, device::FileStream& second);
 
+// Whether first and second, opened from the pair's names, are one replacement's pair: both
+// still in place around a moment with no replacement under way. openPair's check.
+bool openedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second);
+
 // For a writer holding its lock, before it writes anything: finishes a replacement that was
 // cut short when its journal says the new files are whole, undoes it otherwise, and removes
 // the work files (.new, .old) left behind. False when the folder cannot be put in order.

@@ -42,6 +42,22 @@ bool stillNamed(const device::FileStream& file, const std::u16string& path) {
   return named && sameFile(opened, *named);
 }
 
+// Both files still the ones opened, before and after a moment without a journal: every
+// name change of a replacement or of its undo happens while its journal is there, so the
+// names held the opened pair together at that moment. The first file alone would not do:
+// an undo puts the same old first file back after a reader paired it with the new second.
+bool namedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second,
+                   const files::ResolvedPath& journal) {
+  auto bothNamed = [&] { return stillNamed(first, pair.first) && stillNamed(second, pair.second); };
+  struct stat now {};
+  return bothNamed() && (journal.state == files::PathState::refused || ::stat(journal.host.c_str(), &now) != 0) &&
+         bothNamed();
+}
+
+// The journal is ours and always spelled as here, so it is looked for as spelled: a reader
+// pays no search of the folder for its absence.
+files::ResolvedPath journalOf(const FilePair& pair) { return files::resolveDevicePath(pair.journal, false); }
+
 std::int64_t sizeOf(const std::u16string& path) {
   std::optional<struct stat> st = statOf(path);
   return st ? static_cast<std::int64_t>(st->st_size) : -1;
@@ -116,10 +132,12 @@ bool removeSecondNames(const FilePair& pair) {
 
 }  // namespace
 
+bool openedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second) {
+  return namedTogether(pair, first, second, journalOf(pair));
+}
+
 int openPair(const FilePair& pair, device::FileStream& first, device::FileStream& second) {
-  // The journal is ours and always spelled as here, so it is looked for as spelled: a
-  // reader pays no search of the folder for its absence.
-  files::ResolvedPath journal = files::resolveDevicePath(pair.journal, false);
+  files::ResolvedPath journal = journalOf(pair);
   const bool journalNamed = journal.state != files::PathState::refused;
   int error = ENOENT;
   for (int attempt = 0; attempt < readerAttempts; ++attempt) {
@@ -127,11 +145,8 @@ int openPair(const FilePair& pair, device::FileStream& first, device::FileStream
     if (first) second = device::openFile(pair.second.c_str(), u"rb");
     error = errno;
     struct stat now {};
-    // No journal after both opens, and the first file still the one opened: no replacement
-    // put a file in place between the two opens (one that did would have renamed the first
-    // file after the second, or still have its journal).
     if (!journalNamed || ::stat(journal.host.c_str(), &now) != 0) {
-      if (!first || stillNamed(first, pair.first)) break;
+      if (!first || (second ? namedTogether(pair, first, second, journal) : stillNamed(first, pair.first))) break;
     } else {
       // A replacement under way or cut short: the old pair under its second names, which
       // stay while the journal stays the same file.
