@@ -21,6 +21,9 @@ using namespace PrivateSubscriberControl;
 
 constexpr LPCWSTR alreadyStored = u"Số máy đã có phải xóa trước";
 constexpr LPCWSTR updated = u"Cập nhật thành công";
+// Another writer (another process, kestreldir) kept the store's lock for longer than the
+// lock waits.
+constexpr LPCWSTR storeBusy = u"Dữ liệu đang được ghi, hãy thử lại sau";
 
 // The number field is read as at most 11 units; a number needs 6 of them and a value of at
 // least 99999.
@@ -81,6 +84,10 @@ void add(HWND dialog) {
     // The check and the append are one step for every other writer of the store (another
     // process, kestreldir), so that a number is never stored twice.
     PrivateStoreLock lock(settings.Path);
+    if (!lock.held()) {
+      tell(dialog, storeBusy);
+      return;
+    }
     if (privateExists(settings.Path, localNumber, areaCode) == 1) {
       added = -1;
     } else {
@@ -102,7 +109,14 @@ void remove(HWND dialog) {
   const INT areaCode = selectedAreaCode(dialog);
   WCHAR number[numberCapacity] = {};
   GetDlgItemText(dialog, numberEdit, number, numberCapacity);
-  deletePrivate(settings.Path, areaCode, decimalValue(number));
+  {
+    PrivateStoreLock lock(settings.Path);
+    if (!lock.held()) {
+      tell(dialog, storeBusy);
+      return;
+    }
+    deletePrivate(settings.Path, areaCode, decimalValue(number));
+  }
   showCount(dialog);
 }
 

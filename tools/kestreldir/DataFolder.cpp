@@ -78,7 +78,7 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
 LPCWSTR DataFolder::engineFolder() const { return kRootFolder; }
 
 std::string DataFolder::displayName(const std::u16string& enginePath) const {
-  if (auto host = platform::resolvePath(enginePath)) return host->string();
+  if (auto host = platform::namedHostPath(enginePath)) return host->string();
   return platform::toUtf8(enginePath);
 }
 

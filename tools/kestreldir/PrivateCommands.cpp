@@ -43,7 +43,7 @@ std::string storeFailure(const DataFolder& folder, const char* what) {
 
 int lockFailure(const DataFolder& folder, const PrivateStoreLock& lock) {
   return reportError(folder.displayName(dataLockPath(folder.engineFolder())) +
-                     ": cannot take the writers' lock: " + std::strerror(lock.error()));
+                     ": cannot take the writers' lock: " + lock.reason());
 }
 
 std::string notDigits(std::string_view text) {
