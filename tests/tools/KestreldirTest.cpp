@@ -348,6 +348,11 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
     EXPECT_EQ(lookup.status, 2) << number;
     EXPECT_NE(lookup.err.find(records + ": entry "), std::string::npos) << lookup.err;
   }
+  // A list names the damage as one lookup does, once for the file.
+  ToolRun batch = run({"lookup", "-"}, "0401\n0402\n0401\n");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, "kestreldir: " + records + ": entry 0 (local number 1) points to 5 bytes at 240, which the file "
+                       "does not hold whole\n");
   // The search skips them and names them.
   ToolRun search = run({"search", "--area", "4", "--all", "a"});
   EXPECT_EQ(search.status, 2);

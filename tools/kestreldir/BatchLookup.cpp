@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct RunAnswers {
   std::string out;
   bool allFound = true;
   std::set<INT> areasNotFound;
+  // Each area whose index answered a number with a damaged entry, with the first such number.
+  std::map<INT, INT> damaged;
 };
 
 void answer(HeldDirectory& held, bool json, const std::vector<std::string>& lines, std::size_t from, std::size_t to,
@@ -57,6 +60,7 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
     if (!o.found) {
       answers.allFound = false;
       if (o.row >= 0) answers.areasNotFound.insert(o.areaCode);
+      if (o.row >= 0 && held.damaged(o.areaCode, o.localNumber)) answers.damaged.try_emplace(o.areaCode, o.localNumber);
     }
     if (json) {
       appendLookupJson(answers.out, o);
@@ -97,12 +101,14 @@ class BatchRun {
       writeOut(r.out);
       allFound_ = allFound_ && r.allFound;
       areasNotFound_.insert(r.areasNotFound.begin(), r.areasNotFound.end());
+      damaged_.insert(r.damaged.begin(), r.damaged.end());
     }
     lines_.clear();
   }
 
   bool allFound() const { return allFound_; }
   const std::set<INT>& areasNotFound() const { return areasNotFound_; }
+  const std::map<INT, INT>& damaged() const { return damaged_; }
 
  private:
   bool json_;
@@ -110,6 +116,7 @@ class BatchRun {
   std::vector<std::string> lines_;
   bool allFound_ = true;
   std::set<INT> areasNotFound_;
+  std::map<INT, INT> damaged_;
 };
 
 }  // namespace
@@ -142,6 +149,11 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
+  }
+  // As one lookup names a damaged entry, once for each damaged file.
+  for (const auto& [areaCode, localNumber] : run.damaged()) {
+    std::string damaged = folder.damagedEntry(areaCode, localNumber);
+    if (!damaged.empty()) status = reportError(damaged);
   }
   return status;
 }
