@@ -1,7 +1,7 @@
 #include "app/EntryPoint.h"
 
 #include "app/MainWindow.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winbase.h"
 #include "device/winuser.h"
 #include "directory/UserMessage.h"

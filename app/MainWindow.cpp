@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/LayoutTemplates.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/LayoutTemplates.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "app/SecondaryDialogs.h"
 #include "app/TrayIcon.h"
 #include "device/aygshell.h"

@@ -1,6 +1,6 @@
 #include "app/SecondaryDialogs.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/AreaCodeDialog.h"

@@ -1,6 +1,6 @@
 #include "app/TrayIcon.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
 

@@ -17,7 +17,7 @@
 
 #include "BenchDirectory.h"
 #include "ProgramDevice.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "platform/EventSource.h"
 #include "platform/Input.h"

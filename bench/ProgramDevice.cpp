@@ -6,7 +6,7 @@
 #include "BenchDirectory.h"
 #include "app/EntryPoint.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "dialogs/ProvinceData.h"
 #include "directory/AreaCodeTable.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/LayoutTemplates.h"
+#include "dialogbase/LayoutTemplates.h"
 #include "device/winuser.h"
 #include "dialogs/SearchResultTexts.h"
 #include "directory/DirectoryStore.h"

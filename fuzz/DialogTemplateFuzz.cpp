@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "app/DialogTemplateReader.h"
+#include "dialogbase/DialogTemplateReader.h"
 #include "platform/DialogTemplate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

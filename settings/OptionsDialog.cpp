@@ -1,6 +1,6 @@
 #include "settings/OptionsDialog.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "resources/OptionsResources.h"
 #include "resources/ResourceIds.h"

@@ -1,6 +1,6 @@
 #include "settings/SecondaryDialog.h"
 
-#include "app/LayoutTemplates.h"
+#include "dialogbase/LayoutTemplates.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
 #include "platform/Resources.h"

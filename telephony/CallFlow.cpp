@@ -1,6 +1,6 @@
 #include "telephony/CallFlow.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "directory/NumberParser.h"
 #include "directory/SubscriberRecord.h"

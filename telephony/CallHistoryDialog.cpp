@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "resources/CallHistoryResources.h"
 #include "resources/ResourceIds.h"

@@ -1,6 +1,6 @@
 #include "telephony/Calls.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/phone.h"
 #include "device/winuser.h"
 #include "resources/ProgramTexts.h"

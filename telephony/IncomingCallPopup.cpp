@@ -1,6 +1,6 @@
 #include "telephony/IncomingCallPopup.h"
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/SubscriberRecord.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "platform/CoreFixture.h"
 #include "platform/Input.h"

@@ -10,7 +10,7 @@
 #include "ProgramProcess.h"
 #include "app/EntryPoint.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "platform/DeviceFixture.h"
 #include "platform/Script.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TelephonyDevice.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "platform/Input.h"
 #include "platform/Model.h"

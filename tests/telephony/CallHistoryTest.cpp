@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TelephonyDevice.h"
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/phone.h"
 #include "device/winuser.h"
 #include "platform/Input.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 #include "device/winbase.h"
 #include "device/winuser.h"
 #include "directory/PrivateStore.h"

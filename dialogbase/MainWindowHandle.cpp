@@ -1,4 +1,4 @@
-#include "app/MainWindowHandle.h"
+#include "dialogbase/MainWindowHandle.h"
 
 #include "device/winuser.h"
 

@@ -1,4 +1,4 @@
-#include "app/DialogLayout.h"
+#include "dialogbase/DialogLayout.h"
 
 #include "device/wingdi.h"
 #include "device/winuser.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Moves a live dialog's controls to the places its portrait or landscape template gives.
 
-#include "app/DialogTemplateReader.h"
+#include "dialogbase/DialogTemplateReader.h"
 #include "device/types.h"
 
 // Places every item of template templateId (a dialog resource of instance) on the live

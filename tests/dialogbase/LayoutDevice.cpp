@@ -1,6 +1,6 @@
 #include "LayoutDevice.h"
 
-#include "app/LayoutTemplates.h"
+#include "dialogbase/LayoutTemplates.h"
 #include "device/winuser.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "app/DialogLayout.h"
+#include "dialogbase/DialogLayout.h"
 
 #include <gtest/gtest.h>
 
 #include "LayoutDevice.h"
-#include "app/LayoutTemplates.h"
+#include "dialogbase/LayoutTemplates.h"
 #include "device/winuser.h"
 #include "platform/Input.h"
 

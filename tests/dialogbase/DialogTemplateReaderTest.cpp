@@ -1,4 +1,4 @@
-#include "app/DialogTemplateReader.h"
+#include "dialogbase/DialogTemplateReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/DialogTemplateReader.h"
+#include "dialogbase/DialogTemplateReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "app/LayoutTemplates.h"
+#include "dialogbase/LayoutTemplates.h"
 
-#include "app/DialogLayout.h"
+#include "dialogbase/DialogLayout.h"
 #include "device/winuser.h"
 
 namespace {
