@@ -23,6 +23,7 @@ struct HeldSlot {
   std::int64_t slot;
   int fd;
   int depth;
+  pid_t process;  // a child forked meanwhile holds nothing
 };
 
 // Each slot has a descriptor of its own: the lock belongs to the open file, so closing it
@@ -31,7 +32,7 @@ thread_local std::vector<HeldSlot> heldSlots;
 
 HeldSlot* find(const std::string& host, std::int64_t slot) {
   for (HeldSlot& held : heldSlots) {
-    if (held.host == host && held.slot == slot) return &held;
+    if (held.host == host && held.slot == slot && held.process == ::getpid()) return &held;
   }
   return nullptr;
 }
@@ -158,7 +159,7 @@ FileLock::FileLock(LPCWSTR path, std::int64_t slot) {
     ::close(fd);
     return;
   }
-  heldSlots.push_back({host_, slot, fd, 1});
+  heldSlots.push_back({host_, slot, fd, 1, ::getpid()});
   held_ = true;
 }
 
