@@ -8,7 +8,7 @@
 
 namespace platform {
 
-enum class FileOperation { open, write, flush, sync, rename, remove, link };
+enum class FileOperation { open, write, flush, sync, rename, remove, link, lock };
 
 class FileFaults {
  public:

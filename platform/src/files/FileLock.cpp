@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileFaults.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -150,6 +151,11 @@ FileLock::FileLock(LPCWSTR path, std::int64_t slot) {
   if (HeldSlot* held = find(host_, slot_)) {
     ++held->depth;
     held_ = true;
+    return;
+  }
+  // Taking a lock is a step of its own, at which another writer may come first.
+  if (FileFaults::shouldFail(FileOperation::lock)) {
+    error_ = errno;
     return;
   }
   int fd = openLockFile(*host, error_, owner_);
