@@ -392,6 +392,35 @@ TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
   EXPECT_NE(json.out.find("\"C\xC2\x9B\u202E\u2066\u2028\u2029\""), std::string::npos) << json.out;
 }
 
+TEST_F(Kestreldir, PrivateAddRefusesControlsAndLineBreaksOfEveryKind) {
+  for (const char* text : {"A\tB", "A\nB", "A\x7F", "A\xC2\x85" "B", "A\xC2\x9B" "2J", "A\xC2\x80", "A\xE2\x80\xA8" "B",
+                           "A\xE2\x80\xA9" "B"}) {
+    ToolRun add = run({"private", "add", "--area", "4", "38250001", text, ""});
+    EXPECT_EQ(add.status, 2) << text;
+    EXPECT_EQ(add.err, "kestreldir: private add: name and address may not hold tabs, line breaks or control characters\n");
+    add = run({"private", "add", "--area", "4", "38250001", "A", text});
+    EXPECT_EQ(add.status, 2) << text;
+  }
+  EXPECT_FALSE(folder_.exists("UserData.dat"));
+}
+
+// A lone surrogate has no UTF-8 form: JSON escapes it, as JSON allows, rather than put a
+// replacement character in its place.
+TEST_F(Kestreldir, JsonEscapesLoneSurrogates) {
+  std::u16string text = u"A\xD800" u"B\tC\xDC01\xD83D\xDE00";
+  std::string entry("\x04\0\0\0\x40\x42\x0F\0\x04\0\0\0", 12);
+  for (char16_t c : text) entry += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  entry.resize(412, '\0');
+  folder_.write("UserData.dat", entry);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--json", "private", "list"}, {"--json", "lookup", "041000000"}}) {
+    ToolRun json = run(args);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"name\": \"A\\ud800B\", \"address\": \"C\\udc01\xF0\x9F\x98\x80\""), std::string::npos)
+        << json.out;
+  }
+}
+
 TEST_F(Kestreldir, ArgumentsThatAreNotUtf8AreRefusedNotStored) {
   const std::vector<std::vector<std::string>> cases = {
       {"private", "add", "--area", "4", "100000", "Chi\xE1", "x"},

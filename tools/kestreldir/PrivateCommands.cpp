@@ -106,9 +106,11 @@ std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& loc
   return {};
 }
 
+// C0 and C1 controls (NEL among them) and the line and paragraph separators, as a build
+// refuses them.
 bool storableText(std::u16string_view text) {
   for (char16_t c : text) {
-    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) return false;
   }
   return true;
 }
