@@ -118,7 +118,9 @@ int DirectoryWriter::takeLock() {
     error_.reason = lock_->reason();
     return 0;
   }
-  if (!platform::recoverPair(pair_) || !platform::removeFile(orderedRecordPath_.c_str())) return failFile(indexPath_);
+  std::u16string failed;
+  if (!platform::recoverPair(pair_, &failed)) return failFile(failed.empty() ? indexPath_ : failed);
+  if (!platform::removeFile(orderedRecordPath_.c_str())) return failFile(orderedRecordPath_);
   return 1;
 }
 
@@ -264,7 +266,8 @@ int DirectoryWriter::finishFile(device::FileStream& file, const std::u16string& 
 }
 
 int DirectoryWriter::putInPlace() {
-  if (!platform::replacePair(pair_)) return failFile(indexPath_);
+  std::u16string failed;
+  if (!platform::replacePair(pair_, &failed)) return failFile(failed.empty() ? indexPath_ : failed);
   return 1;
 }
 

@@ -46,6 +46,9 @@ class Processes {
     holding_ = false;
   }
 
+  // The process started last.
+  pid_t startedPid() const { return pids_.empty() ? -1 : pids_.back(); }
+
   void start(const std::vector<std::string>& args, const std::string& input = "") {
     std::size_t k = pids_.size();
     std::ofstream(file(k, "in"), std::ios::binary) << input;

@@ -106,6 +106,13 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     progress.clear();
     return reportError(text);
   };
+  // A writer's error about a line names the input; one about a data file names that file.
+  auto writerFailure = [&] {
+    const DirectoryWriterError& e = writer.error();
+    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong &&
+                      e.kind != DirectoryWriterError::Kind::lock;
+    return fail(aboutInput ? inputName + ": " + e.message() : e.message());
+  };
   std::string text;
   TsvEntry entry;
   std::string error;
@@ -124,8 +131,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     if (lineNumber == 1 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, sizeof kByteOrderMark - 1);
     if (text.empty()) continue;
     if (!parseTsvLine(text, entry, error)) return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
-    if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
-      return fail(inputName + ": " + writer.error().message());
+    if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber)) return writerFailure();
     if (c == EOF) break;
   }
   if (std::ferror(input)) return fail(inputName + ": read error: " + std::strerror(errno));
@@ -133,12 +139,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   if (writer.count() == 0 && !line.allowEmpty)
     return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
                        " stays as it is (give --allow-empty to empty it)");
-  if (!writer.commit()) {
-    const DirectoryWriterError& e = writer.error();
-    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong &&
-                      e.kind != DirectoryWriterError::Kind::lock;
-    return reportError(aboutInput ? inputName + ": " + e.message() : e.message());
-  }
+  if (!writer.commit()) return writerFailure();
   std::size_t written = writer.count();
   writeOut("area " + areaCodeText(areaCode) + ": " + std::to_string(written) +
            (written == 1 ? " subscriber" : " subscribers") + " written to " +

@@ -2,6 +2,7 @@
 // program.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,9 @@ bool createsFolder(Command c) { return c == Command::sample || c == Command::bui
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
+  // reported with the file's name, instead of ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {

@@ -32,6 +32,10 @@ std::optional<std::filesystem::path> resolvePath(std::u16string_view path);
 // resolvePath refuses (a link, say) is appended as spelled to its resolved folder.
 std::optional<std::filesystem::path> namedHostPath(std::u16string_view path);
 
+// The errno value for a path that resolvePath refuses: ELOOP when a symbolic link stands at
+// its last name, else EACCES.
+int refusalError(std::u16string_view path);
+
 // The host folder for the device's run-time files (named-mutex locks, sockets of running
 // device processes): <root>/.run, made when the device boots; null while no root is set.
 std::optional<std::filesystem::path> runFolder();

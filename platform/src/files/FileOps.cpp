@@ -63,7 +63,7 @@ bool replaceFile(LPCWSTR from, LPCWSTR to) {
   auto source = resolvePath(viewOf(from));
   auto target = resolvePath(viewOf(to));
   if (!source || !target || from == nullptr || to == nullptr) {
-    errno = ENOENT;
+    errno = from == nullptr || to == nullptr ? EINVAL : refusalError(source ? viewOf(to) : viewOf(from));
     return false;
   }
   if (FileFaults::shouldFail(FileOperation::rename)) return false;
@@ -88,7 +88,10 @@ bool linkFile(LPCWSTR from, LPCWSTR to) {
 
 bool removeFile(LPCWSTR path) {
   auto host = resolvePath(viewOf(path));
-  if (!host || path == nullptr) return false;
+  if (!host || path == nullptr) {
+    errno = path == nullptr ? EINVAL : refusalError(viewOf(path));
+    return false;
+  }
   if (FileFaults::shouldFail(FileOperation::remove)) return false;
   if (std::remove(host->c_str()) != 0) return errno == ENOENT;
   syncFolder(host->parent_path());

@@ -119,6 +119,12 @@ std::optional<std::filesystem::path> namedHostPath(std::u16string_view path) {
   return *folder / std::filesystem::path(toUtf8(std::u16string(last)));
 }
 
+int refusalError(std::u16string_view path) {
+  std::optional<std::filesystem::path> named = namedHostPath(path);
+  struct stat st {};
+  return named && ::lstat(named->c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : EACCES;
+}
+
 std::optional<std::filesystem::path> runFolder() {
   if (!currentRoot) return std::nullopt;
   return *currentRoot / ".run";
