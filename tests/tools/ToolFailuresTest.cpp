@@ -78,6 +78,30 @@ TEST(ToolFailures, AreaFilesThatCannotBeReadAreNamedWithTheirReason) {
   EXPECT_TRUE(has(areas.out, " 1  08             2  TP Hồ Chí Minh\n")) << areas.out;
 }
 
+// Every file a command needed and could not read is named, and the command fails.
+TEST(ToolFailures, EveryUnreadableFileACommandNeedsIsNamed) {
+  TestFolder data;
+  Processes p(data);
+  ASSERT_EQ(p.run({"build", "--area", "8"}, kTwo).status, 0);
+  ASSERT_EQ(p.run({"build", "--area", "4"}, kTwo).status, 0);
+  fs::remove(data.path() / "A04.vns");
+  fs::create_directory(data.path() / "A04.vns");
+  fs::create_directory(data.path() / "UserData.dat");
+  const std::string store = "kestreldir: " + (data.path() / "UserData.dat").string() + ": cannot be read: Is a directory\n";
+  const std::string records = (data.path() / "A04.vns").string();
+  Finished all = p.run({"search", "--area", "all", "--all", "Nguyễn"});
+  EXPECT_EQ(all.status, 2);
+  EXPECT_EQ(all.err, store + "kestreldir: " + records + ": cannot be read: Is a directory\n");
+  EXPECT_TRUE(has(all.out, "Nguyễn Văn An")) << all.out;
+  Finished one = p.run({"search", "--area", "8", "--all", "Nguyễn"});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(one.err, store);
+  Finished lookup = p.run({"lookup", "0438251234"});
+  EXPECT_EQ(lookup.status, 2);
+  EXPECT_TRUE(has(lookup.err, store)) << lookup.err;
+  EXPECT_TRUE(has(lookup.err, records + ": Is a directory")) << lookup.err;
+}
+
 TEST(ToolFailures, WritersOnReadOnlyDataSayWhyAndReadersRead) {
   TestFolder data;
   Processes p(data);

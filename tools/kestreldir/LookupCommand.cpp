@@ -29,8 +29,12 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
-  // The private store is asked first, so its failure is named first.
-  if (!unreadable.empty()) return reportError(unreadable);
+  // The private store is asked first, so its failure is named first; the area's follows.
+  if (!unreadable.empty()) {
+    int status = reportError(unreadable);
+    if (!o.found && !missing.empty()) reportMissingDirectory(o.areaCode, missing);
+    return status;
+  }
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
   if (!damaged.empty()) return reportError(damaged);
   return o.found ? exitSuccess : exitNotFound;

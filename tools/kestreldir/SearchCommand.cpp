@@ -104,13 +104,26 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::vector<INT> codes;
+  // Files that are there but cannot be read are named, and fail the search, after it.
+  std::vector<std::string> unreadable;
+  if (std::string store = folder.unreadablePrivateStore(); !store.empty()) unreadable.push_back(store);
   for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
     // Provinces that share a code share its files: the code is searched once.
     INT code = AreaCodeTable::code(row);
     INT entries = 0;
-    if (AreaCodeTable::rowOf(code) == row && folder.areaData(code, entries)) codes.push_back(code);
+    if (AreaCodeTable::rowOf(code) != row) continue;
+    if (folder.areaData(code, entries)) {
+      codes.push_back(code);
+    } else if (std::string file = folder.unreadableAreaFile(code); !file.empty()) {
+      unreadable.push_back(file);
+    }
   }
-  if (codes.empty()) return reportError("search: no area has directory files in " + folder.hostPath().string());
+  auto failUnreadable = [&](int status) {
+    for (const std::string& file : unreadable) status = reportError(file);
+    return status;
+  };
+  if (codes.empty())
+    return failUnreadable(reportError("search: no area has directory files in " + folder.hostPath().string()));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
@@ -143,7 +156,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     firstPage = false;
   } while (line.all && resume.area >= 0);
   if (line.all && !line.json) writeOut(totalLine(total));
-  return total > 0 ? exitSuccess : exitNotFound;
+  return failUnreadable(total > 0 ? exitSuccess : exitNotFound);
 }
 
 // With --all, the private matches that lead every page are shown with the first page only:
@@ -154,7 +167,12 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::string missing = folder.missingAreaFile(request.areaCode);
-  if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
+  // The private entries lead every page: a store that cannot be read is named with the rest.
+  std::string unreadableStore = folder.unreadablePrivateStore();
+  if (!missing.empty()) {
+    if (!unreadableStore.empty()) reportError(unreadableStore);
+    return reportMissingDirectory(request.areaCode, missing);
+  }
 
   auto page = std::make_unique<SearchResults>();
   INT privateMatches = 0;
@@ -195,9 +213,11 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
                                                           kDamageLinesShown, damaged))
       reportError(entry);
   }
+  int status = total > 0 ? exitSuccess : exitNotFound;
+  if (!unreadableStore.empty()) status = reportError(unreadableStore);
   if (damaged > 0)
     return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
                        std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
                        " skipped by the search");
-  return total > 0 ? exitSuccess : exitNotFound;
+  return status;
 }
