@@ -99,7 +99,7 @@ TEST(ToolFailures, EveryUnreadableFileACommandNeedsIsNamed) {
   Finished lookup = p.run({"lookup", "0438251234"});
   EXPECT_EQ(lookup.status, 2);
   EXPECT_TRUE(has(lookup.err, store)) << lookup.err;
-  EXPECT_TRUE(has(lookup.err, records + ": Is a directory")) << lookup.err;
+  EXPECT_TRUE(has(lookup.err, records + ": cannot be read: Is a directory")) << lookup.err;
 }
 
 TEST(ToolFailures, WritersOnReadOnlyDataSayWhyAndReadersRead) {

@@ -32,7 +32,8 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   // The private store is asked first, so its failure is named first; the area's follows.
   if (!unreadable.empty()) {
     int status = reportError(unreadable);
-    if (!o.found && !missing.empty()) reportMissingDirectory(o.areaCode, missing);
+    if (std::string area = o.found ? std::string() : folder.unreadableAreaFile(o.areaCode); !area.empty())
+      reportError(area);
     return status;
   }
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
