@@ -340,9 +340,11 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   EXPECT_EQ(dump.status, 2);
   // Each damaged entry is named, then counted.
   const std::string records = (folder_.path() / "A04.vns").string();
+  const std::string cutShort = (folder_.path() / "A04.idx").string() + ": the last entry is cut short, 2 of 12 bytes (left out)\n";
   EXPECT_EQ(dump.err, "kestreldir: " + records + ": entry 0 (local number 1) points to 5 bytes at 240, which the file "
                       "does not hold whole\nkestreldir: " + records + ": entry 1 (local number 2) gives a record of 255 "
-                      "bytes, more than 199\nkestreldir: " + records + ": 2 of 2 entries damaged\n");
+                      "bytes, more than 199\nkestreldir: " + cutShort + "kestreldir: " + records +
+                      ": 2 of 2 entries damaged\n");
   for (const char* number : {"0401", "0402"}) {
     ToolRun lookup = run({"lookup", number});
     EXPECT_EQ(lookup.status, 2) << number;
@@ -351,8 +353,8 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   // A list names the damage as one lookup does, once for the file.
   ToolRun batch = run({"lookup", "-"}, "0401\n0402\n0401\n");
   EXPECT_EQ(batch.status, 2);
-  EXPECT_EQ(batch.err, "kestreldir: " + records + ": entry 0 (local number 1) points to 5 bytes at 240, which the file "
-                       "does not hold whole\n");
+  EXPECT_EQ(batch.err, "kestreldir: " + cutShort + "kestreldir: " + records +
+                           ": entry 0 (local number 1) points to 5 bytes at 240, which the file does not hold whole\n");
   // The search skips them and names them.
   ToolRun search = run({"search", "--area", "4", "--all", "a"});
   EXPECT_EQ(search.status, 2);
@@ -367,6 +369,37 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   EXPECT_EQ(list.err, "kestreldir: " + (folder_.path() / "UserData.dat").string() +
                           ": the last entry is cut short, 14 of 412 bytes (listed with the rest as zeros)\n");
   EXPECT_NE(run({"--json", "areas"}).out.find("\"entries\": 2}"), std::string::npos);
+}
+
+// One flipped bit in a local number sends the binary search astray from its neighbours; a
+// cut inside an entry drops it. Both are named wherever the index is read.
+TEST_F(Kestreldir, AnIndexOutOfOrderOrCutInsideAnEntryIsNamed) {
+  std::string tsv;
+  for (int i = 0; i < 30; ++i) tsv += std::to_string(30000000 + i) + "\tTên " + std::to_string(i) + "\t\n";
+  ASSERT_EQ(run({"build", "--area", "4"}, tsv).status, 0);
+  std::string index = folder_.read("A04.idx");
+  index[12 * 14 + 3] ^= 0x40;  // entry 14, the first probe, now holds a number beyond every other
+  folder_.write("A04.idx", index);
+  const std::string name = (folder_.path() / "A04.idx").string();
+  const std::string outOfOrder = "kestreldir: " + name + ": 1 entry out of order, the first entry 15 (local number "
+                                 "30000015) comes after local number 1103741838; lookups may miss the numbers around them\n";
+  ToolRun missed = run({"lookup", "0430000020"});
+  EXPECT_EQ(missed.status, 2);
+  EXPECT_EQ(missed.err, outOfOrder);
+  ToolRun batch = run({"lookup", "-"}, "0430000001\n0430000020\n0430000021\n");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, outOfOrder);
+  ToolRun dump = run({"dump", "--area", "4"});
+  EXPECT_EQ(dump.status, 2);
+  EXPECT_EQ(dump.err, outOfOrder);
+  folder_.write("A04.idx", index.substr(0, 12 * 29 + 5));
+  const std::string cut = "kestreldir: " + name + ": the last entry is cut short, 5 of 12 bytes (left out)\n";
+  ToolRun areas = run({"areas"});
+  EXPECT_EQ(areas.status, 2);
+  EXPECT_EQ(areas.err, cut + outOfOrder);
+  ToolRun last = run({"lookup", "0430000029"});
+  EXPECT_EQ(last.status, 2);
+  EXPECT_EQ(last.err, cut + outOfOrder);
 }
 
 TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {

@@ -149,6 +149,9 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
+    // A number not found in a damaged index may be there all the same.
+    for (const std::string& damage : missing.empty() ? folder.indexDamage(areaCode) : std::vector<std::string>())
+      status = reportError(damage);
   }
   // As one lookup names a damaged entry, once for each damaged file.
   for (const auto& [areaCode, localNumber] : run.damaged()) {

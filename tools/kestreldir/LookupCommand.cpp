@@ -38,5 +38,10 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   }
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
   if (!damaged.empty()) return reportError(damaged);
-  return o.found ? exitSuccess : exitNotFound;
+  // A number not found in a damaged index may be there all the same.
+  int status = o.found ? exitSuccess : exitNotFound;
+  if (!o.found && o.row >= 0) {
+    for (const std::string& damage : folder.indexDamage(o.areaCode)) status = reportError(damage);
+  }
+  return status;
 }
