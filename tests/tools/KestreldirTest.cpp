@@ -633,6 +633,15 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
   EXPECT_NE(missing.err.find("A08.idx"), std::string::npos);
   EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1);
   EXPECT_NE(missing.out.find("0438251234: Nguyễn Văn An"), std::string::npos);
+  // A line longer than any number is refused by its number, neither kept nor echoed.
+  const std::string overlong(5 << 20, '9');
+  ToolRun refused = run({"lookup", "-"}, overlong + "\n0438251234\n" + std::string(257, '4'));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, run({"lookup", "0438251234"}).out);
+  EXPECT_EQ(refused.err,
+            "kestreldir: standard input: line 1: longer than 256 bytes, no number; not looked up\n"
+            "kestreldir: standard input: line 3: longer than 256 bytes, no number; not looked up\n");
+  EXPECT_EQ(run({"lookup", "-"}, std::string(256, ' ') + "\n").status, 1);
 }
 
 }  // namespace

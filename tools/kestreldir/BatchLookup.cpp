@@ -28,6 +28,8 @@ namespace {
 constexpr std::size_t chunkLines = 1 << 16;
 constexpr std::size_t linesPerThread = 4096;
 constexpr std::size_t readSize = 1 << 20;
+// No way of writing a number (separators, "tel:", "+84") comes near this.
+constexpr std::size_t longestNumberLine = 256;
 
 bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -124,28 +126,50 @@ class BatchRun {
 int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   BatchRun run(line, folder);
   std::string pending;
+  // A line longer than any number is refused by its number; its bytes are not kept.
+  bool overlong = false;
+  std::uint64_t lineNumber = 0;
+  std::vector<std::uint64_t> refused;
+  auto take = [&](std::string_view part) {
+    if (overlong) return;
+    if (pending.size() + part.size() > longestNumberLine) {
+      overlong = true;
+      pending.clear();
+      return;
+    }
+    pending.append(part);
+  };
+  auto endLine = [&] {
+    ++lineNumber;
+    // Lines from spreadsheets and phones may end with a carriage return.
+    if (!pending.empty() && pending.back() == '\r') pending.pop_back();
+    if (overlong) {
+      refused.push_back(lineNumber);
+    } else {
+      run.add(std::move(pending));
+    }
+    pending.clear();
+    overlong = false;
+  };
   std::vector<char> buffer(readSize);
   for (;;) {
     std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
     std::string_view data(buffer.data(), got);
     for (std::size_t end; (end = data.find('\n')) != std::string_view::npos; data.remove_prefix(end + 1)) {
-      pending.append(data.substr(0, end));
-      // Lines from spreadsheets and phones may end with a carriage return.
-      if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-      run.add(std::move(pending));
-      pending.clear();
+      take(data.substr(0, end));
+      endLine();
     }
-    pending.append(data);
+    take(data);
     if (got < buffer.size()) break;
   }
   if (std::ferror(stdin)) return reportError(std::string("lookup: standard input cannot be read: ") + std::strerror(errno));
-  if (!pending.empty()) {
-    if (pending.back() == '\r') pending.pop_back();
-    run.add(std::move(pending));
-  }
+  if (!pending.empty() || overlong) endLine();
   run.flush();
   // An area without its files answers every number with not found; that is said once.
   int status = run.allFound() ? exitSuccess : exitNotFound;
+  for (std::uint64_t number : refused)
+    status = reportError("standard input: line " + std::to_string(number) + ": longer than " +
+                         std::to_string(longestNumberLine) + " bytes, no number; not looked up");
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
