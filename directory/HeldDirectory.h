@@ -25,6 +25,8 @@ class HeldDirectory {
   // Whether the index entry of a number that lookup did not answer is damaged: it gives a
   // record longer than a record may be or one that the record file does not hold whole.
   bool damaged(INT areaCode, INT localNumber);
+  // As DirectoryStore::findPrivate.
+  int findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record);
 
  private:
   struct State;

@@ -18,7 +18,6 @@
 #include "Output.h"
 #include "Utf8Text.h"
 #include "directory/HeldDirectory.h"
-#include "directory/NumberParser.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -43,8 +42,8 @@ struct RunAnswers {
   std::map<INT, INT> damaged;
 };
 
-void answer(HeldDirectory& held, bool json, const std::vector<std::string>& lines, std::size_t from, std::size_t to,
-            RunAnswers& answers) {
+void answer(HeldDirectory& held, bool json, NumberPlan plan, const std::vector<std::string>& lines, std::size_t from,
+            std::size_t to, RunAnswers& answers) {
   LookupOutcome o;
   std::u16string text;
   for (std::size_t k = from; k < to; ++k) {
@@ -52,13 +51,14 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
     o.number = validUtf8(lines[k]) ? lines[k] : platform::toUtf8(platform::toUtf16(lines[k]));
     text.assign(o.number.begin(), o.number.end());
     if (!isAscii(o.number)) text = platform::toUtf16(o.number);
-    o.areaCode = 0;
-    o.localNumber = 0;
     o.found = false;
     o.isPrivate = false;
-    o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
-    o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
-    if (o.row >= 0) o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
+    readLookupNumber(o, text, plan);
+    if (o.todaysPlan && o.read.kind == NumberKind::mobile) {
+      o.found = o.isPrivate = held.findPrivate(o.areaCode, o.localNumber, o.record) == 1;
+    } else if (o.row >= 0) {
+      o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
+    }
     if (!o.found) {
       answers.allFound = false;
       if (o.row >= 0) answers.areasNotFound.insert(o.areaCode);
@@ -74,7 +74,8 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
 
 class BatchRun {
  public:
-  BatchRun(const CommandLine& line, const DataFolder& folder) : json_(line.json), held_(folder.engineFolder()) {}
+  BatchRun(const CommandLine& line, const DataFolder& folder)
+      : json_(line.json), plan_(line.plan), held_(folder.engineFolder()) {}
 
   void add(std::string line) {
     lines_.push_back(std::move(line));
@@ -88,7 +89,7 @@ class BatchRun {
     std::vector<std::thread> workers;
     std::size_t per = (lines_.size() + threads - 1) / threads;
     auto part = [&](std::size_t t) {
-      answer(held_, json_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
+      answer(held_, json_, plan_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
     };
     std::size_t started = 1;
     try {
@@ -114,6 +115,7 @@ class BatchRun {
 
  private:
   bool json_;
+  NumberPlan plan_;
   HeldDirectory held_;
   std::vector<std::string> lines_;
   bool allFound_ = true;
@@ -126,7 +128,8 @@ class BatchRun {
 int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   BatchRun run(line, folder);
   std::string pending;
-  // A line longer than any number is refused by its number; its bytes are not kept.
+  // A line longer than any number is refused by its number; it is answered in its place,
+  // cut at the limit, and the rest of it is not kept.
   bool overlong = false;
   std::uint64_t lineNumber = 0;
   std::vector<std::uint64_t> refused;
@@ -134,20 +137,16 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
     if (overlong) return;
     if (pending.size() + part.size() > longestNumberLine) {
       overlong = true;
-      pending.clear();
-      return;
+      part = part.substr(0, longestNumberLine - pending.size());
     }
     pending.append(part);
   };
   auto endLine = [&] {
     ++lineNumber;
     // Lines from spreadsheets and phones may end with a carriage return.
-    if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-    if (overlong) {
-      refused.push_back(lineNumber);
-    } else {
-      run.add(std::move(pending));
-    }
+    if (!overlong && !pending.empty() && pending.back() == '\r') pending.pop_back();
+    if (overlong) refused.push_back(lineNumber);
+    run.add(std::move(pending));
     pending.clear();
     overlong = false;
   };
@@ -169,7 +168,7 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   int status = run.allFound() ? exitSuccess : exitNotFound;
   for (std::uint64_t number : refused)
     status = reportError("standard input: line " + std::to_string(number) + ": longer than " +
-                         std::to_string(longestNumberLine) + " bytes, no number; not looked up");
+                         std::to_string(longestNumberLine) + " bytes, no number");
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
