@@ -83,12 +83,17 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
       {"search", "--area", "all", "--resume", "3", "x"},
       {"search", "--area", "all", "--resume", "99:3", "x"},
       {"search", "--area", "all", "--resume", "08:x", "x"},
+      // An argument with a line break or an escape is shown, not played.
+      {"\n\xf5"},
+      {"search", "--page-size", "1\n2", "x"},
+      {"lookup", "--area", "\x1b[2J"},
   };
   for (const auto& args : cases) {
     ToolRun r = run(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(r.err.rfind("kestreldir: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   }
 }
 
