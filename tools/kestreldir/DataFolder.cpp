@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -164,6 +166,21 @@ std::vector<std::string> DataFolder::damagedEntries(INT areaCode, INT from, INT 
     }
   }
   return lines;
+}
+
+std::string DataFolder::areasGeneration(const std::vector<INT>& areaCodes) const {
+  std::string generation;
+  for (INT areaCode : areaCodes) {
+    for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
+      struct stat st {};
+      std::optional<std::filesystem::path> host = platform::resolvePath(path);
+      if (host && ::stat(host->c_str(), &st) == 0)
+        generation += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " ";
+      else
+        generation += "- ";
+    }
+  }
+  return generation;
 }
 
 std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {

@@ -98,6 +98,14 @@ std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bo
 
 }  // namespace
 
+// A build replaced a pair while a run of --all read it: the pages shown so far are of the
+// pair as it was, and the run stops rather than show pages of the new one after them.
+int reportRebuilt(const std::string& where) {
+  return reportError("search: the directory of " + where +
+                     " was rebuilt while the search ran; the results above are from the directory as it was, "
+                     "the rest is left out (search again)");
+}
+
 // Every area code with both files, in the order of the table; one pass over their entries, a page
 // running on from one area into the next.
 int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
@@ -138,10 +146,14 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
   long long total = 0;
   bool firstPage = true;
+  // The pages of one run come from the pairs it began with: a page read after a build put
+  // another pair in place is not shown.
+  const std::string generation = line.all ? folder.areasGeneration(codes) : std::string();
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     int result = store.searchAreas(request, codes, resume, page->records, page->count, match);
+    if (line.all && folder.areasGeneration(codes) != generation) return failUnreadable(reportRebuilt("all areas"));
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
@@ -182,11 +194,15 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   bool firstPage = true;
   const INT examinedFrom = request.resumeIndex;
   INT unreadable = 0;
+  const std::vector<INT> area{request.areaCode};
+  const std::string generation = line.all ? folder.areasGeneration(area) : std::string();
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     INT startedAt = request.resumeIndex;
     int result = store.search(request, page->records, page->count, match, &unreadable);
+    if (line.all && folder.areasGeneration(area) != generation)
+      return reportRebuilt("area " + areaCodeText(request.areaCode));
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     bool last = !line.all || request.resumeIndex == -1;
