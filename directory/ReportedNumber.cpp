@@ -248,20 +248,22 @@ int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, Su
   }
 }
 
-std::u16string todaysFormOf(INT areaCode, INT localNumber) {
+ReportedNumber todaysReadingOf(INT areaCode, INT localNumber) {
   if (areaCode <= 0 || localNumber < 0) return {};
   const std::string local = std::to_string(localNumber);
   if (areaCode >= 1000) {
     const std::u16string text = ascii("0" + std::to_string(areaCode) + local);
     ReportedNumber read = readTodaysNumber(text.c_str());
-    return read.kind == NumberKind::mobile ? read.shown : std::u16string();
+    return read.kind == NumberKind::mobile ? read : ReportedNumber();
   }
   const int today = TodaysAreaCodes::todaysCode(AreaCodeTable::rowOf(areaCode));
   if (today == 0) return {};
   const std::u16string text = ascii("+84" + std::to_string(today) + local);
   ReportedNumber read = readTodaysNumber(text.c_str());
-  return read.kind == NumberKind::fixedLine ? read.shown : std::u16string();
+  return read.kind == NumberKind::fixedLine ? read : ReportedNumber();
 }
+
+std::u16string todaysFormOf(INT areaCode, INT localNumber) { return todaysReadingOf(areaCode, localNumber).shown; }
 
 bool mobilePrivateKey(std::u16string_view nationalNumber, INT& areaCode, INT& localNumber) {
   constexpr std::size_t mobileDigits = 9;
