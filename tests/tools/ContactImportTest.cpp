@@ -115,7 +115,9 @@ TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored)
                           longName + ",0438250003," + longAddress + "\n" +  // 398 units
                           "Chữ 中,0438250004,\n"        // no TCVN3 byte
                           "Ít,04 1234,\n"               // below 99999
-                          "Không số,,\n";               // no number
+                          "Không số,,\n"                // no number
+                          "Hôm nay,+84 24 3825 0005,\n"  // today's form, under the directory's plan
+                          "Xa,+1 202 555 0100,\n";       // another country
   data_.write("in.csv", csv);
   const std::string before = data_.read("UserData.dat");
   Finished dry = tool({"private", "import", "--dry-run", (data_.path() / "in.csv").string()});
@@ -131,7 +133,10 @@ TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored)
         "name and address take 398 characters together, more than 198; not stored",
         "line 7: Chữ 中: the character '中' (U+4E2D) has no TCVN3 byte; not stored",
         "line 8: Ít: 04 1234: the local number 1234 is below 99999", "line 9: Không số: no phone number, not stored",
-        "added 2 private subscribers, replaced 0; skipped 2; not stored: 1 number, 3 contacts (of 8 contacts"}) {
+        "line 10: Hôm nay: +84 24 3825 0005: a number of today's plan, which the directory's plan does not know "
+        "(--plan today stores it), not stored",
+        "line 11: Xa: +1 202 555 0100: no known area code, not stored",
+        "added 2 private subscribers, replaced 0; skipped 2; not stored: 3 numbers, 3 contacts (of 10 contacts"}) {
     EXPECT_NE(r.out.find(reason), std::string::npos) << reason << "\n" << r.out;
   }
   EXPECT_EQ(data_.read("UserData.dat").size(), 3 * kEntrySize);
