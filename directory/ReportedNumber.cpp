@@ -142,8 +142,8 @@ void setTodaysForms(const ParsedPhoneNumber& parsed, bool fixedLine, ReportedNum
 // Today's fixed-line area codes have two or three digits.
 bool beginsWithTodaysCode(const std::string& national) {
   for (std::size_t length : {2, 3}) {
-    if (national.size() >= length && TodaysAreaCodes::rowOf(digitsValue(std::string_view(national).substr(0, length))) >= 0)
-      return true;
+    if (national.size() < length) continue;
+    if (TodaysAreaCodes::rowOf(digitsValue(std::string_view(national).substr(0, length))) >= 0) return true;
   }
   return false;
 }
@@ -186,7 +186,8 @@ ReportedNumber readTodaysNumber(LPCWSTR text) {
       // The library keeps the trunk 0 of a number too short to be one of today's.
       if (national[0] == '0') national.erase(0, 1);
       // Under today's plan a 2017 code wins over the old code it begins with.
-      if (!national.empty() && national[0] != '0' && !beginsWithTodaysCode(national)) readOldNumber(parse, national, out);
+      if (!national.empty() && national[0] != '0' && !beginsWithTodaysCode(national))
+        readOldNumber(parse, national, out);
       return out;
     case phoneNumberFixedLine:
     case phoneNumberFixedOrMobile: {
