@@ -381,6 +381,12 @@ TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out.find_first_of("\x1B\r"), std::string::npos) << found.out;
   EXPECT_NE(found.out.find("A" + replacement + "[2J"), std::string::npos) << found.out;
+  // So do the numbers of a list read by lookup -, echoed before each answer.
+  ToolRun listed = run({"lookup", "-"}, "041000000\x1B[2J\n\x1B]0;title\x07\nC\xC2\x9B\n");
+  EXPECT_EQ(listed.out.find_first_of("\x1B\x07"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("\xC2\x9B"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("041000000" + replacement + "[2J: "), std::string::npos) << listed.out;
+  EXPECT_EQ(run({"lookup", "04\x1B[2J"}).out.find('\x1B'), std::string::npos);
   // JSON keeps the text exactly, escaped.
   ToolRun json = run({"--json", "private", "list"});
   EXPECT_NE(json.out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
