@@ -348,6 +348,23 @@ TEST_F(ModemLine, TheServiceStoppingAndComingBack) {
   EXPECT_EQ(lines[0].rfind(std::string(ngocNumber) + ". gọi nhỡ", 0), 0u) << lines[0];
 }
 
+// A service that is there but slow (or a device that was busy when its answer came) leaves
+// the first request without an answer: the line asks again instead of waiting for a service
+// that is already running.
+TEST_F(ModemLine, AListOfModemsThatCameTooLateIsAskedForAgain) {
+  startModem();
+  modem->send("hold-list");
+  ASSERT_TRUE(modem->waitFor("holding"));
+  startProgram();
+  program->send("wait-line ready 20000");
+  const Json ready = dump();
+  EXPECT_EQ(ready["line"]["backend"]["state"].string, "ready") << programErrors();
+  EXPECT_EQ(ready["line"]["backend"]["detail"].string, modemPath);
+  ring(ngocNumber);
+  program->send("wait-call offering");
+  EXPECT_EQ(dump()["phone"]["number"].string, ngocNumber) << programErrors();
+}
+
 TEST_F(ModemLine, ASignalThatDoesNotReadAsItsInterfaceSaysIsIgnored) {
   ASSERT_NO_FATAL_FAILURE(startOnTheModem());
   const std::string call = ring(ngocNumber);

@@ -152,12 +152,18 @@ class Manager(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, ROOT)
 
-    @dbus.service.method(OM, out_signature="a{oa{sa{sv}}}")
-    def GetManagedObjects(self):
+    held = 0  # requests for the objects left without an answer from now on
+
+    @dbus.service.method(OM, out_signature="a{oa{sa{sv}}}", async_callbacks=("answer", "fail"))
+    def GetManagedObjects(self, answer, fail):
+        say("list")
+        if self.held > 0:
+            self.held -= 1
+            return
         objects = {}
         if modem is not None and modem.exported:
             objects[dbus.ObjectPath(MODEM)] = modem.interfaces()
-        return dbus.Dictionary(objects, signature="oa{sa{sv}}")
+        answer(dbus.Dictionary(objects, signature="oa{sa{sv}}"))
 
     @dbus.service.signal(OM, signature="oa{sa{sv}}")
     def InterfacesAdded(self, path, interfaces):
@@ -207,6 +213,9 @@ def command(words):
         call.set_state(7)
         modem.delete(call.path)
         say("ended")
+    elif what == "hold-list":  # the next request for the objects is never answered
+        manager.held += 1
+        say("holding")
     elif what == "remove-modem":
         manager.InterfacesRemoved(dbus.ObjectPath(MODEM), dbus.Array([MODEM_IFACE, VOICE_IFACE], signature="s"))
         for path in list(modem.calls):

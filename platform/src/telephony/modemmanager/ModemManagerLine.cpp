@@ -27,6 +27,8 @@ constexpr const char* voiceInterface = "org.freedesktop.ModemManager1.Modem.Voic
 constexpr const char* callInterface = "org.freedesktop.ModemManager1.Call";
 constexpr const char* busName = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
+// The error of a request that had no answer in time; the service may be there all the same.
+constexpr const char* noReply = "org.freedesktop.DBus.Error.NoReply";
 
 // Microseconds a request may take: a query, and a call the network has to set up.
 constexpr std::uint64_t queryTimeoutUs = 5'000'000;
@@ -96,6 +98,7 @@ struct ModemManagerLine::Bus {
   std::string owner;                    // the service's unique name; empty while it is not there
   std::string modem;                    // the chosen modem's object path
   std::uint64_t generation = 0;
+  std::string errorName;  // of the answer being handled; empty for a reply
 
   sdbus::IProxy& proxy(const std::string& destination, const std::string& path) {
     std::unique_ptr<sdbus::IProxy>& slot = proxies[path];
@@ -120,6 +123,7 @@ struct ModemManagerLine::Bus {
           [this, path, sent, reply = std::move(reply)](sdbus::MethodReply& answer, const sdbus::Error* error) {
             if (--inFlight[path] <= 0) inFlight.erase(path);
             if (sent != generation) return;
+            errorName = error ? error->getName() : std::string();
             try {
               reply(error ? nullptr : &answer, error ? error->getMessage() : std::string());
             } catch (const sdbus::Error& e) {
@@ -137,6 +141,11 @@ struct ModemManagerLine::Bus {
     ++generation;
     request(busPath, busName, "GetNameOwner", [](sdbus::MethodCall& call) { call << std::string(service); },
             [this](sdbus::MethodReply* reply, const std::string&) {
+              if (!reply && errorName == noReply) {
+                line.setState("waiting", "the system bus did not say whether ModemManager runs; asking again");
+                findOwner();
+                return;
+              }
               if (!reply) {
                 serviceGone("ModemManager is not running; waiting for it");
                 return;
@@ -148,12 +157,18 @@ struct ModemManagerLine::Bus {
             queryTimeoutUs, busName);
   }
 
-  void serviceCame(const std::string& name) {
+  // again: asked once more after no answer came; the line stays waiting meanwhile.
+  void serviceCame(const std::string& name, bool again = false) {
     owner = name;
     ++generation;
-    line.setState("connecting", "asking ModemManager for its modems");
+    if (!again) line.setState("connecting", "asking ModemManager for its modems");
     request(rootPath, objectManager, "GetManagedObjects", {},
             [this](sdbus::MethodReply* reply, const std::string& error) {
+              if (!reply && errorName == noReply) {
+                line.setState("waiting", "ModemManager did not list its modems in time; asking again");
+                serviceCame(owner, true);
+                return;
+              }
               if (!reply) {
                 line.setState("waiting", "ModemManager does not list its modems (" + error + ")");
                 return;
