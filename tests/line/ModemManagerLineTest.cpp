@@ -407,8 +407,11 @@ TEST_F(ModemLine, NoBusGivesTheLineFailureBoxAndAClearMessage) {
   ASSERT_EQ(boxes.size(), 1u) << programErrors();
   EXPECT_EQ(boxes[0]["text"].string, "INITTAPI RETURN");
   EXPECT_EQ(boxes[0]["caption"].string, "ERROR");
-  EXPECT_NE(programErrors().find("device: line modemmanager: cannot reach the system bus"), std::string::npos)
-      << programErrors();
+  const std::string errors = programErrors();
+  EXPECT_NE(errors.find("device: line modemmanager: cannot reach the system bus"), std::string::npos) << errors;
+  int said = 0;
+  for (std::size_t at = errors.find("the system bus"); at != std::string::npos; at = errors.find("the system bus", at + 1)) ++said;
+  EXPECT_EQ(said, 1) << errors;
   program->send("answer OK");
 }
 

@@ -316,7 +316,9 @@ std::string ModemManagerLine::start() {
     next->serviceSignals = next->connection->addMatch(
         "type='signal',path_namespace='/org/freedesktop/ModemManager1'", next->guarded(&Bus::onServiceSignal));
   } catch (const sdbus::Error& e) {
-    setState("failed", "cannot reach the system bus (" + e.getMessage() + ")");
+    // Said once, by whoever started the line with the reason returned.
+    state = "failed";
+    detail = "cannot reach the system bus (" + e.getMessage() + ")";
     return detail;
   }
   bus = std::move(next);
