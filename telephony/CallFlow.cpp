@@ -66,6 +66,11 @@ void openPopup() {
   DialogBoxParam(programInstance, MAKEINTRESOURCE(LayoutTemplate::callPopup), nullptr, incomingCallPopupProc, 0);
   // The record lives in this frame only.
   callUiState.popupRecord = nullptr;
+  // Closed by its own button, a close request or the call's end: the flag says the popup is
+  // down, so that the next press opens it; the phone's window comes back as after the key.
+  if (!callUiState.popupShown) return;
+  callUiState.popupShown = 0;
+  if (!callUiState.callIdle && !callUiState.restoreSuppressed && settings.HideDlg) showCallWindow(SW_SHOW);
 }
 
 }  // namespace
