@@ -36,90 +36,133 @@ std::filesystem::path defaultRoot(const std::string& xdgDataHome, const std::str
   return base / "kestrelcallerbox" / "device";
 }
 
+std::string setRoot(CommandLine& line, const std::string& value) {
+  if (value.empty()) return "--device needs a folder";
+  line.device.root = value;
+  return "";
+}
+
+std::string setView(CommandLine& line, const std::string& value) {
+  if (value != "console" && value != "qt" && value != "none") return "--view is console, qt or none, not " + value;
+  line.device.view = value;
+  line.viewGiven = true;
+  line.unattended = value == "none";
+  return "";
+}
+
+std::string setScript(CommandLine& line, const std::string& value) {
+  if (value.empty()) return "--script needs a file or -";
+  line.device.script = value;
+  return "";
+}
+
+std::string setStrict(CommandLine& line, const std::string&) {
+  line.strict = true;
+  return "";
+}
+
+std::string setScreen(CommandLine& line, const std::string& value) {
+  return parseScreen(value, line.device) ? "" : "--screen is WIDTHxHEIGHT, not " + value;
+}
+
+std::string askHelp(CommandLine& line, const std::string&) {
+  line.help = true;
+  return "";
+}
+
+std::string askVersion(CommandLine& line, const std::string&) {
+  line.version = true;
+  return "";
+}
+
+// Add an option here, in the order the usage lists it. An option for the program rather than
+// the device appends itself (and its value) to line.device.programArgs.
+constexpr OptionRow rows[] = {
+    {"--device", "DIR", "host folder playing the device's file system\n(default $XDG_DATA_HOME/kestrelcallerbox/device)",
+     setRoot},
+    {"--view", "console|qt|none",
+     "console: show the window in front and read commands from the terminal;\nqt: the phone in a desktop window; "
+     "none: nothing shown\n(default: qt on a desktop where it was built, else console at a terminal)",
+     setView},
+    {"--script", "FILE|-",
+     "run the commands of FILE (- for standard input), then close the program;\na line that cannot be carried out "
+     "is reported with its number",
+     setScript},
+    {"--strict", "", "the first such line ends the run, with exit status 3", setStrict},
+    {"--screen", "WxH", "screen size in pixels (default 240x320)", setScreen},
+    {"--help", "", "this text (also -h)", askHelp},
+    {"-h", "", "", askHelp},
+    {"--version", "", "the program's version and licence", askVersion},
+};
+
+const OptionRow* findRow(std::string_view name) {
+  for (const OptionRow& row : rows)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
 }  // namespace
+
+std::span<const OptionRow> optionTable() { return rows; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& xdgDataHome,
                              const std::string& home) {
   CommandLine line;
-  DeviceOptions& d = line.device;
-  bool rootGiven = false;
+  line.device.root = defaultRoot(xdgDataHome, home);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "--device" || arg == "--view" || arg == "--script" || arg == "--screen";
-    if (arg == "--help" || arg == "-h") {
-      line.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      line.version = true;
-      continue;
-    }
-    if (arg == "--strict") {
-      line.strict = true;
-      continue;
-    }
-    if (!takesValue) {
-      d.programArgs.push_back(arg);
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      line.error = arg + " needs a value";
+    const OptionRow* row = findRow(arg);
+    if (!row) {
+      line.error = arg.rfind('-', 0) == 0 && arg != "-" ? "unknown option " + arg : "unexpected argument " + arg;
       return line;
     }
-    // A forgotten value would otherwise take the next option as a folder or a script.
-    if (args[i + 1].rfind("--", 0) == 0 || args[i + 1] == "-h") {
-      line.error = arg + " needs a value, and " + args[i + 1] + " is an option (write ./" + args[i + 1] +
-                   " for a file of that name)";
-      return line;
+    std::string value;
+    if (!row->valueName.empty()) {
+      if (i + 1 >= args.size()) {
+        line.error = arg + " needs a value";
+        return line;
+      }
+      // A forgotten value would otherwise take the next option as a folder or a script.
+      if (findRow(args[i + 1]) || args[i + 1].rfind("--", 0) == 0) {
+        line.error = arg + " needs a value, and " + args[i + 1] + " is an option (write ./" + args[i + 1] +
+                     " for a file of that name)";
+        return line;
+      }
+      value = args[++i];
     }
-    const std::string& value = args[++i];
-    if (arg == "--device") {
-      if (value.empty()) {
-        line.error = "--device needs a folder";
-        return line;
-      }
-      d.root = value;
-      rootGiven = true;
-    } else if (arg == "--view") {
-      if (value != "console" && value != "qt" && value != "none") {
-        line.error = "--view is console, qt or none, not " + value;
-        return line;
-      }
-      d.view = value;
-      line.viewGiven = true;
-    } else if (arg == "--script") {
-      if (value.empty()) {
-        line.error = "--script needs a file or -";
-        return line;
-      }
-      d.script = value;
-    } else if (!parseScreen(value, d)) {
-      line.error = "--screen is WIDTHxHEIGHT, not " + value;
-      return line;
-    }
+    line.error = row->apply(line, value);
+    if (!line.error.empty()) return line;
   }
-  if (!rootGiven) d.root = defaultRoot(xdgDataHome, home);
   return line;
 }
 
 std::string usageText(const std::string& programName) {
-  return "usage: " + programName +
-         " [--device DIR] [--view console|qt|none] [--script FILE|-] [--strict] [--screen WxH]\n"
-         "       [-h|--help] [--version] [PROGRAM ARGS]\n"
-         "  --device DIR     host folder playing the device's file system\n"
-         "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
-         "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
-         "                   qt: the phone in a desktop window; none: nothing shown\n"
-         "                   (default: qt on a desktop where it was built, else none)\n"
-         "  --script FILE    run the commands of FILE (- for standard input), then close the program;\n"
-         "                   a line that cannot be carried out is reported with its number\n"
-         "  --strict         the first such line ends the run, with exit status 3\n"
-         "  --screen WxH     screen size in pixels (default 240x320)\n"
-         "  -h, --help       this text\n"
-         "  --version        the program's version\n"
-         "Other arguments go to the program.\n";
+  std::string details;
+  for (const OptionRow& row : rows) {
+    if (row.help.empty()) continue;
+    const std::string form = std::string(row.name) + (row.valueName.empty() ? "" : " " + std::string(row.valueName));
+    std::string_view help = row.help;
+    std::string lead = "  " + form;
+    while (true) {
+      const auto end = help.find('\n');
+      lead.resize(std::max<std::size_t>(lead.size() + 1, 26), ' ');
+      details += lead + std::string(help.substr(0, end)) + "\n";
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      lead.clear();
+    }
+  }
+  return "usage: " + programName + " [OPTION]...\n" + details +
+         "Exit status: 0 after --help, --version or a second start (the running one is brought forward);\n"
+         "1 when the program ends (Exit, a close request, the end of a script); 2 for bad options or an\n"
+         "unreadable script; 3 when --strict ended the run; 4 when the device cannot start.\n";
 }
 
-std::string versionText(const std::string& programName) { return programName + " " KCB_VERSION "\n"; }
+std::string versionText(const std::string& programName) {
+  return programName + " " KCB_VERSION "\n"
+         "License GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace platform::launcher

@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "device/winuser.h"
+#include "platform/RemoteWindows.h"
 #include "platform/Resources.h"
 #include "platform/Utf.h"
 #include "script/LineInput.h"
@@ -55,8 +56,8 @@ std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::s
   return std::make_unique<script::TextLines>(text);
 }
 
-int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::unique_ptr<script::LineInput> script,
-              bool strict) {
+int runBooted(const std::string& name, const DeviceOptions& options, const ProgramEntry& entry,
+              std::unique_ptr<script::LineInput> script, bool strict) {
   HINSTANCE instance = entry.resources ? registerModule(entry.resources()) : nullptr;
 
   std::unique_ptr<views::console::ConsoleView> console;
@@ -88,6 +89,11 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   std::u16string commandLine = programCommandLine(options.programArgs);
   int result = entry.winMain(instance, nullptr, commandLine.data(), SW_SHOW);
   if (strict && runner && runner->lineFailed()) result = strictScriptFailed;
+  // A second start hands over to the running one and ends before any line could run.
+  if (runner && !options.script.empty() && !runner->commandRan() && messagesAnsweredElsewhere() > 0) {
+    std::fprintf(stderr, "%s: the program already runs on this device: it was brought forward, and the script %s was not run\n",
+                 name.c_str(), options.script.c_str());
+  }
 
   if (runner) runner->stop();
   if (console) console->stop();
@@ -97,7 +103,10 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   return result;
 }
 
-// With no --view: the desktop window where one can be shown and this build has it.
+bool atTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
+// With no --view: the desktop window where one can be shown and this build has it, else the
+// console at a terminal; a script or unattended work runs with nothing shown.
 std::string chooseView(const CommandLine& line, std::string& error) {
 #ifdef KCB_QT_VIEW
   const bool desktopBuilt = true;
@@ -106,7 +115,13 @@ std::string chooseView(const CommandLine& line, std::string& error) {
   const bool desktopBuilt = false;
   const bool desktop = false;
 #endif
-  if (!line.viewGiven) return desktopBuilt && desktop ? "qt" : line.device.view;
+  if (!line.viewGiven) {
+    if (desktopBuilt && desktop) return "qt";
+    if (!line.device.script.empty() || line.unattended) return "none";
+    if (atTerminal()) return "console";
+    error = "no terminal, no desktop and no --script: nothing to show the program on (--view none runs it unseen)";
+    return line.device.view;
+  }
   if (line.device.view != "qt") return line.device.view;
   if (!desktopBuilt) {
     error = "--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)";
@@ -132,20 +147,14 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   }
   if (!line.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usageText(name).c_str());
-    return 2;
+    return badOptions;
   }
-  if (!entry.winMain) return 1;
+  if (!entry.winMain) return cannotStart;
   std::string viewError;
   line.device.view = chooseView(line, viewError);
   if (!viewError.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), viewError.c_str());
-    return 1;
-  }
-
-  // Else a person at a terminal sees nothing at all while the program runs on.
-  if (!line.viewGiven && line.device.view == "none" && line.device.script.empty()) {
-    std::fprintf(stderr, "%s: no desktop and no --view: nothing is shown (--view console shows it here)\n",
-                 name.c_str());
+    return cannotStart;
   }
 
   std::string error;
@@ -154,19 +163,20 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     script = scriptInput(line.device.script, error);
     if (!script) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-      return 2;
+      return badOptions;
     }
   }
 
   std::error_code ec;
   std::filesystem::create_directories(line.device.root, ec);
   if (ec) {
-    std::fprintf(stderr, "%s: cannot make the device folder %s\n", name.c_str(), line.device.root.c_str());
-    return 1;
+    std::fprintf(stderr, "%s: cannot make the device folder %s: %s\n", name.c_str(), line.device.root.c_str(),
+                 ec.message().c_str());
+    return cannotStart;
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
-  if (!bootDevice(line.device)) return 1;
-  const int result = runBooted(line.device, entry, std::move(script), line.strict);
+  if (!bootDevice(line.device)) return cannotStart;
+  const int result = runBooted(name, line.device, entry, std::move(script), line.strict);
   shutdownDevice();
   return result;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +138,42 @@ TEST_F(ProgramProcess, SecondStartShowsTheRunningWindowAndEndsWithZero) {
     const long long expected = r.dumps[0]["objects"]["windows"].integer() + (c.shownBefore ? 0 : 1);
     EXPECT_EQ(d["objects"]["windows"].integer(), expected) << c.name;
   }
+}
+
+// A second start given a script says that the running one was brought forward instead.
+TEST_F(ProgramProcess, ASecondStartWithAScriptSaysItWasNotRun) {
+  int toFirst[2];
+  int fromFirst[2];
+  ASSERT_EQ(::pipe(toFirst), 0);
+  ASSERT_EQ(::pipe(fromFirst), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::dup2(toFirst[0], STDIN_FILENO);
+    ::dup2(fromFirst[1], STDOUT_FILENO);
+    ::close(toFirst[1]);
+    ::close(fromFirst[0]);
+    ::execl(KCB_PROGRAM, "kestrelcallerbox", "--device", device.c_str(), "--script", "-", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toFirst[0]);
+  ::close(fromFirst[1]);
+  // The first is up once it answers a dump.
+  ASSERT_EQ(::write(toFirst[1], "dump\n", 5), 5);
+  FILE* firstOut = ::fdopen(fromFirst[0], "r");
+  char line[1 << 16];
+  ASSERT_NE(std::fgets(line, sizeof line, firstOut), nullptr);
+
+  const ProgramRun second = run("tap 2\n");
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(second.dumps.empty());
+  EXPECT_EQ(second.err, "kestrelcallerbox: the program already runs on this device: it was brought forward, and the script " +
+                            (dir / "script").string() + " was not run\n");
+
+  ::close(toFirst[1]);
+  std::fclose(firstOut);
+  int raw = 0;
+  ::waitpid(first, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
 }
 
 TEST_F(ProgramProcess, ExitAndCloseRequestEndWithOne) {

@@ -154,6 +154,7 @@ bool ScriptRunner::runNextLine() {
   // A comment changes nothing on the screen: no need to show it again.
   if (!isCommandLine(*line)) return true;
   readPending_ = true;
+  commandRan_ = true;
   // The command may run nested loops that come back here for the following lines.
   runLine(*line, number);
   return true;
