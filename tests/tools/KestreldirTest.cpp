@@ -161,7 +161,7 @@ TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
   ToolRun json = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 3) << json.out;
   EXPECT_EQ(json.out.find("Nguyễn Riêng"), json.out.rfind("Nguyễn Riêng")) << json.out;
-  EXPECT_NE(json.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+  EXPECT_NE(json.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 39999999"),
             std::string::npos)
       << json.out;
   // A single page still carries its private matches.
@@ -206,19 +206,19 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
   ToolRun found = run({"--json", "lookup", "+84438251234"});
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out,
-            "{\"number\": \"+84438251234\", \"row\": 0, \"areaCode\": 4, \"localNumber\": 38251234, "
+            "{\"number\": \"+84438251234\", \"row\": 0, \"areaCode\": 4, \"code\": \"04\", \"localNumber\": 38251234, "
             "\"province\": \"Thành phố Hà Nội\", \"found\": true, \"private\": false, \"name\": \"Nguyễn Văn An\", "
             "\"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}\n");
 
   ToolRun page = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
   EXPECT_EQ(page.status, 0);
   EXPECT_EQ(page.out,
-            "{\"result\": 1, \"count\": 1, \"resumeIndex\": 2, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": 2, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
             "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}]}\n"
-            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
             "39999999, \"name\": \"Trần Nguyễn Bình\", \"address\": \"\"}]}\n");
   ToolRun resumed = run({"--json", "search", "--area", "4", "--resume", "2", "nguyễn"});
-  EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+  EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 39999999"),
             std::string::npos)
       << resumed.out;
   // "nguyễn" with its marks as combining characters.
@@ -228,10 +228,10 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
   EXPECT_NE(byRow.out.find("\"count\": 1, \"resumeIndex\": -1"), std::string::npos) << byRow.out;
 
   ToolRun areas = run({"--json", "areas"});
-  EXPECT_NE(areas.out.find("{\"row\": 0, \"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true, "
+  EXPECT_NE(areas.out.find("{\"row\": 0, \"areaCode\": 4, \"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true, "
                            "\"entries\": 3}"),
             std::string::npos);
-  EXPECT_NE(areas.out.find("{\"row\": 62, \"code\": \"0781\", \"name\": \"Bạc Liêu\", \"data\": false, "
+  EXPECT_NE(areas.out.find("{\"row\": 62, \"areaCode\": 781, \"code\": \"0781\", \"name\": \"Bạc Liêu\", \"data\": false, "
                            "\"entries\": 0}\n]"),
             std::string::npos);
 }
@@ -245,8 +245,9 @@ TEST_F(Kestreldir, LookupStatusTellsFoundNotFoundAndMissingData) {
   } cases[] = {
       {"0438251234", 0, "\"found\": true"},
       {"0438251235", 1, "\"localNumber\": 38251235, \"province\": \"Thành phố Hà Nội\", \"found\": false, "
-                        "\"private\": false}"},
-      {"0912345678", 1, "{\"number\": \"0912345678\", \"row\": -1}\n"},
+                        "\"private\": false, \"reason\": \"not in the directory\"}"},
+      {"04999999999999", 1, "\"row\": -1, \"found\": false, \"reason\": \"the local number does not fit in 32 bits\"}"},
+      {"0912345678", 1, "{\"number\": \"0912345678\", \"row\": -1, \"found\": false, \"reason\": \"no known area code\"}\n"},
       {"0838225678", 2, "\"found\": false"},
   };
   for (const Case& c : cases) {
@@ -320,10 +321,10 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
 
   ToolRun list = run({"--json", "private", "list"});
   EXPECT_EQ(list.out,
-            "[\n  {\"areaCode\": 23, \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
-            "  {\"areaCode\": 4, \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
-            "  {\"areaCode\": 4, \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"},\n"
-            "  {\"areaCode\": 8, \"localNumber\": 100000, \"name\": \"Chị Hà\", \"address\": \"\"}\n]\n");
+            "[\n  {\"areaCode\": 23, \"code\": \"023\", \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
+            "  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 8, \"code\": \"08\", \"localNumber\": 100000, \"name\": \"Chị Hà\", \"address\": \"\"}\n]\n");
   ToolRun privateLookup = run({"--json", "lookup", "04099999"});
   EXPECT_EQ(privateLookup.status, 0);
   EXPECT_NE(privateLookup.out.find("\"found\": true, \"private\": true, \"name\": \"Chị Hà\""), std::string::npos);
@@ -528,7 +529,7 @@ TEST_F(Kestreldir, SearchOfEveryArea) {
   ToolRun next = run({"--json", "search", "--area", "all", "--address", "--resume", "023:0", "nguyễn"});
   EXPECT_EQ(next.out,
             "{\"result\": 1, \"count\": 1, \"resumeAreaCode\": -1, \"resumeIndex\": -1, \"resume\": null, "
-            "\"records\": [{\"areaCode\": 23, \"localNumber\": 381234, \"name\": \"Lò Văn Pọm\", "
+            "\"records\": [{\"areaCode\": 23, \"code\": \"023\", \"localNumber\": 381234, \"name\": \"Lò Văn Pọm\", "
             "\"address\": \"Nguyễn Trãi\"}]}\n");
   ToolRun lelo = run({"search", "--area", "all", "--address", "--fold", "--all", "le loi"});
   EXPECT_EQ(lelo.out,
@@ -542,13 +543,13 @@ TEST_F(Kestreldir, SearchOfEveryArea) {
 TEST_F(Kestreldir, LookupOfManyNumbers) {
   ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
   ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
-  const std::vector<std::string> numbers = {"0438251234", "+84430000001", "0912345678", "",
+  const std::vector<std::string> numbers = {"0438251234", "+84430000001", "0912345678",
                                             "0438250000", "0430000002",   "04 38251234"};
-  std::string input;
+  std::string input = "# calls of the week\r\n\r\n";
   std::string text;
   std::string json;
   for (const std::string& n : numbers) {
-    input += n + "\r\n";
+    input += n + "\r\n  \t\r\n";
     text += run({"lookup", n}).out;
     json += run({"--json", "lookup", n}).out;
   }
@@ -557,7 +558,9 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
   EXPECT_EQ(many.out, text);
   ToolRun manyJson = run({"--json", "lookup", "-"}, input.substr(0, input.size() - 2));
   EXPECT_EQ(manyJson.out, json);
-  ToolRun found = run({"lookup", "-"}, "0438251234\n0438250000\n");
+  // Blank lines and comments are no numbers that could be missing.
+  ToolRun found = run({"lookup", "-"}, "# list\n0438251234\n\n  # Mai\n0438250000\n  \n");
+  EXPECT_EQ(found.out.find("#"), std::string::npos) << found.out;
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(run({"lookup", "-"}, "").status, 0);
   // An area without files: each of its numbers not found, the missing file named once.

@@ -25,7 +25,8 @@ int runAreas(const CommandLine& line, const DataFolder& folder) {
       unreadable.push_back(file);
     std::u16string_view name = AreaCodeTable::name(row);
     if (line.json) {
-      out += "  {\"row\": " + std::to_string(row) + ", \"code\": " + platform::jsonString(areaCodeText(code)) +
+      out += "  {\"row\": " + std::to_string(row) + ", \"areaCode\": " + std::to_string(code) +
+             ", \"code\": " + platform::jsonString(areaCodeText(code)) +
              ", \"name\": " + platform::jsonString(name) + ", \"data\": " + (data ? "true" : "false") +
              ", \"entries\": " + std::to_string(entries) + "}" + (row + 1 < AreaCodeTable::rowCount ? "," : "") + "\n";
       continue;

@@ -71,6 +71,9 @@ class BatchRun {
   BatchRun(const CommandLine& line, const DataFolder& folder) : json_(line.json), held_(folder.engineFolder()) {}
 
   void add(std::string line) {
+    // Blank lines and # comments of a list are no numbers: they get no answer.
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return;
     lines_.push_back(std::move(line));
     if (lines_.size() == chunkLines) flush();
   }

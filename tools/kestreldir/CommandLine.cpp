@@ -61,8 +61,9 @@ constexpr std::string_view kLookupUsage =
     "Exit status 0 when found, 1 when not found or when NUMBER has no known area code.\n"
     "\n"
     "With -, reads numbers from standard input, one a line (a call list, a spreadsheet column;\n"
-    "a carriage return before the line break is dropped), and answers every line in order as\n"
-    "lookup NUMBER does, with --json one JSON line each. The files are read as they are when\n"
+    "a carriage return before the line break is dropped; blank lines and lines starting with #\n"
+    "are skipped), and answers every number in order as lookup NUMBER does, with --json one\n"
+    "JSON line each. A number that is not found has \"found\": false and a \"reason\". The files are read as they are when\n"
     "the run first needs them. Exit status 0 when every number was found, 1 when some was not,\n"
     "2 when an area's directory files are missing (named on stderr once per area).\n";
 

@@ -43,15 +43,21 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
   platform::appendJsonString(out, o.number);
   out += ", \"row\": ";
   out += std::to_string(o.row);
-  if (o.row >= 0) {
+  if (o.row < 0) {
+    out += ", \"found\": false, \"reason\": ";
+    out += o.tooLarge ? "\"the local number does not fit in 32 bits\"" : "\"no known area code\"";
+  } else {
     out += ", \"areaCode\": ";
     out += std::to_string(o.areaCode);
-    out += ", \"localNumber\": ";
+    out += ", \"code\": \"";
+    out += areaCodeText(o.areaCode);
+    out += "\", \"localNumber\": ";
     out += std::to_string(o.localNumber);
     out += ", \"province\": ";
     out += provinces().json[static_cast<std::size_t>(o.row)];
     out += o.found ? ", \"found\": true" : ", \"found\": false";
     out += o.isPrivate ? ", \"private\": true" : ", \"private\": false";
+    if (!o.found) out += ", \"reason\": \"not in the directory\"";
     if (o.found) {
       out += ", \"name\": ";
       platform::appendJsonString(out, nameOf(o.record));

@@ -44,8 +44,8 @@ std::string areaCodeText(INT areaCode) {
 }
 
 std::string recordJson(const SubscriberRecord& record) {
-  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) +
-                    ", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
+  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) + ", \"code\": \"" +
+                    areaCodeText(record.areaCode) + "\", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
   platform::appendJsonString(out, nameOf(record));
   out += ", \"address\": ";
   platform::appendJsonString(out, addressOf(record));
