@@ -223,6 +223,33 @@ TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns)
   for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
 }
 
+// Turned while hidden in the tray, the window comes out as a start on that screen lays it: above
+// its menu bar, its controls from the template of the screen.
+TEST_F(ProgramProcess, TheScreenTurnedWhileTheWindowIsHidden) {
+  const struct {
+    const char* turns;
+    const char* screen;
+  } cases[] = {
+      {"rotate\n", "320x240"},
+      {"tray 5000\nrotate\ntap 1\nrotate\n", "240x320"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun fresh = run("tray 5000\ndump\n", std::string("--screen ") + c.screen);
+    const ProgramRun turned = run(std::string(c.turns) + "tray 5000\ndump\n");
+    ASSERT_EQ(fresh.dumps.size(), 1u) << fresh.err;
+    ASSERT_EQ(turned.dumps.size(), 1u) << turned.err;
+    const Json& want = mainWindowOf(fresh.dumps[0]);
+    const Json& got = mainWindowOf(turned.dumps[0]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got["rect"][k].integer(), want["rect"][k].integer()) << c.turns << k;
+    for (long long id : {1012, 1013, 1014, 1, 2}) {
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(got["controls"].find("id", id)["rect"][k].integer(), want["controls"].find("id", id)["rect"][k].integer())
+            << c.turns << id;
+      }
+    }
+  }
+}
+
 // The start-up's retry box comes back each time it is closed; the script's end still ends it.
 TEST_F(ProgramProcess, TheEndOfAScriptEndsAStartThatRetriesTheLineForever) {
   const ProgramRun r = run("line reinit forever\n");

@@ -207,5 +207,6 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO pmbi) {
   HWND bar = createBar(pmbi->hwndParent, !(pmbi->dwFlags & SHCMBF_HIDDEN), std::move(*buttons));
   if (!bar) return FALSE;
   pmbi->hwndMB = bar;
+  fitToScreen(pmbi->hwndParent);
   return TRUE;
 }

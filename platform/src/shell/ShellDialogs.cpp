@@ -69,6 +69,13 @@ RECT fullScreenRect(bool withMenuBar) {
   return {0, top, screen.width, bottom};
 }
 
+void fitToScreen(HWND dialog) {
+  const InitialisedDialog* d = find(dialog);
+  if (!d || !sizesToScreen(d->flags)) return;
+  const RECT r = fullScreenRect(reservesMenuBar(*d));
+  SetWindowPos(dialog, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool hasDoneButton(HWND dialog) {
   const InitialisedDialog* d = find(dialog);
   return d && (d->flags & SHIDIF_DONEBUTTON);
