@@ -1,12 +1,12 @@
 #include "app/FirstStartData.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "directory/SampleDirectory.h"
 #include "platform/FileSystem.h"
+#include "platform/Script.h"
 #include "settings/Settings.h"
 
 void laySampleDirectoryOnFirstStart() {
@@ -19,9 +19,9 @@ void laySampleDirectoryOnFirstStart() {
   std::filesystem::create_directories(*host, ec);
   std::string error;
   if (ec || !SampleDirectory::write(folder, 1, error)) {
-    std::fprintf(stderr, "kestrelcallerbox: the sample directory cannot be laid in %s%s%s\n", host->c_str(),
-                 error.empty() ? "" : ": ", error.c_str());
+    platform::tellAtStart("kestrelcallerbox: the sample directory cannot be laid in " + host->string() +
+                          (error.empty() ? "" : ": ") + error);
     return;
   }
-  std::fprintf(stderr, "kestrelcallerbox: a new device: the sample directory is laid in %s\n", host->c_str());
+  platform::tellAtStart("kestrelcallerbox: a new device: the sample directory is laid in " + host->string());
 }

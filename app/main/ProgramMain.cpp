@@ -30,6 +30,7 @@ constexpr const char* helpNotes =
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   platform::setScriptHelpNotes(helpNotes);
+  platform::setScriptStartHint("tray 5000 shows the window; help lists commands");
   return runProgram(instance);
 }
 

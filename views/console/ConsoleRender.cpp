@@ -1,5 +1,6 @@
 #include "views/console/ConsoleRender.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -76,7 +77,28 @@ LineRole roleOf(const ControlView& c) {
   return LineRole::plain;
 }
 
-void renderControl(Lines& out, const ControlView& c) {
+// Lines each list may take, marks of what is left out included.
+using ItemBudget = std::vector<int>;
+
+void renderItemsAround(Lines& out, const ControlView& c, int budget) {
+  const int count = static_cast<int>(c.items.size());
+  int first = 0;
+  int last = count;
+  if (budget < count) {
+    // The selection in view, with as many lines before it as after.
+    const int shown = std::max(1, budget - 2);
+    first = std::clamp((c.selected < 0 ? 0 : c.selected) - shown / 2, 0, count - shown);
+    last = first + shown;
+  }
+  if (first > 0) add(out, "        ... " + std::to_string(first) + " more above");
+  for (int i = first; i < last; ++i) {
+    const bool selected = i == c.selected;
+    add(out, (selected ? "      > " : "        ") + std::to_string(i) + " " + quoted(c.items[static_cast<std::size_t>(i)]));
+  }
+  if (last < count) add(out, "        ... " + std::to_string(count - last) + " more below");
+}
+
+void renderControl(Lines& out, const ControlView& c, int itemBudget) {
   std::string line = "  [" + std::to_string(c.id) + "] ";
   if (isCheckBox(c)) {
     line += c.checked ? "[x] " : "[ ] ";
@@ -86,10 +108,28 @@ void renderControl(Lines& out, const ControlView& c) {
   }
   if (c.image) line += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
   add(out, line + states(c), roleOf(c));
-  for (std::size_t i = 0; i < c.items.size(); ++i) {
-    const bool selected = static_cast<int>(i) == c.selected;
-    add(out, (selected ? "      > " : "        ") + std::to_string(i) + " " + quoted(c.items[i]));
+  renderItemsAround(out, c, itemBudget);
+}
+
+// How many lines each control's list may take so that the window fits in maxLines: the longest
+// lists give up lines first, none below three (the selection and a mark either side).
+ItemBudget itemBudgets(const std::vector<ControlView>& controls, int otherLines, int maxLines) {
+  ItemBudget budget;
+  int total = otherLines;
+  for (const ControlView& c : controls) {
+    budget.push_back(static_cast<int>(c.items.size()));
+    total += budget.back();
   }
+  if (maxLines <= 0) return budget;
+  constexpr int smallest = 3;
+  while (total > maxLines) {
+    const auto longest = std::max_element(budget.begin(), budget.end());
+    if (longest == budget.end() || *longest <= smallest) break;
+    const int kept = std::max(smallest, *longest - (total - maxLines));
+    total -= *longest - kept;
+    *longest = kept;
+  }
+  return budget;
 }
 
 void renderItems(Lines& out, const std::vector<MenuEntry>& items, const std::string& indent) {
@@ -140,23 +180,37 @@ std::optional<WindowView> frontWindow() {
   return std::nullopt;
 }
 
-std::vector<RenderedLine> renderFrontLines() {
-  Lines out;
+std::vector<RenderedLine> renderFrontLines(int maxLines) {
+  Lines head;
+  Lines tail;
   const std::optional<WindowView> front = frontWindow();
   if (!front) {
-    add(out, "(no window shown)");
+    add(head, "(no window shown)");
   } else {
     std::string title = "== " + shown(front->title) + " ==";
     if (platform::shell::hasDoneButton(front->handle)) title += " [ok]";
     if (!front->enabled) title += " (disabled)";
-    add(out, title, LineRole::dialog);
-    for (const auto& c : front->controls) renderControl(out, c);
-    renderMenuBar(out, front->handle);
+    add(head, title, LineRole::dialog);
+    renderMenuBar(tail, front->handle);
   }
-  if (platform::model::cursorName() == "wait") add(out, "(wait cursor)");
+  if (platform::model::cursorName() == "wait") add(tail, "(wait cursor)");
   const auto boxes = platform::model::messageBoxes();
-  if (!boxes.empty()) renderMessageBox(out, boxes.front());
-  renderTray(out);
+  if (!boxes.empty()) renderMessageBox(tail, boxes.front());
+  renderTray(tail);
+
+  Lines out = std::move(head);
+  if (front) {
+    const int otherLines = static_cast<int>(out.size() + tail.size() + front->controls.size());
+    const ItemBudget budget = itemBudgets(front->controls, otherLines, maxLines);
+    for (std::size_t k = 0; k < front->controls.size(); ++k) renderControl(out, front->controls[k], budget[k]);
+  }
+  out.insert(out.end(), tail.begin(), tail.end());
+  // Still too long: what does not fit is left out below the title, the end kept in view.
+  if (maxLines > 0 && static_cast<int>(out.size()) > maxLines && maxLines >= 2) {
+    const std::size_t dropped = out.size() - static_cast<std::size_t>(maxLines) + 1;
+    out.erase(out.begin() + 1, out.begin() + 1 + static_cast<std::ptrdiff_t>(dropped));
+    out.insert(out.begin() + 1, {"  ... " + std::to_string(dropped) + " more lines", LineRole::plain});
+  }
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Script.h"
 #include "platform/Utf.h"
 #include "script/Dump.h"
+#include "script/NamedTargets.h"
 #include "script/ScriptCommandNames.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
@@ -76,27 +77,40 @@ HWND frontTarget(std::string& error) {
   return front;
 }
 
-CommandResult needsId(std::string_view arguments, const char* usage,
-                      std::string (*action)(int)) {
-  auto id = parseInt(arguments);
-  if (!id) return fail(std::string("usage: ") + usage);
+// The target is the whole argument: `tap Tìm kiếm` needs no quotes.
+CommandResult onTarget(std::string_view arguments, const char* usage,
+                       std::optional<int> (*resolve)(std::string_view, std::string&), std::string (*action)(int)) {
+  std::string_view target = trim(arguments);
+  if (target.size() >= 2 && target.front() == '"' && target.back() == '"') target = target.substr(1, target.size() - 2);
+  if (target.empty()) return fail(std::string("usage: ") + usage);
+  std::string error;
+  const std::optional<int> id = resolve(target, error);
+  if (!id) return fail(error);
   return done(action(*id));
 }
 
-CommandResult tapCommand(std::string_view a) { return needsId(a, "tap ID", input::tap); }
+std::optional<int> controlToTap(std::string_view target, std::string& error) { return controlIdOf(target, false, error); }
+
+CommandResult tapCommand(std::string_view a) { return onTarget(a, "tap ID|NAME", controlToTap, input::tap); }
 
 CommandResult typeCommand(std::string_view a) {
   std::string_view text;
-  auto id = parseInt(firstWord(a, text));
-  if (!id) return fail("usage: type ID TEXT");
+  const std::string_view target = takeTarget(a, text);
+  if (target.empty()) return fail("usage: type ID|NAME TEXT");
+  std::string error;
+  auto id = controlIdOf(target, true, error);
+  if (!id) return fail(error);
   return done(input::type(*id, unescapeTypedText(text)));
 }
 
 CommandResult selectCommand(std::string_view a) {
   std::string_view rest;
-  auto id = parseInt(firstWord(a, rest));
+  const std::string_view target = takeTarget(a, rest);
   auto index = parseInt(rest);
-  if (!id || !index) return fail("usage: select ID INDEX");
+  if (target.empty() || !index) return fail("usage: select ID|NAME INDEX");
+  std::string error;
+  auto id = controlIdOf(target, true, error);
+  if (!id) return fail(error);
   return done(input::select(*id, *index));
 }
 
@@ -121,9 +135,9 @@ std::string chooseInFront(int id) {
   return shell::chooseMenu(front, id);
 }
 
-CommandResult menuCommand(std::string_view a) { return needsId(a, "menu ID", chooseInFront); }
+CommandResult menuCommand(std::string_view a) { return onTarget(a, "menu ID|NAME", menuIdOf, chooseInFront); }
 
-CommandResult trayCommand(std::string_view a) { return needsId(a, "tray ID", shell::tapTrayIcon); }
+CommandResult trayCommand(std::string_view a) { return onTarget(a, "tray ID|NAME", trayIdOf, shell::tapTrayIcon); }
 
 CommandResult rotateCommand(std::string_view a) {
   // "rotate 90" turns nothing it does not say: the screen turns one way only.
@@ -178,13 +192,13 @@ CommandResult helpCommand(std::string_view a) {
 }
 
 constexpr Builtin builtins[] = {
-    {"tap", "tap ID                 press and release a control of the window in front", tapCommand},
-    {"type", "type ID TEXT           replace an edit's text (\\n line break, \\\\ backslash)", typeCommand},
-    {"select", "select ID INDEX        select a line of a list or combo box", selectCommand},
+    {"tap", "tap ID|NAME            press and release a control of the window in front", tapCommand},
+    {"type", "type ID|NAME TEXT      replace an edit's text (\\n line break, \\\\ backslash)", typeCommand},
+    {"select", "select ID|NAME INDEX   select a line of a list or combo box", selectCommand},
     {"key", "key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key", keyCommand},
     {"ok", "ok                     tap the OK in the title bar", okCommand},
-    {"menu", "menu ID                tap a menu-bar button or a menu item", menuCommand},
-    {"tray", "tray ID                tap a tray icon", trayCommand},
+    {"menu", "menu ID|NAME           tap a menu-bar button or a menu item", menuCommand},
+    {"tray", "tray ID|NAME           tap a tray icon", trayCommand},
     {"rotate", "rotate                 turn the screen", rotateCommand},
     {answerName, "answer [OK|CANCEL]     answer the message box in front (bare: the ringing call)", answerCommand},
     {"close", "close                  ask the window in front to close", closeCommand},
