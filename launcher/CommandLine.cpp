@@ -159,10 +159,7 @@ std::string usageText(const std::string& programName) {
 }
 
 std::string versionText(const std::string& programName) {
-  return programName + " " KCB_VERSION "\n"
-         "License GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  return programName + " " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n";
 }
 
 }  // namespace platform::launcher

@@ -148,7 +148,7 @@ TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {
   EXPECT_EQ(run("-h"), 0);
   EXPECT_EQ(read("out"), help);
   EXPECT_EQ(run("--version"), 0);
-  EXPECT_EQ(read("out").rfind("sample_program " KCB_VERSION "\nLicense GPL-3.0-or-later", 0), 0u) << read("out");
+  EXPECT_EQ(read("out"), "sample_program " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n");
 }
 
 TEST_F(MainProcess, RunsTheProgramUnderAScript) {

@@ -171,7 +171,7 @@ TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
 TEST_F(Kestreldir, VersionAndShortHelp) {
   ToolRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "kestreldir " KCB_VERSION "\n");
+  EXPECT_EQ(version.out, "kestreldir " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n");
   ToolRun help = run({"search", "-h"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, run({"search", "--help"}).out);

@@ -48,7 +48,7 @@ constexpr std::string_view kToolUsage =
     "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
     "  --json       machine-readable output\n"
     "  -h, --help   this text, or a command's own with COMMAND --help\n"
-    "  --version    the tool's version\n"
+    "  --version    the tool's version and licence\n"
     "\n"
     "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n";
 
@@ -447,7 +447,7 @@ int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::
   return Parser(argc, argv, line, error).run();
 }
 
-std::string versionText() { return "kestreldir " KCB_VERSION "\n"; }
+std::string versionText() { return "kestreldir " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n"; }
 
 std::string usageText(Command command) {
   switch (command) {
