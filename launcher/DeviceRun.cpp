@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/RemoteWindows.h"
 #include "platform/Resources.h"
 #include "platform/Utf.h"
@@ -134,6 +135,7 @@ std::string chooseView(const CommandLine& line, std::string& error) {
 }  // namespace
 
 int runDevice(int argc, char** argv, const ProgramEntry& entry) {
+  messages::chooseLanguage();
   const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));

@@ -15,6 +15,7 @@
 #include "PrivateCommands.h"
 #include "SampleCommand.h"
 #include "SearchCommand.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ bool createsFolder(Command c) { return c == Command::sample || c == Command::bui
 }  // namespace
 
 int main(int argc, char** argv) {
+  messages::chooseLanguage();
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
