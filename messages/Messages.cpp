@@ -53,6 +53,28 @@ void chooseLanguage() {
   bind_textdomain_codeset(domain, "UTF-8");
 }
 
-const char* tr(const char* message) { return dgettext(domain, message); }
+// An empty message is no key: the catalogue answers it with its header.
+const char* tr(const char* message) { return *message ? dgettext(domain, message) : message; }
+
+std::string fill(const char* message, std::initializer_list<std::string_view> values) {
+  std::string out;
+  for (const char* c = message; *c; ++c) {
+    if (*c != '%' || !c[1]) {
+      out += *c;
+      continue;
+    }
+    const char next = *++c;
+    const std::size_t k = static_cast<std::size_t>(next - '1');
+    if (next == '%') {
+      out += '%';
+    } else if (next >= '1' && next <= '9' && k < values.size()) {
+      out += values.begin()[k];
+    } else {
+      out += '%';
+      out += next;
+    }
+  }
+  return out;
+}
 
 }  // namespace messages

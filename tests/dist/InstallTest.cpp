@@ -25,7 +25,9 @@ TEST(Install, LaysStrippedProgramsAndTheirFilesAndUninstallNeedsNoBuildFolder) {
   std::vector<std::string> expected = {"bin/kestreldir", "share/man/man1/kestreldir.1",
                                        "share/bash-completion/completions/kestreldir",
                                        "share/doc/kestrelcallerbox/LICENSE", "share/doc/kestrelcallerbox/README.md",
-                                       "share/kestrelcallerbox/install_manifest.txt"};
+                                       "share/kestrelcallerbox/install_manifest.txt",
+                                       "share/locale/en/LC_MESSAGES/kestrelcallerbox.mo",
+                                       "share/locale/vi/LC_MESSAGES/kestrelcallerbox.mo"};
 #ifdef KCB_INSTALLS_PROGRAM
   expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1",
                                    "share/bash-completion/completions/kestrelcallerbox"});

@@ -110,19 +110,19 @@ TEST_F(Kestreldir, RefusalsSayWhyAndRangeErrorsNameTheRange) {
       // A value that is itself an option is taken for a forgotten value.
       {{"--data", "--json", "areas"}, "--data needs a value, and '--json' is an option"},
       {{"search", "--area", "--name", "x"}, "--area needs a value, and '--name' is an option"},
-      {{"private", "add", "--area", "4", "04382500a0", "A", "B"}, "Số máy không hợp lệ (the number has letters)"},
+      {{"private", "add", "--area", "4", "04382500a0", "A", "B"}, "invalid number (the number has letters)"},
       {{"private", "add", "--area", "4", "38-250", "A", "B"},
-       "Số máy không hợp lệ (the number has characters other than digits)"},
-      {{"private", "add", "--area", "4", "12345", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
-      {{"private", "add", "--area", "4", "000000", "A", "B"}, "Số máy không hợp lệ (below 99999)"},
-      {{"private", "add", "--area", "4", "99999999999", "A", "B"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
-      {{"private", "add", "--area", "4", "123456789012", "A", "B"}, "Số máy không hợp lệ (longer than 11 digits)"},
-      {{"private", "add", "043825", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
-      {{"private", "add", "0912345678", "A", "B"}, "Số máy không hợp lệ (no known area code in 0912345678"},
-      {{"private", "delete", "--area", "4", "99999999999"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
+       "invalid number (the number has characters other than digits)"},
+      {{"private", "add", "--area", "4", "12345", "A", "B"}, "invalid number (shorter than 6 digits)"},
+      {{"private", "add", "--area", "4", "000000", "A", "B"}, "invalid number (below 99999)"},
+      {{"private", "add", "--area", "4", "99999999999", "A", "B"}, "invalid number (does not fit in 32 bits)"},
+      {{"private", "add", "--area", "4", "123456789012", "A", "B"}, "invalid number (longer than 11 digits)"},
+      {{"private", "add", "043825", "A", "B"}, "invalid number (shorter than 6 digits)"},
+      {{"private", "add", "0912345678", "A", "B"}, "invalid number (no known area code in 0912345678"},
+      {{"private", "delete", "--area", "4", "99999999999"}, "invalid number (does not fit in 32 bits)"},
       // A full number under --area would be stored where no lookup finds it.
       {{"private", "add", "--area", "4", "0438250000", "A", "B"},
-       "Số máy không hợp lệ (0438250000 begins with the trunk and the area code 04: give the local number 38250000 "
+       "invalid number (0438250000 begins with the trunk and the area code 04: give the local number 38250000 "
        "with --area, or the full number without it)"},
   };
   for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST_F(Kestreldir, PrivateNumbersWithoutAreaAreFullNumbersAsLookupReadsThem) {
   ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
   ASSERT_EQ(run({"private", "add", "+842103812345", "Anh Hà", ""}).status, 0);
   EXPECT_EQ(run({"private", "add", "--area", "4", "38250000", "B", ""}).err,
-            "kestreldir: Số máy đã có phải xóa trước\n");
+            "kestreldir: the number is there already: delete it first\n");
   EXPECT_EQ(run({"private", "list"}).out, "04 38250000  Chị Mai  |  Tràng Tiền\n0210 3812345  Anh Hà  |  \n");
   ToolRun found = run({"--json", "lookup", "0438250000"});
   EXPECT_NE(found.out.find("\"private\": true, \"name\": \"Chị Mai\""), std::string::npos) << found.out;
@@ -292,16 +292,16 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
     std::string out;
     std::string err;
   } cases[] = {
-      {{"add", "--area", "4", "12345", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "000000", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "12345a", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "099999", "Chị Hà", "Phố Huế"}, 0, "Cập nhật thành công\n", ""},
-      {{"add", "--area", "4", "99999", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "Số máy đã có phải xóa trước"},
-      {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
-      {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "4", "12345", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "000000", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "12345a", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "099999", "Chị Hà", "Phố Huế"}, 0, "updated\n", ""},
+      {{"add", "--area", "4", "99999", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "the number is there already: delete it first"},
+      {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "updated\n", ""},
+      {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "updated\n", ""},
       // "Chị Hà" with its marks as combining characters is stored composed.
-      {{"add", "--area", "8", "100000", "Chi\xCC\xA3 Ha\xCC\x80", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "8", "100000", "Chi\xCC\xA3 Ha\xCC\x80", ""}, 0, "updated\n", ""},
       {{"add", "--area", "4", "100000", std::string(150, 'a'), std::string(49, 'b')}, 2, "", "more than 198"},
       {{"add", "--area", "4", "100000", "a\tb", ""}, 2, "", "tabs"},
       {{"delete", "--area", "8", "12345678"}, 0, "removed 1 entry", ""},

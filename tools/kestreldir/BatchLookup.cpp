@@ -19,8 +19,12 @@
 #include "directory/HeldDirectory.h"
 #include "directory/NumberParser.h"
 #include "platform/Utf.h"
+#include "messages/Messages.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // Lines are answered in chunks, each shared out among threads in runs of consecutive lines,
 // and the answers are written in the order of the lines.
@@ -134,7 +138,7 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
     pending.append(data);
     if (got < buffer.size()) break;
   }
-  if (std::ferror(stdin)) return reportError(std::string("lookup: standard input cannot be read: ") + std::strerror(errno));
+  if (std::ferror(stdin)) return reportError(fill(tr("lookup: standard input cannot be read: %1"), {std::strerror(errno)}));
   if (!pending.empty()) {
     if (pending.back() == '\r') pending.pop_back();
     run.add(std::move(pending));

@@ -7,8 +7,12 @@
 #include "directory/AreaCodeTable.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
+#include "messages/Messages.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // The provinces' names as UTF-8 and as JSON strings, made once: a list of numbers shows them
 // over and over.
@@ -29,11 +33,8 @@ const ProvinceTexts& provinces() {
 }
 
 void appendWhere(std::string& out, const LookupOutcome& o) {
-  out += provinces().utf8[static_cast<std::size_t>(o.row)];
-  out += ", area ";
-  out += areaCodeText(o.areaCode);
-  out += ", local ";
-  out += std::to_string(o.localNumber);
+  out += fill(tr("%1, area %2, local %3"),
+              {provinces().utf8[static_cast<std::size_t>(o.row)], areaCodeText(o.areaCode), std::to_string(o.localNumber)});
 }
 
 }  // namespace
@@ -71,17 +72,20 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
 void appendLookupText(std::string& out, const LookupOutcome& o) {
   out += o.number;
   if (o.tooLarge) {
-    out += ": not found (the local number does not fit in 32 bits)\n";
+    out += tr(": not found (the local number does not fit in 32 bits)");
+    out += "\n";
     return;
   }
   if (o.row < 0) {
-    out += ": not found (no known area code)\n";
+    out += tr(": not found (no known area code)");
+    out += "\n";
     return;
   }
   if (!o.found) {
-    out += ": not found (";
-    appendWhere(out, o);
-    out += ")\n";
+    std::string where;
+    appendWhere(where, o);
+    out += fill(tr(": not found (%1)"), {where});
+    out += "\n";
     return;
   }
   out += ": ";
@@ -90,7 +94,7 @@ void appendLookupText(std::string& out, const LookupOutcome& o) {
   out += plainText(addressOf(o.record));
   out += "\n  ";
   appendWhere(out, o);
-  if (o.isPrivate) out += " (private subscriber)";
+  if (o.isPrivate) out += tr(" (private subscriber)");
   out += "\n";
 }
 

@@ -5,6 +5,7 @@
 #include "directory/SubscriberRecord.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
+#include "messages/Messages.h"
 
 std::u16string_view fieldText(const WCHAR* field, int capacity) {
   int n = 0;
@@ -21,6 +22,9 @@ std::u16string_view addressOf(const SubscriberRecord& record) {
 }
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // C0 and C1 controls, and the characters that turn the direction of the text after them or
 // break its line: either would let a file's text disguise what follows it.
@@ -64,8 +68,8 @@ int reportError(std::string_view text, int status) {
 }
 
 int reportMissingDirectory(INT areaCode, const std::string& file) {
-  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file + " (kestreldir build --area " +
-                     std::to_string(areaCode) + " FILE writes one)");
+  return reportError(fill(tr("no directory for area %1: %2 (kestreldir build --area %3 FILE writes one)"),
+                          {areaCodeText(areaCode), file, std::to_string(areaCode)}));
 }
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

@@ -16,8 +16,12 @@
 #include "directory/SearchResults.h"
 #include "directory/Tcvn3Encoder.h"
 #include "platform/Utf.h"
+#include "messages/Messages.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
@@ -35,9 +39,11 @@ std::string recordLines(const SearchResults& page) {
   return out;
 }
 
-std::string resultCount(long long count) { return "-- " + std::to_string(count) + (count == 1 ? " result" : " results"); }
+std::string resultCount(long long count) {
+  return fill(count == 1 ? tr("-- %1 result") : tr("-- %1 results"), {std::to_string(count)});
+}
 
-std::string totalLine(long long count) { return resultCount(count) + " in all; end of the directory\n"; }
+std::string totalLine(long long count) { return resultCount(count) + tr(" in all; end of the directory") + "\n"; }
 
 void dropLeading(SearchResults& page, INT count) {
   INT dropped = std::min(count, page.count);
@@ -47,9 +53,8 @@ void dropLeading(SearchResults& page, INT count) {
 
 std::string pageText(const SearchResults& page, INT resumeIndex) {
   std::string out = recordLines(page) + resultCount(page.count);
-  if (resumeIndex < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(resumeIndex) + " (--resume " +
-         std::to_string(resumeIndex) + ")\n";
+  if (resumeIndex < 0) return out + tr("; end of the directory") + "\n";
+  return out + fill(tr("; the next page starts at entry %1 (--resume %1)"), {std::to_string(resumeIndex)}) + "\n";
 }
 
 int fillRequest(const CommandLine& line, SearchRequest& request) {
@@ -59,9 +64,9 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
   // combining marks is brought to the same form, or it could never match.
   std::u16string keyword = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[0]));
   if (keyword.size() >= static_cast<std::size_t>(SearchRequest::keywordCapacity))
-    return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
-                       " characters");
-  if (keyword.find(u'\0') != std::u16string::npos) return reportError("search: the keyword holds a zero character");
+    return reportError(fill(tr("search: the keyword is longer than %1 characters"),
+                            {std::to_string(SearchRequest::keywordCapacity - 1)}));
+  if (keyword.find(u'\0') != std::u16string::npos) return reportError(tr("search: the keyword holds a zero character"));
   request.areaCode = row >= 0 ? AreaCodeTable::code(row) : 0;
   request.provinceIndex = row;
   keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
@@ -90,9 +95,11 @@ std::string areasPageJson(int result, const SearchResults& page, INT areaCode, I
 
 std::string areasPageText(const SearchResults& page, INT areaCode, INT index) {
   std::string out = recordLines(page) + resultCount(page.count);
-  if (index < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(index) + " of area " + areaCodeText(areaCode) +
-         " (--resume " + resumeToken(areaCode, index) + ")\n";
+  if (index < 0) return out + tr("; end of the directory") + "\n";
+  return out +
+         fill(tr("; the next page starts at entry %1 of area %2 (--resume %3)"),
+              {std::to_string(index), areaCodeText(areaCode), resumeToken(areaCode, index)}) +
+         "\n";
 }
 
 }  // namespace
@@ -110,12 +117,12 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     INT entries = 0;
     if (AreaCodeTable::rowOf(code) == row && folder.areaData(code, entries)) codes.push_back(code);
   }
-  if (codes.empty()) return reportError("search: no area has directory files in " + folder.hostPath().string());
+  if (codes.empty()) return reportError(fill(tr("search: no area has directory files in %1"), {folder.hostPath().string()}));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
     if (at == codes.end())
-      return reportError("search: area " + areaCodeText(*line.resumeArea) + " has no directory files to resume in");
+      return reportError(fill(tr("search: area %1 has no directory files to resume in"), {areaCodeText(*line.resumeArea)}));
     resume.area = static_cast<int>(at - codes.begin());
   }
 
@@ -182,7 +189,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
     std::fflush(stdout);
     // A page that did not move on could not open the files (they went away meanwhile).
     if (request.resumeIndex == startedAt && startedAt != -1)
-      return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
+      return reportError(fill(tr("search: the directory of area %1 cannot be read"), {areaCodeText(request.areaCode)}));
     firstPage = false;
   } while (line.all && request.resumeIndex != -1);
   if (line.all && !line.json) writeOut(totalLine(total));
@@ -196,8 +203,9 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
       reportError(entry);
   }
   if (damaged > 0)
-    return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
-                       std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
-                       " skipped by the search");
+    return reportError(fill(damaged == 1 ? tr("%1: %2 damaged entry skipped by the search")
+                                         : tr("%1: %2 damaged entries skipped by the search"),
+                            {folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)),
+                             std::to_string(damaged)}));
   return total > 0 ? exitSuccess : exitNotFound;
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+using messages::fill;
+using messages::tr;
+
 int dispatch(const CommandLine& line, const DataFolder& folder) {
   switch (line.command) {
     case Command::lookup:
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
-    return reportError(error + " (see kestreldir --help)");
+    return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   }
   if (line.version) {
     writeOut(versionText());
@@ -69,6 +72,6 @@ int main(int argc, char** argv) {
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
   int status = dispatch(line, folder);
   // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(std::string("standard output: write error: ") + std::strerror(errno));
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(fill(tr("standard output: write error: %1"), {std::strerror(errno)}));
   return status;
 }
