@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "directory/SampleDirectory.h"
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/Script.h"
 #include "settings/Settings.h"
@@ -19,9 +20,11 @@ void laySampleDirectoryOnFirstStart() {
   std::filesystem::create_directories(*host, ec);
   std::string error;
   if (ec || !SampleDirectory::write(folder, 1, error)) {
-    platform::tellAtStart("kestrelcallerbox: the sample directory cannot be laid in " + host->string() +
+    platform::tellAtStart(messages::fill(messages::tr("kestrelcallerbox: the sample directory cannot be laid in %1"),
+                                         {host->string()}) +
                           (error.empty() ? "" : ": ") + error);
     return;
   }
-  platform::tellAtStart("kestrelcallerbox: a new device: the sample directory is laid in " + host->string());
+  platform::tellAtStart(
+      messages::fill(messages::tr("kestrelcallerbox: a new device: the sample directory is laid in %1"), {host->string()}));
 }

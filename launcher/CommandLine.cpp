@@ -3,8 +3,13 @@
 #include <charconv>
 #include <optional>
 
+#include "messages/Messages.h"
+
 namespace platform::launcher {
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 std::optional<int> parseDimension(std::string_view text) {
   int value = 0;
@@ -37,13 +42,13 @@ std::filesystem::path defaultRoot(const std::string& xdgDataHome, const std::str
 }
 
 std::string setRoot(CommandLine& line, const std::string& value) {
-  if (value.empty()) return "--device needs a folder";
+  if (value.empty()) return tr("--device needs a folder");
   line.device.root = value;
   return "";
 }
 
 std::string setView(CommandLine& line, const std::string& value) {
-  if (value != "console" && value != "qt" && value != "none") return "--view is console, qt or none, not " + value;
+  if (value != "console" && value != "qt" && value != "none") return fill(tr("--view is console, qt or none, not %1"), {value});
   line.device.view = value;
   line.viewGiven = true;
   line.unattended = value == "none";
@@ -51,7 +56,7 @@ std::string setView(CommandLine& line, const std::string& value) {
 }
 
 std::string setScript(CommandLine& line, const std::string& value) {
-  if (value.empty()) return "--script needs a file or -";
+  if (value.empty()) return tr("--script needs a file or -");
   line.device.script = value;
   return "";
 }
@@ -62,7 +67,7 @@ std::string setStrict(CommandLine& line, const std::string&) {
 }
 
 std::string setScreen(CommandLine& line, const std::string& value) {
-  return parseScreen(value, line.device) ? "" : "--screen is WIDTHxHEIGHT, not " + value;
+  return parseScreen(value, line.device) ? "" : fill(tr("--screen is WIDTHxHEIGHT, not %1"), {value});
 }
 
 std::string askHelp(CommandLine& line, const std::string&) {
@@ -78,21 +83,21 @@ std::string askVersion(CommandLine& line, const std::string&) {
 // Add an option here, in the order the usage lists it. An option for the program rather than
 // the device appends itself (and its value) to line.device.programArgs.
 constexpr OptionRow rows[] = {
-    {"--device", "DIR", "host folder playing the device's file system\n(default $XDG_DATA_HOME/kestrelcallerbox/device)",
+    {"--device", "DIR", N_("host folder playing the device's file system\n(default $XDG_DATA_HOME/kestrelcallerbox/device)"),
      setRoot},
     {"--view", "console|qt|none",
-     "console: show the window in front and read commands from the terminal;\nqt: the phone in a desktop window; "
-     "none: nothing shown\n(default: qt on a desktop where it was built, else console at a terminal)",
+     N_("console: show the window in front and read commands from the terminal;\nqt: the phone in a desktop window; "
+        "none: nothing shown\n(default: qt on a desktop where it was built, else console at a terminal)"),
      setView},
     {"--script", "FILE|-",
-     "run the commands of FILE (- for standard input), then close the program;\na line that cannot be carried out "
-     "is reported with its number",
+     N_("run the commands of FILE (- for standard input), then close the program;\na line that cannot be carried out "
+        "is reported with its number"),
      setScript},
-    {"--strict", "", "the first such line ends the run, with exit status 3", setStrict},
-    {"--screen", "WxH", "screen size in pixels (default 240x320)", setScreen},
-    {"--help", "", "this text (also -h)", askHelp},
+    {"--strict", "", N_("the first such line ends the run, with exit status 3"), setStrict},
+    {"--screen", "WxH", N_("screen size in pixels (default 240x320)"), setScreen},
+    {"--help", "", N_("this text (also -h)"), askHelp},
     {"-h", "", "", askHelp},
-    {"--version", "", "the program's version and licence", askVersion},
+    {"--version", "", N_("the program's version and licence"), askVersion},
 };
 
 const OptionRow* findRow(std::string_view name) {
@@ -113,19 +118,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     const std::string& arg = args[i];
     const OptionRow* row = findRow(arg);
     if (!row) {
-      line.error = arg.rfind('-', 0) == 0 && arg != "-" ? "unknown option " + arg : "unexpected argument " + arg;
+      line.error = fill(arg.rfind('-', 0) == 0 && arg != "-" ? tr("unknown option %1") : tr("unexpected argument %1"), {arg});
       return line;
     }
     std::string value;
     if (!row->valueName.empty()) {
       if (i + 1 >= args.size()) {
-        line.error = arg + " needs a value";
+        line.error = fill(tr("%1 needs a value"), {arg});
         return line;
       }
       // A forgotten value would otherwise take the next option as a folder or a script.
       if (findRow(args[i + 1]) || args[i + 1].rfind("--", 0) == 0) {
-        line.error = arg + " needs a value, and " + args[i + 1] + " is an option (write ./" + args[i + 1] +
-                     " for a file of that name)";
+        line.error = fill(tr("%1 needs a value, and %2 is an option (write ./%2 for a file of that name)"), {arg, args[i + 1]});
         return line;
       }
       value = args[++i];
@@ -141,7 +145,7 @@ std::string usageText(const std::string& programName) {
   for (const OptionRow& row : rows) {
     if (row.help.empty()) continue;
     const std::string form = std::string(row.name) + (row.valueName.empty() ? "" : " " + std::string(row.valueName));
-    std::string_view help = row.help;
+    std::string_view help = tr(row.help.data());
     std::string lead = "  " + form;
     while (true) {
       const auto end = help.find('\n');
@@ -152,10 +156,10 @@ std::string usageText(const std::string& programName) {
       lead.clear();
     }
   }
-  return "usage: " + programName + " [OPTION]...\n" + details +
-         "Exit status: 0 after --help, --version or a second start (the running one is brought forward);\n"
-         "1 when the program ends (Exit, a close request, the end of a script); 2 for bad options or an\n"
-         "unreadable script; 3 when --strict ended the run; 4 when the device cannot start.\n";
+  return fill(tr("usage: %1 [OPTION]...\n"), {programName}) + details +
+         tr("Exit status: 0 after --help, --version or a second start (the running one is brought forward);\n"
+            "1 when the program ends (Exit, a close request, the end of a script); 2 for bad options or an\n"
+            "unreadable script; 3 when --strict ended the run; 4 when the device cannot start.\n");
 }
 
 std::string versionText(const std::string& programName) {

@@ -50,7 +50,7 @@ std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::s
   if (script == "-") return std::make_unique<script::DescriptorLines>(STDIN_FILENO);
   std::ifstream file(script, std::ios::binary);
   if (!file) {
-    error = "cannot read the script " + script;
+    error = messages::fill(messages::tr("cannot read the script %1"), {script});
     return nullptr;
   }
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -92,8 +92,11 @@ int runBooted(const std::string& name, const DeviceOptions& options, const Progr
   if (strict && runner && runner->lineFailed()) result = strictScriptFailed;
   // A second start hands over to the running one and ends before any line could run.
   if (runner && !options.script.empty() && !runner->commandRan() && messagesAnsweredElsewhere() > 0) {
-    std::fprintf(stderr, "%s: the program already runs on this device: it was brought forward, and the script %s was not run\n",
-                 name.c_str(), options.script.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                 messages::fill(messages::tr("the program already runs on this device: it was brought forward, and the "
+                                             "script %1 was not run"),
+                                {options.script})
+                     .c_str());
   }
 
   if (runner) runner->stop();
@@ -120,14 +123,14 @@ std::string chooseView(const CommandLine& line, std::string& error) {
     if (desktopBuilt && desktop) return "qt";
     if (!line.device.script.empty() || line.unattended) return "none";
     if (atTerminal()) return "console";
-    error = "no terminal, no desktop and no --script: nothing to show the program on (--view none runs it unseen)";
+    error = messages::tr("no terminal, no desktop and no --script: nothing to show the program on (--view none runs it unseen)");
     return line.device.view;
   }
   if (line.device.view != "qt") return line.device.view;
   if (!desktopBuilt) {
-    error = "--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)";
+    error = messages::tr("--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)");
   } else if (!desktop) {
-    error = "--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    error = messages::tr("--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
   return line.device.view;
 }
@@ -172,8 +175,9 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   std::error_code ec;
   std::filesystem::create_directories(line.device.root, ec);
   if (ec) {
-    std::fprintf(stderr, "%s: cannot make the device folder %s: %s\n", name.c_str(), line.device.root.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                 messages::fill(messages::tr("cannot make the device folder %1: %2"), {line.device.root.string(), ec.message()})
+                     .c_str());
     return cannotStart;
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");

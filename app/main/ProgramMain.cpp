@@ -3,6 +3,7 @@
 #include "app/EntryPoint.h"
 #include "app/FirstStartData.h"
 #include "device/entry.h"
+#include "messages/Messages.h"
 #include "platform/FirstStart.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
@@ -30,7 +31,7 @@ constexpr const char* helpNotes =
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   platform::setScriptHelpNotes(helpNotes);
-  platform::setScriptStartHint("tray 5000 shows the window; help lists commands");
+  platform::setScriptStartHint(messages::tr("tray 5000 shows the window; help lists commands"));
   return runProgram(instance);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Model.h"
 #include "platform/Utf.h"
 #include "shell/MenuBar.h"
@@ -14,6 +15,8 @@
 namespace views::console {
 namespace {
 
+using messages::fill;
+using messages::tr;
 using platform::ControlView;
 using platform::MenuEntry;
 using platform::WindowView;
@@ -61,9 +64,9 @@ bool isCheckBox(const ControlView& c) {
 
 std::string states(const ControlView& c) {
   std::string out;
-  if (!c.visible) out += " (hidden)";
-  if (!c.enabled) out += " (disabled)";
-  if (c.focused) out += " (focused)";
+  if (!c.visible) out += tr(" (hidden)");
+  if (!c.enabled) out += tr(" (disabled)");
+  if (c.focused) out += tr(" (focused)");
   return out;
 }
 
@@ -90,12 +93,12 @@ void renderItemsAround(Lines& out, const ControlView& c, int budget) {
     first = std::clamp((c.selected < 0 ? 0 : c.selected) - shown / 2, 0, count - shown);
     last = first + shown;
   }
-  if (first > 0) add(out, "        ... " + std::to_string(first) + " more above");
+  if (first > 0) add(out, "        " + fill(tr("... %1 more above"), {std::to_string(first)}));
   for (int i = first; i < last; ++i) {
     const bool selected = i == c.selected;
     add(out, (selected ? "      > " : "        ") + std::to_string(i) + " " + quoted(c.items[static_cast<std::size_t>(i)]));
   }
-  if (last < count) add(out, "        ... " + std::to_string(count - last) + " more below");
+  if (last < count) add(out, "        " + fill(tr("... %1 more below"), {std::to_string(count - last)}));
 }
 
 void renderControl(Lines& out, const ControlView& c, int itemBudget) {
@@ -106,7 +109,7 @@ void renderControl(Lines& out, const ControlView& c, int itemBudget) {
   } else {
     line += c.className + " " + quoted(c.text);
   }
-  if (c.image) line += c.imageType == IMAGE_BITMAP ? " (bitmap)" : " (icon)";
+  if (c.image) line += c.imageType == IMAGE_BITMAP ? tr(" (bitmap)") : tr(" (icon)");
   add(out, line + states(c), roleOf(c));
   renderItemsAround(out, c, itemBudget);
 }
@@ -139,8 +142,8 @@ void renderItems(Lines& out, const std::vector<MenuEntry>& items, const std::str
       continue;
     }
     std::string line = indent + std::to_string(item.id) + " " + quoted(item.text);
-    if (!item.enabled) line += " (disabled)";
-    if (item.checked) line += " (checked)";
+    if (!item.enabled) line += tr(" (disabled)");
+    if (item.checked) line += tr(" (checked)");
     add(out, line);
     renderItems(out, item.popup, indent + "  ");
   }
@@ -149,24 +152,24 @@ void renderItems(Lines& out, const std::vector<MenuEntry>& items, const std::str
 void renderMenuBar(Lines& out, HWND window) {
   auto bar = platform::shell::menuBarOf(window);
   if (!bar) return;
-  add(out, bar->buttons.empty() ? "  menu bar: (empty)" : "  menu bar:");
+  add(out, std::string("  ") + (bar->buttons.empty() ? tr("menu bar: (empty)") : tr("menu bar:")));
   for (const auto& b : bar->buttons) {
     std::string line = "    " + std::to_string(b.command) + " " + quoted(b.text);
-    if (!b.enabled) line += " (disabled)";
+    if (!b.enabled) line += tr(" (disabled)");
     add(out, line);
     renderItems(out, b.items, "      ");
   }
 }
 
 void renderMessageBox(Lines& out, const platform::MessageBoxView& box) {
-  add(out, "message box " + quoted(box.caption) + ": " + quoted(box.text));
+  add(out, fill(tr("message box %1: %2"), {quoted(box.caption), quoted(box.text)}));
   add(out, (box.type & MB_TYPEMASK) == MB_OKCANCEL ? "  [OK] [CANCEL]" : "  [OK]");
 }
 
 void renderTray(Lines& out) {
   const auto icons = platform::shell::trayIcons();
   if (icons.empty()) return;
-  std::string line = "tray:";
+  std::string line = tr("tray:");
   for (const auto& icon : icons) line += " " + std::to_string(icon.id);
   add(out, line);
 }
@@ -185,15 +188,15 @@ std::vector<RenderedLine> renderFrontLines(int maxLines) {
   Lines tail;
   const std::optional<WindowView> front = frontWindow();
   if (!front) {
-    add(head, "(no window shown)");
+    add(head, tr("(no window shown)"));
   } else {
     std::string title = "== " + shown(front->title) + " ==";
     if (platform::shell::hasDoneButton(front->handle)) title += " [ok]";
-    if (!front->enabled) title += " (disabled)";
+    if (!front->enabled) title += tr(" (disabled)");
     add(head, title, LineRole::dialog);
     renderMenuBar(tail, front->handle);
   }
-  if (platform::model::cursorName() == "wait") add(tail, "(wait cursor)");
+  if (platform::model::cursorName() == "wait") add(tail, tr("(wait cursor)"));
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(tail, boxes.front());
   renderTray(tail);
@@ -209,7 +212,7 @@ std::vector<RenderedLine> renderFrontLines(int maxLines) {
   if (maxLines > 0 && static_cast<int>(out.size()) > maxLines && maxLines >= 2) {
     const std::size_t dropped = out.size() - static_cast<std::size_t>(maxLines) + 1;
     out.erase(out.begin() + 1, out.begin() + 1 + static_cast<std::ptrdiff_t>(dropped));
-    out.insert(out.begin() + 1, {"  ... " + std::to_string(dropped) + " more lines", LineRole::plain});
+    out.insert(out.begin() + 1, {"  " + fill(tr("... %1 more lines"), {std::to_string(dropped)}), LineRole::plain});
   }
   return out;
 }

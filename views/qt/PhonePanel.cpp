@@ -7,32 +7,47 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "messages/Messages.h"
 #include "views/qt/DeviceInput.h"
 
 namespace views::qt {
+namespace {
+
+QString words(const char* message) { return QString::fromUtf8(messages::tr(message)); }
+
+// The call's state as the panel names it.
+QString callStateWords(const std::string& state) {
+  if (state == "offering") return words("offering");
+  if (state == "dialing") return words("dialing");
+  if (state == "connected") return words("connected");
+  if (state == "idle") return words("idle");
+  return QString::fromStdString(state);
+}
+
+}  // namespace
 
 PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
     : QWidget(parent),
       sink_(std::move(sink)),
       number_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
-      ring_(new QPushButton(QStringLiteral("Ring"), this)),
-      dial_(new QPushButton(QStringLiteral("Dial"), this)),
-      answer_(new QPushButton(QStringLiteral("Answer"), this)),
-      hangUp_(new QPushButton(QStringLiteral("Hang up"), this)),
+      ring_(new QPushButton(words("Ring"), this)),
+      dial_(new QPushButton(words("Dial"), this)),
+      answer_(new QPushButton(words("Answer"), this)),
+      hangUp_(new QPushButton(words("Hang up"), this)),
       call_(new QLabel(this)),
       window_(new QLabel(this)) {
   number_->setPlaceholderText(QStringLiteral("0438251234"));
-  name_->setPlaceholderText(QStringLiteral("optional"));
+  name_->setPlaceholderText(words("optional"));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Number"), number_);
-  form->addRow(QStringLiteral("Caller name"), name_);
+  form->addRow(words("Number"), number_);
+  form->addRow(words("Caller name"), name_);
   auto* buttons = new QGridLayout;
   buttons->addWidget(ring_, 0, 0);
   buttons->addWidget(dial_, 0, 1);
   buttons->addWidget(answer_, 1, 0);
   buttons->addWidget(hangUp_, 1, 1);
-  auto* title = new QLabel(QStringLiteral("<b>Phone network</b>"), this);
+  auto* title = new QLabel(QStringLiteral("<b>") + words("Phone network") + QStringLiteral("</b>"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(form);
@@ -53,12 +68,11 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
 
 void PhonePanel::showScene(const Scene& scene) {
   const bool idle = scene.callState == "idle";
-  QString call = QStringLiteral("Call: ") + QString::fromStdString(scene.callState);
+  QString call = words("Call: ") + callStateWords(scene.callState);
   if (!idle) call += QStringLiteral(", ") + QString::fromStdU16String(scene.callNumber);
   call_->setText(call);
-  window_->setText(QStringLiteral("Call window: ") +
-                   (!scene.callWindowExists ? QStringLiteral("none")
-                                            : scene.callWindowShown ? QStringLiteral("shown") : QStringLiteral("hidden")));
+  window_->setText(words("Call window: ") +
+                   (!scene.callWindowExists ? words("none") : scene.callWindowShown ? words("shown") : words("hidden")));
   ring_->setEnabled(idle);
   dial_->setEnabled(idle);
   answer_->setEnabled(scene.callState == "offering" || scene.callState == "dialing");
