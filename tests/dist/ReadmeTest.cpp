@@ -54,7 +54,7 @@ struct Shell {
 
 Shell shell(const std::string& command, const disttest::TempFolder& home) {
   const std::filesystem::path err = home.path() / "stderr";
-  const std::string line = "cd " + quoted(home.path().string()) + " && env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY HOME=" +
+  const std::string line = "cd " + quoted(home.path().string()) + " && env -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LANGUAGE LANG=C.UTF-8 HOME=" +
                            quoted(home.path().string()) + " PATH=" +
                            quoted(std::filesystem::path(KESTRELDIR_PATH).parent_path().string()) + ":\"$PATH\" bash -c " +
                            quoted(command) + " 2>" + quoted(err.string()) + " </dev/null";
@@ -68,11 +68,14 @@ Shell shell(const std::string& command, const disttest::TempFolder& home) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, disttest::readFile(err)};
 }
 
-// Each `$ kestreldir ...` line on the sample directory, in order; the lines after it are what
-// it prints.
+// Each `$ kestreldir ...` line on the sample directory, in order, in the tool's block and in
+// the languages' one; the lines after it are what it prints (on either stream).
 TEST(Readme, TheToolsExamplesPrintWhatTheReadmeShows) {
-  const Block block = blockStartingWith("$ kestreldir");
+  Block block = blockStartingWith("$ kestreldir");
   ASSERT_GT(block.size(), 10u);
+  const Block languages = blockStartingWith("$ LANG=vi_VN.UTF-8 kestreldir");
+  ASSERT_FALSE(languages.empty());
+  block.insert(block.end(), languages.begin(), languages.end());
   disttest::TempFolder home;
   ASSERT_EQ(shell("kestreldir sample", home).status, 0);
   for (std::size_t k = 0; k < block.size();) {
@@ -80,9 +83,12 @@ TEST(Readme, TheToolsExamplesPrintWhatTheReadmeShows) {
     std::string shown;
     for (++k; k < block.size() && block[k].rfind("$ ", 0) != 0; ++k) shown += block[k] + "\n";
     const Shell run = shell(command, home);
-    EXPECT_EQ(run.err, "") << command;
-    EXPECT_LE(run.status, 1) << command;
-    if (!shown.empty()) EXPECT_EQ(run.out, shown) << command;
+    if (shown.empty()) {
+      EXPECT_EQ(run.err, "") << command;
+      EXPECT_LE(run.status, 1) << command;
+    } else {
+      EXPECT_EQ(run.out + run.err, shown) << command;
+    }
   }
 }
 

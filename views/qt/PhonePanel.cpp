@@ -13,14 +13,14 @@
 namespace views::qt {
 namespace {
 
-QString words(const char* message) { return QString::fromUtf8(messages::tr(message)); }
+QString panelText(const char* message) { return QString::fromUtf8(messages::tr(message)); }
 
 // The call's state as the panel names it.
 QString callStateWords(const std::string& state) {
-  if (state == "offering") return words("offering");
-  if (state == "dialing") return words("dialing");
-  if (state == "connected") return words("connected");
-  if (state == "idle") return words("idle");
+  if (state == "offering") return panelText("offering");
+  if (state == "dialing") return panelText("dialing");
+  if (state == "connected") return panelText("connected");
+  if (state == "idle") return panelText("idle");
   return QString::fromStdString(state);
 }
 
@@ -31,23 +31,23 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
       sink_(std::move(sink)),
       number_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
-      ring_(new QPushButton(words("Ring"), this)),
-      dial_(new QPushButton(words("Dial"), this)),
-      answer_(new QPushButton(words("Answer"), this)),
-      hangUp_(new QPushButton(words("Hang up"), this)),
+      ring_(new QPushButton(panelText("Ring"), this)),
+      dial_(new QPushButton(panelText("Dial"), this)),
+      answer_(new QPushButton(panelText("Answer"), this)),
+      hangUp_(new QPushButton(panelText("Hang up"), this)),
       call_(new QLabel(this)),
       window_(new QLabel(this)) {
   number_->setPlaceholderText(QStringLiteral("0438251234"));
-  name_->setPlaceholderText(words("optional"));
+  name_->setPlaceholderText(panelText("optional"));
   auto* form = new QFormLayout;
-  form->addRow(words("Number"), number_);
-  form->addRow(words("Caller name"), name_);
+  form->addRow(panelText("Number"), number_);
+  form->addRow(panelText("Caller name"), name_);
   auto* buttons = new QGridLayout;
   buttons->addWidget(ring_, 0, 0);
   buttons->addWidget(dial_, 0, 1);
   buttons->addWidget(answer_, 1, 0);
   buttons->addWidget(hangUp_, 1, 1);
-  auto* title = new QLabel(QStringLiteral("<b>") + words("Phone network") + QStringLiteral("</b>"), this);
+  auto* title = new QLabel(QStringLiteral("<b>") + panelText("Phone network") + QStringLiteral("</b>"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(form);
@@ -68,11 +68,11 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
 
 void PhonePanel::showScene(const Scene& scene) {
   const bool idle = scene.callState == "idle";
-  QString call = words("Call: ") + callStateWords(scene.callState);
+  QString call = panelText("Call: ") + callStateWords(scene.callState);
   if (!idle) call += QStringLiteral(", ") + QString::fromStdU16String(scene.callNumber);
   call_->setText(call);
-  window_->setText(words("Call window: ") +
-                   (!scene.callWindowExists ? words("none") : scene.callWindowShown ? words("shown") : words("hidden")));
+  window_->setText(panelText("Call window: ") +
+                   (!scene.callWindowExists ? panelText("none") : scene.callWindowShown ? panelText("shown") : panelText("hidden")));
   ring_->setEnabled(idle);
   dial_->setEnabled(idle);
   answer_->setEnabled(scene.callState == "offering" || scene.callState == "dialing");
