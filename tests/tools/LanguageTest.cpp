@@ -2,7 +2,6 @@
 // that locale is not installed; English where it asks for none the catalogues have.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 
