@@ -11,7 +11,7 @@
 namespace {
 
 // What help adds to the device's commands: the program's own ids in a person's terms.
-constexpr const char* helpNotes =
+constexpr const char* helpNotes = N_(
     "with kestrelcallerbox (it starts hidden behind its tray icon):\n"
     "  tray 5000              tap the tray icon: the main window comes out of the tray\n"
     "  type 1012 0438251234   type a number; tap 1013 (Tìm kiếm) shows its subscriber in 1014\n"
@@ -22,7 +22,7 @@ constexpr const char* helpNotes =
     "  menu 104, menu 32780   the Main menu: 32780 area codes, 32782 private subscribers,\n"
     "                         32778 extended search, 32775 options; menu 103 About\n"
     "  tap 1 or ok            back to the tray (Ẩn); tap 2 exits (Thoát), close ends it too\n"
-    "  start-second           start the program again: the running one comes to the front\n";
+    "  start-second           start the program again: the running one comes to the front\n");
 
 // The device runs the hook while it boots, before WinMain: it must be in place before main.
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);

@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Model.h"
 #include "platform/Utf.h"
 #include "shell/MenuBar.h"
@@ -33,8 +34,18 @@ std::u16string withoutTrailingBlanks(std::u16string text) {
   return text;
 }
 
+// What a name that fits no target, or several, is told, by the kind of target.
+struct Kind {
+  const char* none;
+  const char* several;
+};
+constexpr Kind controlKind{N_("no control named \"%1\""), N_("\"%1\" names more than one control:")};
+constexpr Kind menuKind{N_("no menu-bar button or menu item named \"%1\""),
+                        N_("\"%1\" names more than one menu-bar button or menu item:")};
+constexpr Kind trayKind{N_("no tray icon named \"%1\""), N_("\"%1\" names more than one tray icon:")};
+
 // The one candidate whose text is the name, else the one whose text starts with it.
-std::optional<int> choose(std::string_view target, const std::vector<Candidate>& candidates, const char* kind,
+std::optional<int> choose(std::string_view target, const std::vector<Candidate>& candidates, const Kind& kind,
                           std::string& error) {
   if (auto id = number(target)) return id;
   const std::u16string name = toUtf16(target);
@@ -49,23 +60,23 @@ std::optional<int> choose(std::string_view target, const std::vector<Candidate>&
   const std::vector<const Candidate*>& found = exact.empty() ? prefixed : exact;
   if (found.size() == 1) return found.front()->id;
   if (found.empty()) {
-    error = std::string("no ") + kind + " named \"" + std::string(target) + "\"";
+    error = messages::fill(messages::tr(kind.none), {target});
     return std::nullopt;
   }
-  error = "\"" + std::string(target) + "\" names more than one " + kind + ":";
+  error = messages::fill(messages::tr(kind.several), {target});
   for (const Candidate* c : found) error += " " + std::to_string(c->id) + " (" + toUtf8(withoutTrailingBlanks(c->text)) + ")";
   return std::nullopt;
 }
 
 std::optional<WindowView> frontView(std::string& error) {
   if (core::messageBoxUp()) {
-    error = "a message box is in front";
+    error = messages::tr("a message box is in front");
     return std::nullopt;
   }
   const HWND front = core::frontWindow();
   for (WindowView& w : model::windows())
     if (w.handle == front) return std::move(w);
-  error = "no window is in front";
+  error = messages::tr("no window is in front");
   return std::nullopt;
 }
 
@@ -111,7 +122,7 @@ std::optional<int> controlIdOf(std::string_view target, bool forInput, std::stri
     // An edit's or a list's text is what was typed or chosen, no name of it.
     if (c.className == "button" || c.className == "static") candidates.push_back({c.id, c.text});
   }
-  const std::optional<int> id = choose(target, candidates, "control", error);
+  const std::optional<int> id = choose(target, candidates, controlKind, error);
   if (!id || !forInput) return id;
   const auto& controls = front->controls;
   for (std::size_t k = 0; k + 1 < controls.size(); ++k) {
@@ -126,7 +137,7 @@ std::optional<int> menuIdOf(std::string_view target, std::string& error) {
   if (!front) return std::nullopt;
   const std::optional<shell::MenuBarView> bar = shell::menuBarOf(front->handle);
   if (!bar) {
-    error = "the window in front has no menu bar";
+    error = messages::tr("the window in front has no menu bar");
     return std::nullopt;
   }
   std::vector<Candidate> candidates;
@@ -134,7 +145,7 @@ std::optional<int> menuIdOf(std::string_view target, std::string& error) {
     candidates.push_back({button.command, button.text});
     if (button.dropDown) addItems(button.items, candidates);
   }
-  return choose(target, candidates, "menu-bar button or menu item", error);
+  return choose(target, candidates, menuKind, error);
 }
 
 std::optional<int> trayIdOf(std::string_view target, std::string& error) {
@@ -149,7 +160,7 @@ std::optional<int> trayIdOf(std::string_view target, std::string& error) {
     }
     candidates.push_back({static_cast<int>(icon.id), name});
   }
-  return choose(target, candidates, "tray icon", error);
+  return choose(target, candidates, trayKind, error);
 }
 
 }  // namespace platform::script

@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Input.h"
 #include "script/ScriptCommands.h"
 
@@ -88,8 +89,8 @@ void ScriptRunner::runLine(std::string_view line, int number) {
   CommandResult result = runCommand(line);
   if (!result.error.empty()) {
     lineFailed_ = true;
-    printError("line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) +
-               "): " + shortened(result.error, errorBytes));
+    printError(messages::fill(messages::tr("line %1 (%2): %3"),
+                              {std::to_string(number), quoted(shortened(line, excerptBytes)), shortened(result.error, errorBytes)}));
   }
   if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
 }
@@ -163,7 +164,7 @@ bool ScriptRunner::runNextLine() {
 bool ScriptRunner::closeFront() {
   if (quitPosted_) return false;
   if (++closeRounds_ > closeRoundsBeforeQuit) {
-    printError("the program does not end; asking it to quit");
+    printError(messages::tr("the program does not end; asking it to quit"));
     quitPosted_ = true;
     PostQuitMessage(1);
     return true;
@@ -188,8 +189,8 @@ bool ScriptRunner::closeFront() {
     closeAttempts_ = 1;
   }
   if (closeAttempts_ > closeAttemptsPerWindow) {
-    printError("window " + std::to_string(reinterpret_cast<std::uintptr_t>(target)) +
-               " does not close; destroying it");
+    printError(messages::fill(messages::tr("window %1 does not close; destroying it"),
+                              {std::to_string(reinterpret_cast<std::uintptr_t>(target))}));
     DestroyWindow(target);
     return true;
   }

@@ -7,6 +7,7 @@
 #include "core/Screen.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/SystemWindows.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellWindows.h"
@@ -82,9 +83,9 @@ bool hasDoneButton(HWND dialog) {
 }
 
 std::string tapDoneButton(HWND dialog) {
-  if (!dialog) return "no window in front";
-  if (!hasDoneButton(dialog)) return "the window in front has no OK in its title bar";
-  if (!IsWindowEnabled(dialog)) return "the window in front is disabled";
+  if (!dialog) return messages::tr("no window in front");
+  if (!hasDoneButton(dialog)) return messages::tr("the window in front has no OK in its title bar");
+  if (!IsWindowEnabled(dialog)) return messages::tr("the window in front is disabled");
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   return {};
 }
