@@ -18,8 +18,8 @@
 #include "Utf8Text.h"
 #include "directory/HeldDirectory.h"
 #include "directory/NumberParser.h"
-#include "platform/Utf.h"
 #include "messages/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "Utf8Text.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryWriter.h"
-#include "platform/Utf.h"
 #include "messages/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
 

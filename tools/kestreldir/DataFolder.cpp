@@ -13,10 +13,10 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
+#include "messages/Messages.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
-#include "messages/Messages.h"
 
 namespace {
 

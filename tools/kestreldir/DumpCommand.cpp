@@ -12,8 +12,8 @@
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/SubscriberRecord.h"
-#include "platform/Utf.h"
 #include "messages/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
-#include "messages/Messages.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
-#include "messages/Messages.h"
 
 std::u16string_view fieldText(const WCHAR* field, int capacity) {
   int n = 0;

@@ -14,9 +14,9 @@
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/FileOps.h"
 #include "platform/Utf.h"
-#include "messages/Messages.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
 #include "directory/Tcvn3Encoder.h"
-#include "platform/Utf.h"
 #include "messages/Messages.h"
+#include "platform/Utf.h"
 
 namespace {
 
