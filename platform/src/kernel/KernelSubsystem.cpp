@@ -8,6 +8,7 @@
 #include "kernel/FirstStart.h"
 #include "kernel/Mutexes.h"
 #include "kernel/TickCount.h"
+#include "messages/Messages.h"
 #include "platform/DeviceObjects.h"
 #include "platform/FileSystem.h"
 #include "platform/Script.h"
@@ -29,7 +30,7 @@ bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
   kernel::restartTickCount();
   if (!kernel::makeRunFolder()) {
-    std::fprintf(stderr, "device: the run-time folder %s cannot be made: %s\n", runFolder()->c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: the run-time folder %1 cannot be made: %2"), {runFolder()->string(), std::strerror(errno)}).c_str());
     return false;
   }
   registerDumpSection(dumpKey, dumpHandles);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "phone/PhoneState.h"
 #include "platform/Json.h"
 #include "platform/PhoneSettings.h"
@@ -29,7 +30,7 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   record.kind = static_cast<int>(kindOf(call));
   if (!call.number.empty()) record.number = call.number;
   if (!call.name.empty()) record.name = call.name;
-  if (!phone::appendCall(record)) std::fprintf(stderr, "device: cannot write the call log\n");
+  if (!phone::appendCall(record)) std::fprintf(stderr, "%s\n", messages::tr("device: cannot write the call log"));
 }
 
 std::string dumpPhone() {
