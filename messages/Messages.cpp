@@ -38,6 +38,9 @@ const char* firstSet(std::initializer_list<const char*> names) {
 }  // namespace
 
 void chooseLanguage() {
+  // The system's own messages (strerror) come in the same language, in UTF-8 rather than
+  // turned to question marks.
+  if (!std::setlocale(LC_CTYPE, "")) std::setlocale(LC_CTYPE, "C.UTF-8");
   if (!std::setlocale(LC_MESSAGES, "")) {
     // The locale is not installed (a container has C.UTF-8 alone): gettext still follows its
     // language through LANGUAGE, which it reads in any locale but C.
