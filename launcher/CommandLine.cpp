@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "messages/Messages.h"
+#include "platform/ProgramHelp.h"
 
 namespace platform::launcher {
 namespace {
@@ -106,6 +107,23 @@ const OptionRow* findRow(std::string_view name) {
   return nullptr;
 }
 
+// An option the program takes (ProgramHelp.h) goes to it with its value; false for none.
+bool programTakes(const std::string& arg, const std::vector<std::string>& args, std::size_t& i, CommandLine& line) {
+  for (const ProgramOption& option : programOptions()) {
+    if (option.name != arg) continue;
+    line.device.programArgs.push_back(arg);
+    if (option.takesValue) {
+      if (i + 1 >= args.size()) {
+        line.error = fill(tr("%1 needs a value"), {arg});
+        return true;
+      }
+      line.device.programArgs.push_back(args[++i]);
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::span<const OptionRow> optionTable() { return rows; }
@@ -117,6 +135,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const OptionRow* row = findRow(arg);
+    if (!row && programTakes(arg, args, i, line)) {
+      if (!line.error.empty()) return line;
+      continue;
+    }
     if (!row) {
       line.error = fill(arg.rfind('-', 0) == 0 && arg != "-" ? tr("unknown option %1") : tr("unexpected argument %1"), {arg});
       return line;
@@ -156,7 +178,7 @@ std::string usageText(const std::string& programName) {
       lead.clear();
     }
   }
-  return fill(tr("usage: %1 [OPTION]...\n"), {programName}) + details +
+  return fill(tr("usage: %1 [OPTION]...\n"), {programName}) + details + tr(programOptionsHelp().c_str()) +
          tr("Exit status: 0 after --help, --version or a second start (the running one is brought forward);\n"
             "1 when the program ends (Exit, a close request, the end of a script); 2 for bad options or an\n"
             "unreadable script; 3 when --strict ended the run; 4 when the device cannot start.\n");

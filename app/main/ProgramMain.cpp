@@ -1,12 +1,19 @@
 // The kestrelcallerbox binary: the program on the device's launcher.
 
+#include <cstdio>
+#include <string>
+
 #include "app/EntryPoint.h"
 #include "app/FirstStartData.h"
+#include "app/ProgramOptions.h"
 #include "device/entry.h"
 #include "messages/Messages.h"
 #include "platform/FirstStart.h"
+#include "platform/ProgramHelp.h"
+#include "platform/ProgramSwitches.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
+#include "settings/NumberPlanSetting.h"
 
 namespace {
 
@@ -26,12 +33,28 @@ constexpr const char* helpNotes = N_(
 
 // The device runs the hook while it boots, before WinMain: it must be in place before main.
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
+// --help is answered before the device boots.
+[[maybe_unused]] const bool optionsHelpSet = (platform::setProgramOptionsHelp(programOptionsHelpText),
+                                               platform::addProgramOption({"--plan", true}), true);
+
+// The desktop window's phone panel offers the numbering plan beside the screen.
+[[maybe_unused]] const bool planSwitchSet = (platform::registerProgramSwitch(
+    {"Today's numbering plan", [] { return readNumberPlanSetting() == NumberPlan::today; },
+     [](bool on) { return writeNumberPlanSetting(on ? NumberPlan::today : NumberPlan::directory) == 1; }}),
+    true);
+
+constexpr int badOptions = 2;
 
 }  // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   platform::setScriptHelpNotes(helpNotes);
   platform::setScriptStartHint(messages::tr("tray 5000 shows the window; help lists commands"));
+  std::string error;
+  if (!applyProgramOptions(commandLine, error)) {
+    std::fprintf(stderr, "kestrelcallerbox: %s\n", error.c_str());
+    return badOptions;
+  }
   return runProgram(instance);
 }
 

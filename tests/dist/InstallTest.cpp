@@ -27,7 +27,7 @@ TEST(Install, LaysStrippedProgramsAndTheirFilesAndUninstallNeedsNoBuildFolder) {
                                        "share/doc/kestrelcallerbox/LICENSE", "share/doc/kestrelcallerbox/README.md",
                                        "share/kestrelcallerbox/install_manifest.txt",
                                        "share/locale/en/LC_MESSAGES/kestrelcallerbox.mo",
-                                       "share/locale/vi/LC_MESSAGES/kestrelcallerbox.mo"};
+                                       "share/locale/vi/LC_MESSAGES/kestrelcallerbox.mo", KCB_PHONE_NUMBER_MODULE};
 #ifdef KCB_INSTALLS_PROGRAM
   expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1",
                                    "share/bash-completion/completions/kestrelcallerbox"});
@@ -46,6 +46,12 @@ TEST(Install, LaysStrippedProgramsAndTheirFilesAndUninstallNeedsNoBuildFolder) {
     ASSERT_NE(sections.find(".text"), std::string::npos) << program;
     EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << program << " is not stripped";
   }
+  // The installed tool reads today's numbers through the module laid beside it, not the one
+  // of the build tree (the loader names each library it starts).
+  const std::string todays = output("LD_DEBUG=libs " + quoted((root / "bin/kestreldir").string()) + " --data " +
+                                    quoted(stage.path().string()) + " --plan today --json lookup 0912345678 2>&1");
+  EXPECT_NE(todays.find("\"e164\": \"+84912345678\""), std::string::npos) << todays;
+  EXPECT_NE(todays.find("calling init: " + (root / "bin/../" KCB_PHONE_NUMBER_MODULE).string()), std::string::npos);
 
   // The manifest beside the files names every one of them (itself too), without DESTDIR.
   std::istringstream manifest(disttest::readFile(root / "share/kestrelcallerbox/install_manifest.txt"));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "messages/Messages.h"
 #include "platform/Json.h"
@@ -57,9 +58,13 @@ std::string recordJson(const SubscriberRecord& record) {
   return out;
 }
 
-std::string recordLine(const SubscriberRecord& record) {
-  return areaCodeText(record.areaCode) + " " + std::to_string(record.localNumber) + "  " +
-         plainText(nameOf(record)) + "  |  " + plainText(addressOf(record));
+std::string recordLine(const SubscriberRecord& record, bool todaysForm) {
+  std::string line = areaCodeText(record.areaCode) + " " + std::to_string(record.localNumber) + "  " +
+                     plainText(nameOf(record)) + "  |  " + plainText(addressOf(record));
+  if (!todaysForm) return line;
+  const std::u16string today = todaysFormOf(record.areaCode, record.localNumber);
+  if (!today.empty()) line += "  |  " + platform::toUtf8(today);
+  return line;
 }
 
 int reportError(std::string_view text, int status) {

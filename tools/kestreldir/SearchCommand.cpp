@@ -33,9 +33,10 @@ std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
   return out + "]}\n";
 }
 
-std::string recordLines(const SearchResults& page) {
+// todaysForms: each number also in its form of today, under today's numbering plan.
+std::string recordLines(const SearchResults& page, bool todaysForms) {
   std::string out;
-  for (INT i = 0; i < page.count; ++i) out += recordLine(page.records[i]) + "\n";
+  for (INT i = 0; i < page.count; ++i) out += recordLine(page.records[i], todaysForms) + "\n";
   return out;
 }
 
@@ -51,8 +52,8 @@ void dropLeading(SearchResults& page, INT count) {
   page.count -= dropped;
 }
 
-std::string pageText(const SearchResults& page, INT resumeIndex) {
-  std::string out = recordLines(page) + resultCount(page.count);
+std::string pageText(const SearchResults& page, INT resumeIndex, bool todaysForms) {
+  std::string out = recordLines(page, todaysForms) + resultCount(page.count);
   if (resumeIndex < 0) return out + tr("; end of the directory") + "\n";
   return out + fill(tr("; the next page starts at entry %1 (--resume %1)"), {std::to_string(resumeIndex)}) + "\n";
 }
@@ -93,8 +94,8 @@ std::string areasPageJson(int result, const SearchResults& page, INT areaCode, I
   return out + "]}\n";
 }
 
-std::string areasPageText(const SearchResults& page, INT areaCode, INT index) {
-  std::string out = recordLines(page) + resultCount(page.count);
+std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
+  std::string out = recordLines(page, todaysForms) + resultCount(page.count);
   if (index < 0) return out + tr("; end of the directory") + "\n";
   return out +
          fill(tr("; the next page starts at entry %1 of area %2 (--resume %3)"),
@@ -142,9 +143,9 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     if (line.json) {
       if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index));
     } else if (line.all) {
-      writeOut(recordLines(*page));
+      writeOut(recordLines(*page, line.plan == NumberPlan::today));
     } else {
-      writeOut(areasPageText(*page, areaCode, resume.index));
+      writeOut(areasPageText(*page, areaCode, resume.index, line.plan == NumberPlan::today));
     }
     std::fflush(stdout);
     firstPage = false;
@@ -182,9 +183,9 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
       // An --all page left empty says nothing, unless it is the last.
       if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex));
     } else if (line.all) {
-      writeOut(recordLines(*page));
+      writeOut(recordLines(*page, line.plan == NumberPlan::today));
     } else {
-      writeOut(pageText(*page, request.resumeIndex));
+      writeOut(pageText(*page, request.resumeIndex, line.plan == NumberPlan::today));
     }
     std::fflush(stdout);
     // A page that did not move on could not open the files (they went away meanwhile).
