@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config gettext libgtest-dev libgmock-dev libbenchmark-dev \
             libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
             fonts-dejavu-extra
-# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer; the
-# AppStream metainfo's validator.
-TEST_PACKAGES := xvfb clang libclang-rt-dev appstream
+# The desktop window's test on a real X display and its private session bus with a stand-in
+# notification service; the fuzz targets' compiler and libFuzzer; the AppStream metainfo's
+# validator.
+TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev appstream
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device

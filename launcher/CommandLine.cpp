@@ -71,6 +71,11 @@ std::string setScreen(CommandLine& line, const std::string& value) {
   return parseScreen(value, line.device) ? "" : fill(tr("--screen is WIDTHxHEIGHT, not %1"), {value});
 }
 
+std::string setHidden(CommandLine& line, const std::string&) {
+  line.device.startHidden = true;
+  return "";
+}
+
 std::string askHelp(CommandLine& line, const std::string&) {
   line.help = true;
   return "";
@@ -96,6 +101,7 @@ constexpr OptionRow rows[] = {
      setScript},
     {"--strict", "", N_("the first such line ends the run, with exit status 3"), setStrict},
     {"--screen", "WxH", N_("screen size in pixels (default 240x320)"), setScreen},
+    {"--hidden", "", N_("qt: the window starts in the desktop's tray (a click on its icon shows it)"), setHidden},
     {"--help", "", N_("this text (also -h)"), askHelp},
     {"-h", "", "", askHelp},
     {"--version", "", N_("the program's version and licence"), askVersion},
@@ -124,6 +130,15 @@ bool programTakes(const std::string& arg, const std::vector<std::string>& args, 
   return false;
 }
 
+// The same folder as written, "." and ".." and a trailing separator aside.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto plain = [](const std::filesystem::path& p) {
+    std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() || n == n.root_path() ? n : n.parent_path();
+  };
+  return plain(a) == plain(b);
+}
+
 }  // namespace
 
 std::span<const OptionRow> optionTable() { return rows; }
@@ -131,7 +146,8 @@ std::span<const OptionRow> optionTable() { return rows; }
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& xdgDataHome,
                              const std::string& home) {
   CommandLine line;
-  line.device.root = defaultRoot(xdgDataHome, home);
+  const std::filesystem::path own = defaultRoot(xdgDataHome, home);
+  line.device.root = own;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const OptionRow* row = findRow(arg);
@@ -159,6 +175,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     line.error = row->apply(line, value);
     if (!line.error.empty()) return line;
   }
+  line.device.ownDevice = sameFolder(line.device.root, own);
   return line;
 }
 

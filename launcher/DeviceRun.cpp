@@ -10,8 +10,10 @@
 #include <system_error>
 
 #include "CommandLine.h"
+#include "EndSignals.h"
 #include "device/winuser.h"
 #include "messages/Messages.h"
+#include "platform/Module.h"
 #include "platform/RemoteWindows.h"
 #include "platform/Resources.h"
 #include "platform/Utf.h"
@@ -34,6 +36,12 @@ std::filesystem::path ownExecutable(const char* argv0) {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path(argv0) : path;
+}
+
+// The program's own file on the device, where an installed program lives there.
+std::u16string deviceModulePath(const std::filesystem::path& program) {
+  const std::u16string name = toUtf16(program.stem().string());
+  return u"\\Program Files\\" + name + u"\\" + name + u".exe";
 }
 
 std::u16string programCommandLine(const std::vector<std::string>& args) {
@@ -80,6 +88,8 @@ int runBooted(const std::string& name, const DeviceOptions& options, const Progr
     desktop->start();
   }
 #endif
+  EndSignals signals;
+  signals.start();
   std::unique_ptr<script::ScriptRunner> runner;
   if (!inputs.empty()) {
     runner = std::make_unique<script::ScriptRunner>(std::move(inputs), std::move(hooks));
@@ -100,6 +110,7 @@ int runBooted(const std::string& name, const DeviceOptions& options, const Progr
   }
 
   if (runner) runner->stop();
+  signals.stop();
   if (console) console->stop();
 #ifdef KCB_QT_VIEW
   if (desktop) desktop->stop();
@@ -181,6 +192,7 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     return cannotStart;
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
+  setModuleFileName(deviceModulePath(line.device.programPath));
   if (!bootDevice(line.device)) return cannotStart;
   const int result = runBooted(name, line.device, entry, std::move(script), line.strict);
   shutdownDevice();

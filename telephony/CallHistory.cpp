@@ -4,7 +4,7 @@
 #include "device/winuser.h"
 #include "directory/ReportedNumber.h"
 #include "resources/TextFormat.h"
-#include "telephony/SubscriberText.h"
+#include "settings/NumberPlanSetting.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ bool listable(const CallLogEntry& entry) {
 
 }  // namespace
 
-std::u16string callHistoryLine(const CallLogEntry& entry) {
+std::u16string callHistoryLine(const CallLogEntry& entry, NumberPlan plan) {
   const std::u16string time = localTimeText(entry.ftStartTime);
   // Under today's plan a number of Vietnam is listed in today's form, whose digits up to the
   // line's first '.' are the national number that the details and the call take.
-  const ReportedNumber read = readProgramNumber(entry.pszNumber);
+  const ReportedNumber read = readReportedNumber(entry.pszNumber, plan);
   const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
   if (entry.pszName) return formatText(lineWithName, {number, entry.pszName, kindWord(entry.kind), time.c_str()});
   return formatText(lineWithoutName, {number, kindWord(entry.kind), time.c_str()});
@@ -58,9 +58,10 @@ int fillCallHistory(HWND listBox) {
   CallLogEntry entry{};
   entry.cbSize = sizeof entry;
   int count = 0;
+  const NumberPlan plan = readNumberPlanSetting();
   while (PhoneGetCallLogEntry(log, &entry) == S_OK) {
     if (!listable(entry)) continue;
-    const std::u16string line = callHistoryLine(entry);
+    const std::u16string line = callHistoryLine(entry, plan);
     SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     ++count;
   }

@@ -123,6 +123,12 @@ CommandResult keyCommand(std::string_view a) {
   return done(input::key(*key));
 }
 
+CommandResult tabCommand(std::string_view a) {
+  const std::string_view word = trim(a);
+  if (!word.empty() && word != "back") return usage("tab [back]");
+  return done(input::tab(word == "back"));
+}
+
 CommandResult okCommand(std::string_view a) {
   if (!trim(a).empty()) return usage("ok");
   std::string error;
@@ -199,6 +205,7 @@ constexpr Builtin builtins[] = {
     {"type", N_("type ID|NAME TEXT      replace an edit's text (\\n line break, \\\\ backslash)"), typeCommand},
     {"select", N_("select ID|NAME INDEX   select a line of a list or combo box"), selectCommand},
     {"key", N_("key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key"), keyCommand},
+    {"tab", N_("tab [back]             the focus to the next control (back: the one before)"), tabCommand},
     {"ok", N_("ok                     tap the OK in the title bar"), okCommand},
     {"menu", N_("menu ID|NAME           tap a menu-bar button or a menu item"), menuCommand},
     {"tray", N_("tray ID|NAME           tap a tray icon"), trayCommand},
