@@ -3,7 +3,7 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake ninja-build g++ pkg-config gettext libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ pkg-config gettext libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
             libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
             fonts-dejavu-extra
 # The desktop window's test on a real X display and its private session bus with a stand-in

@@ -3,34 +3,19 @@
 #include "device/phone.h"
 #include "device/winuser.h"
 #include "directory/ReportedNumber.h"
+#include "resources/ProgramTexts.h"
 #include "resources/TextFormat.h"
 #include "settings/NumberPlanSetting.h"
 
 namespace {
 
-constexpr LPCWSTR lineWithName = u"%s.(%s)%slúc %s";
-constexpr LPCWSTR lineWithoutName = u"%s.%slúc %s";
-constexpr LPCWSTR timeFormat = u"%02d:%02d:%02d %02d/%02d";
 constexpr std::size_t minimumNumberLength = 6;
-
-LPCWSTR kindWord(DWORD kind) {
-  switch (kind) {
-    case CALLLOG_MISSED:
-      return u" gọi nhỡ ";
-    case CALLLOG_INCOMING:
-      return u" gọi đến ";
-    case CALLLOG_OUTGOING:
-      return u" gọi đi ";
-    default:
-      return u" ???? ";
-  }
-}
 
 std::u16string localTimeText(const FILETIME& utc) {
   FILETIME local{};
   SYSTEMTIME time{};
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) time = SYSTEMTIME{};
-  return formatText(timeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
+  return formatText(ProgramText::callTimeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
 }
 
 bool listable(const CallLogEntry& entry) {
@@ -48,8 +33,9 @@ std::u16string callHistoryLine(const CallLogEntry& entry, NumberPlan plan) {
   // line's first '.' are the national number that the details and the call take.
   const ReportedNumber read = readReportedNumber(entry.pszNumber, plan);
   const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
-  if (entry.pszName) return formatText(lineWithName, {number, entry.pszName, kindWord(entry.kind), time.c_str()});
-  return formatText(lineWithoutName, {number, kindWord(entry.kind), time.c_str()});
+  const LPCWSTR kind = ProgramText::callKindWord(entry.kind);
+  if (entry.pszName) return formatText(ProgramText::callLineWithName, {number, entry.pszName, kind, time.c_str()});
+  return formatText(ProgramText::callLineWithoutName, {number, kind, time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {
