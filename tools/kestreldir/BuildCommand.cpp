@@ -295,8 +295,8 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   const std::size_t given = writer.count();
   if (line.merge && !addKeptEntries(folder, areaCode, writer, numbers, counts, error)) return reportError(error);
   if (given == 0 && !line.allowEmpty)
-    return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
-                       " stays as it is (give --allow-empty to empty it)");
+    return reportError(fill(tr("%1: no subscriber; the area %2 stays as it is (give --allow-empty to empty it)"),
+                            {inputName, areaCodeText(areaCode)}));
   const std::size_t written = writer.count();
   std::string what;
   if (line.merge)

@@ -95,8 +95,9 @@ std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& loc
     const std::u16string wide = platform::toUtf16(text);
     const ReportedNumber read = readReportedNumber(wide.c_str(), NumberPlan::today);
     if (!read.identifiable())
-      return "no number of Vietnam that today's plan knows in " + text + "; give the full number, such as "
-             "02438250000 or 0912345678, or --area CODE";
+      return fill(tr("no number of Vietnam that today's plan knows in %1; give the full number, such as 02438250000 or "
+                     "0912345678, or --area CODE"),
+                  {text});
     areaCode = read.areaCode;
     local = std::to_string(read.localNumber);
     todays = true;
