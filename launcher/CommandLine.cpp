@@ -5,6 +5,7 @@
 
 #include "messages/Messages.h"
 #include "platform/ProgramHelp.h"
+#include "platform/Telephony.h"
 
 namespace platform::launcher {
 namespace {
@@ -71,6 +72,15 @@ std::string setScreen(CommandLine& line, const std::string& value) {
   return parseScreen(value, line.device) ? "" : fill(tr("--screen is WIDTHxHEIGHT, not %1"), {value});
 }
 
+// A real line gives the device work of its own: it may run with nothing shown.
+std::string setLine(CommandLine& line, const std::string& value) {
+  std::string error = platform::telephony::checkLineChoice(value);
+  if (!error.empty()) return error;
+  line.device.line = value;
+  if (value != "emulated") line.unattended = true;
+  return "";
+}
+
 std::string setHidden(CommandLine& line, const std::string&) {
   line.device.startHidden = true;
   return "";
@@ -101,6 +111,11 @@ constexpr OptionRow rows[] = {
      setScript},
     {"--strict", "", N_("the first such line ends the run, with exit status 3"), setStrict},
     {"--screen", "WxH", N_("screen size in pixels (default 240x320)"), setScreen},
+    {"--line", "LINE",
+     N_("the phone line: emulated (calls from the script, console or window),\nmodemmanager[:MODEM] (a modem on the "
+        "system bus; MODEM its number or\nobject path, else the first with voice), sip:HOST:PORT (a softphone's\ncontrol "
+        "socket); default: the line the device kept (line keep), else emulated"),
+     setLine},
     {"--hidden", "", N_("qt: the window starts in the desktop's tray (a click on its icon shows it)"), setHidden},
     {"--help", "", N_("this text (also -h)"), askHelp},
     {"-h", "", "", askHelp},

@@ -67,6 +67,7 @@ TEST(MainOptions, BadOptions) {
       {"--view", "gtk"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
       {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
       {"--bogus"}, {"-x"}, {"tail"}, {"--view", "none", "--devic", "/tmp"},
+      {"--line", "pots"}, {"--line", "emulated:0"}, {"--line", ""}, {"--line"},
   };
   for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
   // A value that is an option is a forgotten value, not a folder named "--script".
@@ -86,6 +87,16 @@ TEST(MainOptions, TheUsageListsTheTable) {
   for (const auto& row : platform::launcher::optionTable())
     EXPECT_NE(usage.find(std::string(row.name)), std::string::npos) << row.name;
   for (const char* status : {"0 ", "1 ", "2 ", "3 ", "4 "}) EXPECT_NE(usage.find(status), std::string::npos) << status;
+}
+
+TEST(MainOptions, TheLineIsTheKeptOneUnlessGiven) {
+  EXPECT_EQ(parseCommandLine({}, "", "/h").device.line, "");
+  const auto emulated = parseCommandLine({"--line", "emulated"}, "", "/h");
+  EXPECT_EQ(emulated.error, "");
+  EXPECT_EQ(emulated.device.line, "emulated");
+  EXPECT_FALSE(emulated.unattended);
+  // A real line is work of the device's own: it may run with nothing shown.
+  EXPECT_TRUE(parseCommandLine({"--line", "modemmanager"}, "", "/h").unattended);
 }
 
 // The sample program run as its own process.

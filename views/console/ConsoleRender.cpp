@@ -7,6 +7,7 @@
 #include "device/winuser.h"
 #include "messages/Messages.h"
 #include "platform/Model.h"
+#include "platform/Telephony.h"
 #include "platform/Utf.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
@@ -200,6 +201,9 @@ std::vector<RenderedLine> renderFrontLines(int maxLines) {
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(tail, boxes.front());
   renderTray(tail);
+  // The emulated line is what a person drives from here; a real one says how it stands.
+  if (platform::telephony::lineStatus().kind != "emulated")
+    add(tail, fill(tr("line: %1"), {shown(platform::toUtf16(platform::telephony::lineStatusText()))}));
 
   Lines out = std::move(head);
   if (front) {
