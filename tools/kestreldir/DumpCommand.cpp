@@ -69,11 +69,14 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
     }
   }
   writeOut(out);
+  std::fflush(stdout);
+  int status = exitSuccess;
+  for (const std::string& damage : folder.indexDamage(areaCode)) status = reportError(damage);
   if (unreadable > 0)
     return reportError(fill(count == 1 ? tr("%1: %2 of %3 entry damaged") : tr("%1: %2 of %3 entries damaged"),
                             {folder.displayName(recordPath), std::to_string(unreadable), std::to_string(count)}) +
                        (unreadable > kDamageLinesShown
                             ? fill(tr(" (the first %1 named above)"), {std::to_string(kDamageLinesShown)})
                             : ""));
-  return exitSuccess;
+  return status;
 }

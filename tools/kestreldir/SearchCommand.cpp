@@ -105,6 +105,14 @@ std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bo
 
 }  // namespace
 
+// A build replaced a pair while a run of --all read it: the pages shown so far are of the
+// pair as it was, and the run stops rather than show pages of the new one after them.
+int reportRebuilt(const std::string& where) {
+  return reportError("search: the directory of " + where +
+                     " was rebuilt while the search ran; the results above are from the directory as it was, "
+                     "the rest is left out (search again)");
+}
+
 // Every area code with both files, in the order of the table; one pass over their entries, a page
 // running on from one area into the next.
 int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
@@ -112,13 +120,26 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::vector<INT> codes;
+  // Files that are there but cannot be read are named, and fail the search, after it.
+  std::vector<std::string> unreadable;
+  if (std::string store = folder.unreadablePrivateStore(); !store.empty()) unreadable.push_back(store);
   for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
     // Provinces that share a code share its files: the code is searched once.
     INT code = AreaCodeTable::code(row);
     INT entries = 0;
-    if (AreaCodeTable::rowOf(code) == row && folder.areaData(code, entries)) codes.push_back(code);
+    if (AreaCodeTable::rowOf(code) != row) continue;
+    if (folder.areaData(code, entries)) {
+      codes.push_back(code);
+    } else if (std::string file = folder.unreadableAreaFile(code); !file.empty()) {
+      unreadable.push_back(file);
+    }
   }
-  if (codes.empty()) return reportError(fill(tr("search: no area has directory files in %1"), {folder.hostPath().string()}));
+  auto failUnreadable = [&](int status) {
+    for (const std::string& file : unreadable) status = reportError(file);
+    return status;
+  };
+  if (codes.empty())
+    return failUnreadable(reportError(fill(tr("search: no area has directory files in %1"), {folder.hostPath().string()})));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
@@ -132,10 +153,14 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
   long long total = 0;
   bool firstPage = true;
+  // The pages of one run come from the pairs it began with: a page read after a build put
+  // another pair in place is not shown.
+  const std::string generation = line.all ? folder.areasGeneration(codes) : std::string();
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     int result = store.searchAreas(request, codes, resume, page->records, page->count, match);
+    if (line.all && folder.areasGeneration(codes) != generation) return failUnreadable(reportRebuilt("all areas"));
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
@@ -151,7 +176,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     firstPage = false;
   } while (line.all && resume.area >= 0);
   if (line.all && !line.json) writeOut(totalLine(total));
-  return total > 0 ? exitSuccess : exitNotFound;
+  return failUnreadable(total > 0 ? exitSuccess : exitNotFound);
 }
 
 // With --all, the private matches that lead every page are shown with the first page only:
@@ -162,7 +187,12 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::string missing = folder.missingAreaFile(request.areaCode);
-  if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
+  // The private entries lead every page: a store that cannot be read is named with the rest.
+  std::string unreadableStore = folder.unreadablePrivateStore();
+  if (!missing.empty()) {
+    if (!unreadableStore.empty()) reportError(unreadableStore);
+    return reportMissingDirectory(request.areaCode, missing);
+  }
 
   auto page = std::make_unique<SearchResults>();
   INT privateMatches = 0;
@@ -171,11 +201,15 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   bool firstPage = true;
   const INT examinedFrom = request.resumeIndex;
   INT unreadable = 0;
+  const std::vector<INT> area{request.areaCode};
+  const std::string generation = line.all ? folder.areasGeneration(area) : std::string();
   do {
     DirectoryStore store(folder.engineFolder(), 0);
     page->count = 0;
     INT startedAt = request.resumeIndex;
     int result = store.search(request, page->records, page->count, match, &unreadable);
+    if (line.all && folder.areasGeneration(area) != generation)
+      return reportRebuilt("area " + areaCodeText(request.areaCode));
     if (!firstPage) dropLeading(*page, privateMatches);
     total += page->count;
     bool last = !line.all || request.resumeIndex == -1;
@@ -203,10 +237,12 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
                                                           kDamageLinesShown, damaged))
       reportError(entry);
   }
+  int status = total > 0 ? exitSuccess : exitNotFound;
+  if (!unreadableStore.empty()) status = reportError(unreadableStore);
   if (damaged > 0)
     return reportError(fill(damaged == 1 ? tr("%1: %2 damaged entry skipped by the search")
                                          : tr("%1: %2 damaged entries skipped by the search"),
                             {folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)),
                              std::to_string(damaged)}));
-  return total > 0 ? exitSuccess : exitNotFound;
+  return status;
 }

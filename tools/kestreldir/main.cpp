@@ -2,6 +2,7 @@
 // program.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,9 @@ int delivered(int status) {
 
 int main(int argc, char** argv) {
   messages::chooseLanguage();
+  // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
+  // reported with the file's name, instead of ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {

@@ -29,8 +29,10 @@ std::string dumpHandles() {
 bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
   kernel::restartTickCount();
-  if (!kernel::makeRunFolder()) {
-    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: the run-time folder %1 cannot be made: %2"), {runFolder()->string(), std::strerror(errno)}).c_str());
+  if (std::string why = kernel::makeRunFolder(); !why.empty()) {
+    std::fprintf(stderr, "%s\n",
+                 messages::fill(messages::tr("device: the run-time folder %1 cannot be used: %2"), {runFolder()->string(), why})
+                     .c_str());
     return false;
   }
   registerDumpSection(dumpKey, dumpHandles);

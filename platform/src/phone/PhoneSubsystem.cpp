@@ -6,6 +6,7 @@
 #include "device/winuser.h"
 #include "messages/Messages.h"
 #include "phone/PhoneState.h"
+#include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/PhoneSettings.h"
 #include "platform/Script.h"
@@ -30,7 +31,12 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   record.kind = static_cast<int>(kindOf(call));
   if (!call.number.empty()) record.number = call.number;
   if (!call.name.empty()) record.name = call.name;
-  if (!phone::appendCall(record)) std::fprintf(stderr, "%s\n", messages::tr("device: cannot write the call log"));
+  std::string why;
+  if (!phone::appendCall(record, &why)) {
+    const std::filesystem::path* root = deviceRoot();
+    const std::string file = root ? (*root / "phone.sqlite3").string() : std::string("phone.sqlite3");
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: cannot write the call log %1: %2"), {file, why}).c_str());
+  }
 }
 
 std::string dumpPhone() {

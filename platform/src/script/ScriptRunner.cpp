@@ -86,7 +86,12 @@ void ScriptRunner::runSetUpLines() {
 
 void ScriptRunner::runLine(std::string_view line, int number) {
   if (strict_ && lineFailed_) return;
-  CommandResult result = runCommand(line);
+  CommandResult result;
+  if (line.size() > longestScriptLine) {
+    result.error = messages::fill(messages::tr("longer than %1 bytes; not run"), {std::to_string(longestScriptLine)});
+  } else {
+    result = runCommand(line);
+  }
   auto report = [number, excerpt = quoted(shortened(line, excerptBytes))](std::string_view error) {
     return messages::fill(messages::tr("line %1 (%2): %3"), {std::to_string(number), excerpt, shortened(error, errorBytes)});
   };
