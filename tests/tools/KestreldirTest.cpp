@@ -425,6 +425,12 @@ TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out.find_first_of("\x1B\r"), std::string::npos) << found.out;
   EXPECT_NE(found.out.find("A" + replacement + "[2J"), std::string::npos) << found.out;
+  // So do the numbers of a list read by lookup -, echoed before each answer.
+  ToolRun listed = run({"lookup", "-"}, "041000000\x1B[2J\n\x1B]0;title\x07\nC\xC2\x9B\n");
+  EXPECT_EQ(listed.out.find_first_of("\x1B\x07"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("\xC2\x9B"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("041000000" + replacement + "[2J: "), std::string::npos) << listed.out;
+  EXPECT_EQ(run({"lookup", "04\x1B[2J"}).out.find('\x1B'), std::string::npos);
   // JSON keeps the text exactly, escaped.
   ToolRun json = run({"--json", "private", "list"});
   EXPECT_NE(json.out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
@@ -741,6 +747,12 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
   EXPECT_EQ(run({"--plan", "today", "search", "--area", "4", "Văn An"}).out,
             "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm  |  (024) 3825 1234\n"
             "-- 1 result; end of the directory\n");
+  // JSON keeps its fields and adds the E.164 form, as lookup's does.
+  EXPECT_EQ(run({"--plan", "today", "--json", "search", "--area", "4", "Văn An"}).out,
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
+            "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\", \"e164\": "
+            "\"+842438251234\"}]}\n");
+  EXPECT_EQ(run({"--json", "search", "--area", "4", "Văn An"}).out.find("e164"), std::string::npos);
 
   // A today's number is stored under the directory's area code; a mobile as a mobile.
   ASSERT_EQ(run({"--plan", "today", "private", "add", "+84 24 3825 0000", "Chị Mai", "Tràng Tiền"}).status, 0);
@@ -750,6 +762,10 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
   EXPECT_EQ(run({"--plan", "today", "private", "list"}).out,
             "04 38250000  Chị Mai  |  Tràng Tiền  |  (024) 3825 0000\n"
             "09123 45678  Anh Hà  |  Phố Huế  |  091 234 56 78\n");
+  EXPECT_EQ(run({"--plan", "today", "--json", "private", "list"}).out,
+            "[\n  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 38250000, \"name\": \"Chị Mai\", \"address\": \"Tràng Tiền\", "
+            "\"e164\": \"+842438250000\"},\n  {\"areaCode\": 9123, \"code\": \"09123\", \"localNumber\": 45678, \"name\": \"Anh Hà\", "
+            "\"address\": \"Phố Huế\", \"e164\": \"+84912345678\"}\n]\n");
   EXPECT_EQ(run({"lookup", "0438250000"}).status, 0);
   ToolRun mobile = run({"--plan", "today", "lookup", "+84912345678"});
   EXPECT_EQ(mobile.out, "+84912345678: Anh Hà\n  Phố Huế\n  mobile 091 234 56 78 (private subscriber)\n");

@@ -1,5 +1,6 @@
 #include "LookupAnswer.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -130,7 +131,12 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
 }
 
 void appendLookupText(std::string& out, const LookupOutcome& o) {
-  out += o.number;
+  // The number as given, which a file of numbers may fill with controls as it may a name.
+  const bool plain = std::all_of(o.number.begin(), o.number.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x7F;
+  });
+  out += plain ? o.number : plainText(platform::toUtf16(o.number));
   if (o.tooLarge) {
     out += tr(": not found (the local number does not fit in 32 bits)");
     out += "\n";

@@ -48,12 +48,19 @@ std::string areaCodeText(INT areaCode) {
   return areaCode > 0 ? "0" + std::to_string(areaCode) : std::to_string(areaCode);
 }
 
-std::string recordJson(const SubscriberRecord& record) {
+std::string recordJson(const SubscriberRecord& record, bool todaysForm) {
   std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) + ", \"code\": \"" +
                     areaCodeText(record.areaCode) + "\", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
   platform::appendJsonString(out, nameOf(record));
   out += ", \"address\": ";
   platform::appendJsonString(out, addressOf(record));
+  if (todaysForm) {
+    const std::u16string e164 = todaysReadingOf(record.areaCode, record.localNumber).e164;
+    if (!e164.empty()) {
+      out += ", \"e164\": ";
+      platform::appendJsonString(out, platform::toUtf8(e164));
+    }
+  }
   out += "}";
   return out;
 }

@@ -146,7 +146,7 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
   while (reader.next(entry)) {
     PrivateEntryReader::toRecord(entry, record);
     if (line.json) {
-      out += (first ? "\n  " : ",\n  ") + recordJson(record);
+      out += (first ? "\n  " : ",\n  ") + recordJson(record, line.plan == NumberPlan::today);
     } else {
       out += recordLine(record, line.plan == NumberPlan::today) + "\n";
     }

@@ -23,12 +23,12 @@ namespace {
 using messages::fill;
 using messages::tr;
 
-std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
+std::string pageJson(int result, const SearchResults& page, INT resumeIndex, bool todaysForms) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
                     ", \"resumeIndex\": " + std::to_string(resumeIndex) + ", \"records\": [";
   for (INT i = 0; i < page.count; ++i) {
     if (i > 0) out += ", ";
-    out += recordJson(page.records[i]);
+    out += recordJson(page.records[i], todaysForms);
   }
   return out + "]}\n";
 }
@@ -82,14 +82,14 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
 // Where a page over every area goes on, as --resume takes it: "08:1234".
 std::string resumeToken(INT areaCode, INT index) { return areaCodeText(areaCode) + ":" + std::to_string(index); }
 
-std::string areasPageJson(int result, const SearchResults& page, INT areaCode, INT index) {
+std::string areasPageJson(int result, const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
                     ", \"resumeAreaCode\": " + std::to_string(areaCode) + ", \"resumeIndex\": " +
                     std::to_string(index) + ", \"resume\": " +
                     (index < 0 ? std::string("null") : "\"" + resumeToken(areaCode, index) + "\"") + ", \"records\": [";
   for (INT i = 0; i < page.count; ++i) {
     if (i > 0) out += ", ";
-    out += recordJson(page.records[i]);
+    out += recordJson(page.records[i], todaysForms);
   }
   return out + "]}\n";
 }
@@ -166,7 +166,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
     bool last = !line.all || resume.area < 0;
     if (line.json) {
-      if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index));
+      if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index, line.plan == NumberPlan::today));
     } else if (line.all) {
       writeOut(recordLines(*page, line.plan == NumberPlan::today));
     } else {
@@ -215,7 +215,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
     bool last = !line.all || request.resumeIndex == -1;
     if (line.json) {
       // An --all page left empty says nothing, unless it is the last.
-      if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex));
+      if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex, line.plan == NumberPlan::today));
     } else if (line.all) {
       writeOut(recordLines(*page, line.plan == NumberPlan::today));
     } else {
