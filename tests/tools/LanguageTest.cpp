@@ -42,6 +42,34 @@ TEST(Language, TheLocaleChoosesTheCatalogue) {
   for (const auto& c : cases) EXPECT_EQ(said(c.environment, refused), c.message) << c.environment;
 }
 
+// An import's refusal from its reader, and its summary, in the locale's language.
+TEST(Language, AnImportReportsInTheLocalesLanguage) {
+  TestFolder data, input;
+  input.write("open.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:An\nTEL:0438251234\n");
+  input.write("book.csv", "Name,Phone\nAn,0438251234\nBinh,12\n");
+  const std::string open = (input.path() / "open.vcf").string();
+  const std::string book = (input.path() / "book.csv").string();
+  const std::string import = "--data " + quoted(data.path().string()) + " private import --dry-run ";
+  const struct {
+    const char* environment;
+    std::string file;
+    std::string said;
+  } cases[] = {
+      {"LANG=C.UTF-8", open,
+       "kestreldir: " + open + ": line 1: the vCard that begins here has no END:VCARD; nothing imported\n"},
+      {"LANG=vi_VN.UTF-8", open,
+       "kestreldir: " + open + ": dòng 1: vCard bắt đầu ở đây không có END:VCARD; không nhập gì\n"},
+      {"LANG=C.UTF-8", book,
+       "line 3: Binh: 12: no known area code, not stored\n"
+       "would add 1 private subscriber, would replace 0; skipped 0; not stored: 1 number, 0 contacts (of 2 contacts in " +
+           book + ")\n"},
+      {"LANG=vi_VN.UTF-8", book,
+       "dòng 3: Binh: 12: không có mã vùng đã biết, không lưu\n"
+       "sẽ thêm 1 thuê bao riêng, sẽ thay 0; bỏ qua 0; không lưu: 1 số, 0 liên hệ (trong số 2 liên hệ ở " + book + ")\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(said(c.environment, import + quoted(c.file)), c.said) << c.environment;
+}
+
 TEST(Language, EveryTextOfTheToolHasItsVietnamese) {
   const std::string help = said("LANG=vi_VN.UTF-8", "--help");
   EXPECT_NE(help.find("Cách dùng: kestreldir"), std::string::npos) << help;

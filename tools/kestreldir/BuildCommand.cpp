@@ -80,12 +80,11 @@ int parseNumberField(std::string_view number, INT areaCode, std::int32_t& localN
     INT code = 0, local = 0;
     bool digits = number.find_first_not_of("+0123456789", 0) == std::string_view::npos && number.size() > 1;
     if (!digits || parseNumber(wide.c_str(), code, local) < 0) {
-      error = "'" + std::string(number) + "' is neither a local number nor a full number with a known area code";
+      error = fill(tr("'%1' is neither a local number nor a full number with a known area code"), {number});
       return 0;
     }
     if (code != areaCode) {
-      error = "'" + std::string(number) + "' is a number of area " + areaCodeText(code) + ", not of " +
-              areaCodeText(areaCode);
+      error = fill(tr("'%1' is a number of area %2, not of %3"), {number, areaCodeText(code), areaCodeText(areaCode)});
       return 0;
     }
     localNumber = local;
@@ -94,7 +93,7 @@ int parseNumberField(std::string_view number, INT areaCode, std::int32_t& localN
   const char* end = number.data() + number.size();
   auto [p, ec] = std::from_chars(number.data(), end, localNumber);
   if (number.empty() || ec != std::errc() || p != end) {
-    error = "'" + std::string(number) + "' is not a local number (a 32-bit integer)";
+    error = fill(tr("'%1' is not a local number (a 32-bit integer)"), {number});
     return 0;
   }
   return 1;
@@ -165,8 +164,8 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
     if ((c == ContactColumn::address || c == ContactColumn::street) && address < 0) address = column;
   }
   if (number < 0 || name < 0) {
-    error = inputName + ": line " + std::to_string(records[0].line) +
-            ": the header row names no number column and name column (such as Number,Name,Address)";
+    error = fill(tr("%1: line %2: the header row names no number column and name column (such as Number,Name,Address)"),
+                 {inputName, std::to_string(records[0].line)});
     return 0;
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -177,7 +176,7 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
     std::int32_t local = 0;
     std::string why;
     if (!parseNumberField(field(number), areaCode, local, why)) {
-      error = inputName + ": line " + std::to_string(record.line) + ": " + why;
+      error = fill(tr("%1: line %2: %3"), {inputName, std::to_string(record.line), why});
       return 0;
     }
     if (!writer.add(local, platform::toUtf16(field(name)), platform::toUtf16(field(address)), record.line)) {
@@ -204,7 +203,7 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
     BYTE buffer[recordBufferSize] = {};
     if (!IndexFile::readEntry(index.get(), i, entry) || !readDirectoryRecord(records.get(), entry, buffer)) {
       error = folder.damagedEntryText(recordFilePath(folder.engineFolder(), areaCode), i, entry) +
-              "; a merge would lose it (dump the area, mend it and build without --merge)";
+              tr("; a merge would lose it (dump the area, mend it and build without --merge)");
       return 0;
     }
     if (numbers.count(entry.localNumber)) {
@@ -213,8 +212,8 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
     }
     key.decipher(buffer, static_cast<int>(entry.length));
     if (!writer.addRecord(entry.localNumber, std::string_view(reinterpret_cast<const char*>(buffer), entry.length))) {
-      error = folder.displayName(recordFilePath(folder.engineFolder(), areaCode)) + ": entry " + std::to_string(i) +
-              ": " + writer.error().message();
+      error = fill(tr("%1: entry %2: %3"), {folder.displayName(recordFilePath(folder.engineFolder(), areaCode)),
+                                            std::to_string(i), writer.error().message()});
       return 0;
     }
     ++counts.kept;
@@ -222,7 +221,7 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
   return 1;
 }
 
-std::string entriesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+std::string entriesText(std::size_t n) { return fill(n == 1 ? tr("%1 entry") : tr("%1 entries"), {std::to_string(n)}); }
 
 }  // namespace
 
@@ -306,24 +305,26 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
   const std::size_t written = writer.count();
   std::string what;
   if (line.merge)
-    what = entriesText(given) + " of the input (" + std::to_string(given - counts.replaced) + " new, " +
-           std::to_string(counts.replaced) + " replacing entries of the same number), " + entriesText(counts.kept) +
-           " kept: ";
+    what = fill(tr("%1 of the input (%2 new, %3 replacing entries of the same number), %4 kept: "),
+                {entriesText(given), std::to_string(given - counts.replaced), std::to_string(counts.replaced),
+                 entriesText(counts.kept)});
   const std::string replaced = entriesText(static_cast<std::size_t>(counts.before));
   if (line.dryRun) {
     // The writer's work files go with it; the area's files stay untouched.
-    writeOut("area " + areaCodeText(areaCode) + ": " + what + "would replace " + replaced + " by " +
-             std::to_string(written) + " (nothing written)\n");
+    writeOut(fill(tr("area %1: %2would replace %3 by %4 (nothing written)"),
+                  {areaCodeText(areaCode), what, replaced, std::to_string(written)}) +
+             "\n");
     return exitSuccess;
   }
-  if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(error + "; the area stays as it is");
+  if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(fill(tr("%1; the area stays as it is"), {error}));
   if (!writer.commit()) return writerFailure();
-  std::string backup = counts.before > 0 ? "; the replaced pair is kept as " +
-                                 folder.displayName(indexBackupPath(folder.engineFolder(), areaCode)) + " and .vns.bak"
-                           : std::string();
-  writeOut("area " + areaCodeText(areaCode) + ": " + what +
-           (written == 1 ? "1 subscriber" : std::to_string(written) + " subscribers") + " written to " +
-           folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns, replacing " + replaced +
-           backup + "\n");
+  std::string backup = counts.before > 0 ? fill(tr("; the replaced pair is kept as %1 and .vns.bak"),
+                                               {folder.displayName(indexBackupPath(folder.engineFolder(), areaCode))})
+                                        : std::string();
+  const std::string subscribers = fill(written == 1 ? tr("%1 subscriber") : tr("%1 subscribers"), {std::to_string(written)});
+  writeOut(fill(tr("area %1: %2%3 written to %4 and .vns, replacing %5%6"),
+                {areaCodeText(areaCode), what, subscribers, folder.displayName(indexFilePath(folder.engineFolder(), areaCode)),
+                 replaced, backup}) +
+           "\n");
   return exitSuccess;
 }

@@ -125,7 +125,7 @@ std::string callCsv(const CallRecord& call, const CallView& v) {
 
 std::string callText(const CallRecord& call, const CallView& v) {
   std::string out = v.startLocal + "  " + v.startUtc + "  " + plainText(ProgramText::callKindWord(call.kind)) + "  " +
-                    (call.number ? plainText(*call.number) : std::string("(no number)"));
+                    (call.number ? plainText(*call.number) : std::string(tr("(no number)")));
   if (call.name) out += "  (" + plainText(*call.name) + ")";
   out += "\n";
   if (!v.historyLine.empty()) {
@@ -156,7 +156,7 @@ int runCalls(const CommandLine& line) {
   }
 
   std::optional<std::vector<CallRecord>> calls = platform::phone::readCallLogFile(file);
-  if (!calls) return reportError(file.string() + ": the call log cannot be read");
+  if (!calls) return reportError(fill(tr("%1: the call log cannot be read"), {file.string()}));
   // The subscribers are looked up where the program finds them by default, unless --data.
   std::optional<std::string> dataPath = line.dataFolder;
   if (!dataPath) dataPath = (*root / "Storage Card" / "KestrelCallerBox" / "DB").string();

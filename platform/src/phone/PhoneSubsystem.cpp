@@ -65,7 +65,7 @@ std::string dumpPhone() {
 // "phone-title TEXT": the title of the call windows the phone opens from now on.
 std::string setTitle(std::string_view arguments) {
   while (!arguments.empty() && (arguments.back() == '\r' || arguments.back() == ' ')) arguments.remove_suffix(1);
-  if (arguments.empty()) return "usage: phone-title TEXT";
+  if (arguments.empty()) return messages::fill(messages::tr("usage: %1"), {"phone-title TEXT"});
   phone::setCallWindowTitle(toUtf16(arguments));
   return {};
 }
@@ -76,7 +76,7 @@ bool bootPhone(const DeviceOptions&) {
   phone::resetPhoneState();
   telephony::setCallEndedListener(logEndedCall);
   registerDumpSection(dumpKey, dumpPhone);
-  registerScriptCommand(titleCommand, setTitle, {"phone-title TEXT                        the title of the phone's own call windows from now on"});
+  registerScriptCommand(titleCommand, setTitle, {N_("phone-title TEXT                        the title of the phone's own call windows from now on")});
   return true;
 }
 
