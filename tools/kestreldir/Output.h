@@ -27,6 +27,7 @@ std::u16string_view addressOf(const SubscriberRecord& record);
 // could move the cursor, recolour the terminal or split a field), direction controls and
 // line and paragraph separators become replacement.
 std::string plainText(std::u16string_view text, char16_t replacement = u'\uFFFD');
+void appendPlainText(std::string& out, std::u16string_view text, char16_t replacement = u'\uFFFD');
 
 // An area code as written with its trunk prefix: 4 gives "04"; a value no area code has
 // (read from a damaged file) is written as it is.
@@ -36,6 +37,7 @@ std::string areaCodeText(INT areaCode);
 std::string recordJson(const SubscriberRecord& record);
 // "04 38251234  name  address" for a human.
 std::string recordLine(const SubscriberRecord& record);
+void appendRecordLine(std::string& out, const SubscriberRecord& record);
 
 // One line on stderr: "kestreldir: " and the text.
 int reportError(std::string_view text, int status = exitError);

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
+#include "PageWriter.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
+#include "directory/SearchSession.h"
+#include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
 #include "platform/Utf.h"
 
@@ -31,7 +35,11 @@ std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
 
 std::string recordLines(const SearchResults& page) {
   std::string out;
-  for (INT i = 0; i < page.count; ++i) out += recordLine(page.records[i]) + "\n";
+  out.reserve(static_cast<std::size_t>(page.count) * 128);
+  for (INT i = 0; i < page.count; ++i) {
+    appendRecordLine(out, page.records[i]);
+    out += '\n';
+  }
   return out;
 }
 
@@ -95,6 +103,54 @@ std::string areasPageText(const SearchResults& page, INT areaCode, INT index) {
          " (--resume " + resumeToken(areaCode, index) + ")\n";
 }
 
+// The private matches that begin every page, as the store's pages begin with them.
+class PrivateMatches {
+ public:
+  PrivateMatches(const DataFolder& folder, const SearchRequest& request, KeywordMatch match) {
+    auto page = std::make_unique<SearchResults>();
+    DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, page->count, match);
+    records_.assign(page->records, page->records + page->count);
+  }
+  INT count() const { return static_cast<INT>(records_.size()); }
+  // Puts them at the start of page; their count.
+  INT restore(SearchResults& page) const {
+    std::copy(records_.begin(), records_.end(), page.records);
+    return count();
+  }
+
+ private:
+  std::vector<SubscriberRecord> records_;
+};
+
+using PageText = std::function<std::string(int result, const SearchResults& page, AreaPosition next)>;
+
+// The pages of a run from session, from resume on (one page, or every page with --all), each
+// written as text gives it; an --all page left empty in JSON says nothing, unless it is the
+// last. Without files (opened false) the one page holds the private matches, resume unchanged.
+// Sets resume to where the next page begins; the count of records written.
+long long writePages(const CommandLine& line, SearchSession& session, bool opened, const PrivateMatches& leading,
+                     AreaPosition& resume, INT* unreadable, const PageText& text) {
+  PageWriter writer(line.all);
+  long long total = 0;
+  bool firstPage = true;
+  do {
+    std::unique_ptr<SearchResults> page = writer.take();
+    page->count = leading.restore(*page);
+    int result = 0;
+    if (opened) result = session.nextPage(page->records, page->count, resume, unreadable) || page->count > 0 ? 1 : 0;
+    if (!firstPage) dropLeading(*page, leading.count());
+    total += page->count;
+    bool last = !line.all || resume.area < 0 || !opened;
+    bool shown = !line.json || firstPage || page->count > 0 || last;
+    writer.give(std::move(page), [shown, result, resume, &text](const SearchResults& p) {
+      return shown ? text(result, p, resume) : std::string();
+    });
+    firstPage = false;
+  } while (line.all && resume.area >= 0 && opened);
+  writer.drain();
+  return total;
+}
+
 }  // namespace
 
 // Every area code with both files, in the order of the table; one pass over their entries, a page
@@ -119,35 +175,21 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     resume.area = static_cast<int>(at - codes.begin());
   }
 
-  auto page = std::make_unique<SearchResults>();
-  INT privateMatches = 0;
-  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
-  long long total = 0;
-  bool firstPage = true;
-  do {
-    DirectoryStore store(folder.engineFolder(), 0);
-    page->count = 0;
-    int result = store.searchAreas(request, codes, resume, page->records, page->count, match);
-    if (!firstPage) dropLeading(*page, privateMatches);
-    total += page->count;
-    INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
-    bool last = !line.all || resume.area < 0;
-    if (line.json) {
-      if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index));
-    } else if (line.all) {
-      writeOut(recordLines(*page));
-    } else {
-      writeOut(areasPageText(*page, areaCode, resume.index));
-    }
-    std::fflush(stdout);
-    firstPage = false;
-  } while (line.all && resume.area >= 0);
+  PrivateMatches leading(folder, request, match);
+  SearchSession session(folder.engineFolder(), request, codes, resume, match);
+  long long total = writePages(line, session, true, leading, resume, nullptr,
+                               [&](int result, const SearchResults& page, AreaPosition next) {
+                                 INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
+                                 if (line.json) return areasPageJson(result, page, areaCode, next.index);
+                                 return line.all ? recordLines(page) : areasPageText(page, areaCode, next.index);
+                               });
   if (line.all && !line.json) writeOut(totalLine(total));
   return total > 0 ? exitSuccess : exitNotFound;
 }
 
 // With --all, the private matches that lead every page are shown with the first page only:
-// later pages lose as many leading records as the first page had private ones.
+// later pages lose as many leading records as the first page had private ones. The pages of
+// one run come from one session: the files as they were when it began, seen once.
 int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (line.allAreas) return runSearchAllAreas(line, folder);
   SearchRequest request;
@@ -156,35 +198,22 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   std::string missing = folder.missingAreaFile(request.areaCode);
   if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
 
-  auto page = std::make_unique<SearchResults>();
-  INT privateMatches = 0;
-  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
-  long long total = 0;
-  bool firstPage = true;
+  PrivateMatches leading(folder, request, match);
+  const INT code = request.areaCode;
   const INT examinedFrom = request.resumeIndex;
+  SearchSession session(folder.engineFolder(), request, {&code, 1}, {0, request.resumeIndex}, match);
+  AreaPosition resume{0, request.resumeIndex};
   INT unreadable = 0;
-  do {
-    DirectoryStore store(folder.engineFolder(), 0);
-    page->count = 0;
-    INT startedAt = request.resumeIndex;
-    int result = store.search(request, page->records, page->count, match, &unreadable);
-    if (!firstPage) dropLeading(*page, privateMatches);
-    total += page->count;
-    bool last = !line.all || request.resumeIndex == -1;
-    if (line.json) {
-      // An --all page left empty says nothing, unless it is the last.
-      if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex));
-    } else if (line.all) {
-      writeOut(recordLines(*page));
-    } else {
-      writeOut(pageText(*page, request.resumeIndex));
-    }
-    std::fflush(stdout);
-    // A page that did not move on could not open the files (they went away meanwhile).
-    if (request.resumeIndex == startedAt && startedAt != -1)
-      return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
-    firstPage = false;
-  } while (line.all && request.resumeIndex != -1);
+  long long total = writePages(line, session, session.opened(0), leading, resume, &unreadable,
+                               [&](int result, const SearchResults& page, AreaPosition next) {
+                                 if (line.json) return pageJson(result, page, next.index);
+                                 return line.all ? recordLines(page) : pageText(page, next.index);
+                               });
+  request.resumeIndex = resume.index;
+  // Files that do not open (they went away since they were found) give a page of the private
+  // matches alone.
+  if (!session.opened(0))
+    return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
   if (line.all && !line.json) writeOut(totalLine(total));
   // The pass skips entries whose records cannot be read; the tool names them, reading the index
   // once more only when the pass met some.
