@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,10 +29,25 @@ TEST(Install, LaysTheProgramsManualsAndCompletionUnderDestdirAndTheManifestTakes
 #endif
 #ifdef KCB_INSTALLS_DESKTOP
   expected.insert(expected.end(), {"share/applications/kestrelcallerbox.desktop",
-                                   "share/icons/hicolor/scalable/apps/kestrelcallerbox.svg"});
+                                   "share/icons/hicolor/scalable/apps/kestrelcallerbox.svg",
+                                   "lib/kestrelcallerbox/kcb-view-qt.so"});
 #endif
   for (const std::string& file : expected) EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   EXPECT_EQ(output(quoted((root / "bin/kestreldir").string()) + " --version"), "kestreldir " KCB_VERSION "\n");
+#ifdef KCB_INSTALLS_DESKTOP
+  // The installed program finds its desktop view's module beside its own folder.
+  {
+    disttest::TempFolder run;
+    const std::string script = (run.path() / "script").string();
+    std::ofstream(script) << "screenshot " << (run.path() / "shot.png").string() << "\n";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen " +
+                                quoted((root / "bin/kestrelcallerbox").string()) + " --view qt --device " +
+                                quoted((run.path() / "device").string()) + " --script " + quoted(script) +
+                                " >/dev/null 2>&1 </dev/null";
+    std::system(command.c_str());
+    EXPECT_TRUE(std::filesystem::is_regular_file(run.path() / "shot.png"));
+  }
+#endif
 
   // Every file laid is in the manifest (named without DESTDIR, as make uninstall takes it), and
   // removing what it lists leaves no file behind.
