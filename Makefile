@@ -110,10 +110,11 @@ uninstall:
 	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "Removed $(DESTDIR)$$f"; fi; \
 	done < "$(INSTALL_MANIFEST)"
 
-# Processes side by side: kestreldir against ripgrep and the plain pass (bench/search.sh).
+# Processes side by side: kestreldir against ripgrep, the floor and the plain pass, and the
+# starts against /bin/true (bench/search.sh).
 bench-search: bench-deps
 	cmake --preset default >/dev/null
-	cmake --build --preset default --target kestreldir kcb_bench_data -j $(JOBS)
+	cmake --build --preset default --target kestreldir kcb_bench_data kcb_bench kestrelcallerbox -j $(JOBS)
 	bench/search.sh build/default
 
 clean:

@@ -311,13 +311,16 @@ int DirectoryPass::decodeEntry(const PassArea& area, INT i, const RecordKey& key
   return 1;
 }
 
+void DirectoryPass::prefetchEntry(const PassArea& area, INT i) {
+  if (i < 0 || i >= area.entryCount) return;
+  DWORD offset = readLittleEndian(area.index + static_cast<std::size_t>(i) * IndexFile::entrySize + 4);
+  if (std::int64_t{offset} + 128 >= area.recordBytes) return;
+  __builtin_prefetch(area.records + offset);
+  __builtin_prefetch(area.records + offset + 64);
+}
+
 void DirectoryPass::prefetchMatching(const PassArea& area, const OutcomeBlock& block, INT from, INT n) {
   for (INT k = from; k < from + n; ++k) {
-    if (block.outcomes[k] != EntryOutcome::matching) continue;
-    const BYTE* entry = area.index + static_cast<std::size_t>(block.first + k) * IndexFile::entrySize;
-    DWORD offset = readLittleEndian(entry + 4);
-    if (std::int64_t{offset} + 128 >= area.recordBytes) continue;
-    __builtin_prefetch(area.records + offset);
-    __builtin_prefetch(area.records + offset + 64);
+    if (block.outcomes[k] == EntryOutcome::matching) prefetchEntry(area, block.first + k);
   }
 }

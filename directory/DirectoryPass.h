@@ -64,6 +64,8 @@ class DirectoryPass {
   // Asks for the memory of the matching entries' records among outcomes[0, n) of block, so that
   // decoding them one after the other does not wait on each.
   static void prefetchMatching(const PassArea& area, const OutcomeBlock& block, INT from, INT n);
+  // The same for entry i's record alone.
+  static void prefetchEntry(const PassArea& area, INT i);
 
  private:
   class Run;

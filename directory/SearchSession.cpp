@@ -121,6 +121,39 @@ bool SearchSession::opened(int a) const { return state_->opened[static_cast<std:
 bool SearchSession::nextPage(SubscriberRecord (&records)[SearchResults::capacity], INT& count, AreaPosition& resume,
                              INT* unreadable) {
   State& s = *state_;
+  return walkPage(
+      [&](const PassArea& area, int, INT i) { return DirectoryPass::decodeEntry(area, i, s.key, records[count]) == 1; },
+      true, count, resume, unreadable);
+}
+
+bool SearchSession::nextPage(SessionMatch (&matches)[SearchResults::capacity], INT& count, AreaPosition& resume,
+                             INT* unreadable) {
+  return walkPage(
+      [&](const PassArea&, int a, INT i) {
+        matches[count] = {a, i};
+        return true;
+      },
+      false, count, resume, unreadable);
+}
+
+void SearchSession::decode(const SessionMatch* matches, INT n, SubscriberRecord* records) const {
+  const State& s = *state_;
+  // The records lie anywhere in the file: several are asked for ahead of their decoding.
+  constexpr INT ahead = 8;
+  auto prefetch = [&](INT m) {
+    const SessionMatch& match = matches[m];
+    DirectoryPass::prefetchEntry(s.areas[static_cast<std::size_t>(match.area)], match.entry);
+  };
+  for (INT m = 0; m < std::min(ahead, n); ++m) prefetch(m);
+  for (INT m = 0; m < n; ++m) {
+    if (m + ahead < n) prefetch(m + ahead);
+    DirectoryPass::decodeEntry(s.areas[static_cast<std::size_t>(matches[m].area)], matches[m].entry, s.key, records[m]);
+  }
+}
+
+template <class Store>
+bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& resume, INT* unreadable) {
+  State& s = *state_;
   // A publisher kept from the page before is read for the start too: its count may lag the
   // clock a little, never the other way round.
   const DWORD started = s.ticks ? s.ticks->now() : tickCount();
@@ -151,14 +184,12 @@ bool SearchSession::nextPage(SubscriberRecord (&records)[SearchResults::capacity
         continue;
       }
       INT end = k + stretch;
-      DirectoryPass::prefetchMatching(area, block, k, stretch);
+      if (reads) DirectoryPass::prefetchMatching(area, block, k, stretch);
       while (k < end) {
         INT i = block.first + k++;
         EntryOutcome outcome = block.outcomes[i - block.first];
         if (outcome == EntryOutcome::unreadable) ++skipped;
-        if (outcome == EntryOutcome::matching && count < SearchResults::capacity &&
-            DirectoryPass::decodeEntry(area, i, s.key, records[count]))
-          ++count;
+        if (outcome == EntryOutcome::matching && count < SearchResults::capacity && store(area, block.area, i)) ++count;
         DWORD now = s.ticks ? s.ticks->now() : tickCount();
         if (count >= s.pageLimit || now - started >= s.budget) {
           AreaPosition next = following(s.areas, block.area, i);

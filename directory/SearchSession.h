@@ -17,6 +17,12 @@ struct SearchRequest;
 struct SubscriberRecord;
 enum class KeywordMatch : BYTE;
 
+// A directory match of a page, to be decoded when it is shown (SearchSession::decode).
+struct SessionMatch {
+  int area = 0;  // position in the session's areas
+  INT entry = 0;
+};
+
 class SearchSession {
  public:
   // The areas listed, in their order, from `from` on (area -1 or past the list: nothing is
@@ -38,8 +44,18 @@ class SearchSession {
   // True when the page stopped before the end.
   bool nextPage(SubscriberRecord (&records)[SearchResults::capacity], INT& count, AreaPosition& resume,
                 INT* unreadable = nullptr);
+  // The same page, its directory matches as places to decode; a listing decodes them on other
+  // threads while the next pages are walked.
+  bool nextPage(SessionMatch (&matches)[SearchResults::capacity], INT& count, AreaPosition& resume,
+                INT* unreadable = nullptr);
+  // The records of n matches as the first nextPage gives them; on any thread, while the
+  // session lasts.
+  void decode(const SessionMatch* matches, INT n, SubscriberRecord* records) const;
 
  private:
+  template <class Store>
+  bool walkPage(Store store, bool reads, INT& count, AreaPosition& resume, INT* unreadable);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -126,6 +126,26 @@ Page sessionPage(const DataFolder& data, SearchSession& session, const SearchReq
   return page;
 }
 
+// The same from the matches of a session's page, decoded afterwards as a listing decodes them.
+Page listedPage(const DataFolder& data, SearchSession& session, const SearchRequest& request, KeywordMatch match) {
+  Page page;
+  auto results = std::make_unique<SearchResults>();
+  DirectoryStore(data.folder(), 0).searchPrivate(request, results->records, results->count, match);
+  struct Matches {
+    SessionMatch at[SearchResults::capacity];
+  };
+  auto matches = std::make_unique<Matches>();
+  INT count = results->count;
+  AreaPosition next;
+  bool stopped = session.nextPage(matches->at, count, next, &page.unreadable);
+  session.decode(matches->at + results->count, count - results->count, results->records + results->count);
+  results->count = count;
+  page.result = stopped || count > 0 ? 1 : 0;
+  page.records.assign(results->records, results->records + count);
+  page.resumeIndex = next.index;
+  return page;
+}
+
 class SearchPass : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -234,6 +254,8 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
           // The same pages from one session, its files mapped and its pass started once.
           SearchSession session(data.folder(), engine, std::span<const INT>(&engine.areaCode, 1), {0, c.resume},
                                 c.match);
+          SearchSession listing(data.folder(), engine, std::span<const INT>(&engine.areaCode, 1), {0, c.resume},
+                                c.match);
           bool sessionEnded = false;
           for (int call = 0; call < 60; ++call) {
             // A budget that no reading can spend runs on the real clock, through the pass's
@@ -256,6 +278,12 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
             ASSERT_EQ(paged.resumeIndex, expected.resumeIndex) << call;
             ASSERT_TRUE(sameRecords(paged.records, expected.records)) << call;
             ASSERT_EQ(paged.unreadable, expected.unreadable) << call;
+            if (stepping) stepTicks(now);
+            Page listed = listedPage(data, listing, engine, c.match);
+            ASSERT_EQ(listed.result, expected.result) << call;
+            ASSERT_EQ(listed.resumeIndex, expected.resumeIndex) << call;
+            ASSERT_TRUE(sameRecords(listed.records, expected.records)) << call;
+            ASSERT_EQ(listed.unreadable, expected.unreadable) << call;
             sessionEnded = paged.resumeIndex == -1;
             if (engine.resumeIndex == -1) break;
           }

@@ -1,18 +1,18 @@
 #include "PageWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Output.h"
 
 namespace {
 
-// Pages made at most while the writing thread runs behind.
-constexpr int pagesInFlight = 4;
+constexpr std::size_t pagesPerThread = 4;
 
 }  // namespace
 
-PageWriter::PageWriter(bool threaded) {
-  if (threaded) thread_ = std::thread([this] { work(); });
+PageWriter::PageWriter(int threads) : limit_(pagesPerThread * static_cast<std::size_t>(std::max(threads, 1))) {
+  for (int t = 0; t < std::max(threads, 1); ++t) threads_.emplace_back([this] { work(); });
 }
 
 PageWriter::~PageWriter() {
@@ -21,43 +21,19 @@ PageWriter::~PageWriter() {
     stopping_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& t : threads_) t.join();
 }
 
-std::unique_ptr<SearchResults> PageWriter::take() {
+void PageWriter::give(Text text) {
   std::unique_lock lock(mutex_);
-  if (free_.empty() && pages_ < pagesInFlight) {
-    ++pages_;
-    return std::make_unique<SearchResults>();
-  }
-  changed_.wait(lock, [&] { return !free_.empty(); });
-  std::unique_ptr<SearchResults> page = std::move(free_.back());
-  free_.pop_back();
-  return page;
-}
-
-void PageWriter::give(std::unique_ptr<SearchResults> page, Format format) {
-  Job job{std::move(page), std::move(format)};
-  if (!thread_.joinable()) {
-    writeJob(job);
-    std::lock_guard lock(mutex_);
-    free_.push_back(std::move(job.page));
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    waiting_.push_back(std::move(job));
-  }
+  changed_.wait(lock, [&] { return given_ - written_ < limit_; });
+  waiting_.emplace_back(given_++, std::move(text));
   changed_.notify_all();
 }
 
 void PageWriter::drain() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return waiting_.empty() && !writing_; });
-}
-
-void PageWriter::writeJob(Job& job) {
-  writeOut(job.format(*job.page));
+  changed_.wait(lock, [&] { return written_ == given_; });
 }
 
 void PageWriter::work() {
@@ -65,20 +41,20 @@ void PageWriter::work() {
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return;
-    Job job = std::move(waiting_.front());
+    auto [sequence, text] = std::move(waiting_.front());
     waiting_.pop_front();
-    writing_ = true;
     lock.unlock();
-    writeJob(job);
-    // Output goes out as it comes, unless more is waiting already.
+    std::string made = text();
     lock.lock();
-    if (waiting_.empty()) {
-      lock.unlock();
-      std::fflush(stdout);
-      lock.lock();
+    made_.emplace(sequence, std::move(made));
+    // Whoever made the next text in order writes it and those made after it.
+    for (auto next = made_.find(written_); next != made_.end(); next = made_.find(written_)) {
+      writeOut(next->second);
+      made_.erase(next);
+      ++written_;
     }
-    writing_ = false;
-    free_.push_back(std::move(job.page));
+    // Output goes out as it comes, unless more is on its way already.
+    if (written_ == given_) std::fflush(stdout);
     changed_.notify_all();
   }
 }

@@ -18,6 +18,7 @@
 #include "directory/SearchResults.h"
 #include "directory/SearchSession.h"
 #include "directory/SubscriberRecord.h"
+#include "directory/UsableCores.h"
 #include "directory/Tcvn3Encoder.h"
 #include "platform/Utf.h"
 
@@ -124,29 +125,51 @@ class PrivateMatches {
 
 using PageText = std::function<std::string(int result, const SearchResults& page, AreaPosition next)>;
 
+// The matches of a listing's page, decoded when it is written.
+struct ListedPage {
+  SessionMatch matches[SearchResults::capacity];
+  INT count = 0;
+};
+
 // The pages of a run from session, from resume on (one page, or every page with --all), each
 // written as text gives it; an --all page left empty in JSON says nothing, unless it is the
 // last. Without files (opened false) the one page holds the private matches, resume unchanged.
-// Sets resume to where the next page begins; the count of records written.
+// Sets resume to where the next page begins; the count of records written. A listing's pages
+// are decoded and written on other threads while the next ones are walked.
 long long writePages(const CommandLine& line, SearchSession& session, bool opened, const PrivateMatches& leading,
                      AreaPosition& resume, INT* unreadable, const PageText& text) {
-  PageWriter writer(line.all);
-  long long total = 0;
-  bool firstPage = true;
-  do {
-    std::unique_ptr<SearchResults> page = writer.take();
+  if (!line.all) {
+    auto page = std::make_unique<SearchResults>();
     page->count = leading.restore(*page);
     int result = 0;
     if (opened) result = session.nextPage(page->records, page->count, resume, unreadable) || page->count > 0 ? 1 : 0;
-    if (!firstPage) dropLeading(*page, leading.count());
-    total += page->count;
-    bool last = !line.all || resume.area < 0 || !opened;
-    bool shown = !line.json || firstPage || page->count > 0 || last;
-    writer.give(std::move(page), [shown, result, resume, &text](const SearchResults& p) {
-      return shown ? text(result, p, resume) : std::string();
-    });
+    writeOut(text(result, *page, resume));
+    return page->count;
+  }
+  // A few writing threads beside the pass's: more only contend for the cores and the output.
+  PageWriter writer(std::clamp(usableCores() / 3, 1, 4));
+  long long total = 0;
+  bool firstPage = true;
+  do {
+    auto listed = std::make_shared<ListedPage>();
+    listed->count = leading.count();
+    int result = 0;
+    if (opened) result = session.nextPage(listed->matches, listed->count, resume, unreadable) || listed->count > 0 ? 1 : 0;
+    INT dropped = firstPage ? 0 : leading.count();
+    total += listed->count - std::min(dropped, listed->count);
+    bool last = resume.area < 0 || !opened;
+    if (!line.json || firstPage || listed->count > dropped || last) {
+      writer.give([&session, &leading, &text, listed, dropped, result, next = resume] {
+        thread_local auto page = std::make_unique<SearchResults>();
+        page->count = leading.restore(*page);
+        session.decode(listed->matches + page->count, listed->count - page->count, page->records + page->count);
+        page->count = listed->count;
+        dropLeading(*page, dropped);
+        return text(result, *page, next);
+      });
+    }
     firstPage = false;
-  } while (line.all && resume.area >= 0 && opened);
+  } while (resume.area >= 0 && opened);
   writer.drain();
   return total;
 }
