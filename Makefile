@@ -4,7 +4,8 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libicu-dev libsqlite3-dev libreadline-dev qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+            libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
+            fonts-dejavu-extra
 # The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer.
 TEST_PACKAGES := xvfb clang libclang-rt-dev
 BENCH_PACKAGES := ripgrep

@@ -9,6 +9,7 @@
 #include "device/aygshell.h"
 #include "device/winuser.h"
 #include "resources/ResourceIds.h"
+#include "settings/NumberPlanSetting.h"
 #include "settings/Settings.h"
 #include "settings/Theme.h"
 #include "telephony/CallFlow.h"
@@ -86,6 +87,15 @@ void showFromSecondStart(HWND window) {
 }
 
 void callTypedNumber(HWND window) {
+  // Under today's numbering plan a number it reads is dialled as typed; anything else as always.
+  if (readNumberPlanSetting() == NumberPlan::today) {
+    WCHAR todays[todaysTypedNumberCapacity] = {};
+    readTypedNumber(window, todays);
+    if (dialableAsTyped(todays)) {
+      placeCallAsTyped(todays, 1);
+      return;
+    }
+  }
   WCHAR typed[typedNumberCapacity] = {};
   GetDlgItemText(window, numberEdit, typed, typedNumberCapacity);
   WCHAR number[typedNumberCapacity + 1] = {};

@@ -8,10 +8,12 @@
 #include "directory/DataLock.h"
 #include "directory/NumberParser.h"
 #include "directory/PrivateStore.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "resources/PrivateSubscriberResources.h"
 #include "resources/ProgramTexts.h"
 #include "resources/ResourceIds.h"
+#include "settings/NumberPlanSetting.h"
 #include "settings/SecondaryDialog.h"
 #include "settings/Settings.h"
 
@@ -52,6 +54,18 @@ INT selectedAreaCode(HWND dialog) {
   return AreaCodeTable::code(static_cast<int>(SendDlgItemMessage(dialog, provinceCombo, CB_GETCURSEL, 0, 0)));
 }
 
+// Under today's numbering plan a whole number of today with its trunk 0 ("02438251234",
+// "0912345678") names its province, or that it is a mobile, by itself, and is stored under the
+// directory's own area code; any other text is a local number of the province chosen.
+bool todaysWholeNumber(const WCHAR* number, INT& areaCode, INT& localNumber) {
+  if (number[0] != u'0' || readNumberPlanSetting() != NumberPlan::today) return false;
+  const ReportedNumber read = readReportedNumber(number, NumberPlan::today);
+  if (!read.identifiable()) return false;
+  areaCode = read.areaCode;
+  localNumber = read.localNumber;
+  return true;
+}
+
 BOOL onInit(HWND dialog) {
   initSecondaryDialog(dialog);
   for (int row = 0; row < AreaCodeTable::rowCount; ++row)
@@ -63,11 +77,12 @@ BOOL onInit(HWND dialog) {
 }
 
 void add(HWND dialog) {
-  const INT areaCode = selectedAreaCode(dialog);
+  INT areaCode = selectedAreaCode(dialog);
   WCHAR number[numberCapacity] = {};
   const int length = static_cast<int>(GetDlgItemText(dialog, numberEdit, number, numberCapacity));
-  const INT localNumber = decimalValue(number);
-  if (length < shortestNumber || localNumber < smallestNumber || beyond32Bits(number)) {
+  INT localNumber = decimalValue(number);
+  if (!todaysWholeNumber(number, areaCode, localNumber) &&
+      (length < shortestNumber || localNumber < smallestNumber || beyond32Bits(number))) {
     tell(dialog, ProgramText::invalidNumber);
     return;
   }
@@ -99,10 +114,12 @@ void add(HWND dialog) {
 }
 
 void remove(HWND dialog) {
-  const INT areaCode = selectedAreaCode(dialog);
+  INT areaCode = selectedAreaCode(dialog);
   WCHAR number[numberCapacity] = {};
   GetDlgItemText(dialog, numberEdit, number, numberCapacity);
-  deletePrivate(settings.Path, areaCode, decimalValue(number));
+  INT localNumber = decimalValue(number);
+  todaysWholeNumber(number, areaCode, localNumber);
+  deletePrivate(settings.Path, areaCode, localNumber);
   showCount(dialog);
 }
 

@@ -89,14 +89,16 @@ HeldDirectory::HeldDirectory(LPCWSTR folder) : state_(std::make_unique<State>())
 
 HeldDirectory::~HeldDirectory() = default;
 
-int HeldDirectory::lookup(INT areaCode, INT localNumber, SubscriberRecord& record, bool& isPrivate) {
-  isPrivate = false;
+int HeldDirectory::findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record) {
   auto found = state_->privateEntries.find(privateKey(areaCode, localNumber));
-  if (found != state_->privateEntries.end()) {
-    record = found->second;
-    isPrivate = true;
-    return 1;
-  }
+  if (found == state_->privateEntries.end()) return 0;
+  record = found->second;
+  return 1;
+}
+
+int HeldDirectory::lookup(INT areaCode, INT localNumber, SubscriberRecord& record, bool& isPrivate) {
+  isPrivate = findPrivate(areaCode, localNumber, record) == 1;
+  if (isPrivate) return 1;
   int row = AreaCodeTable::rowOf(areaCode);
   if (row < 0) {
     // No area of the table: not held, answered as one lookup.

@@ -21,6 +21,8 @@ class HeldDirectory {
 
   // As DirectoryStore::lookup; isPrivate tells whether a private entry answered.
   int lookup(INT areaCode, INT localNumber, SubscriberRecord& record, bool& isPrivate);
+  // As DirectoryStore::findPrivate.
+  int findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record);
 
  private:
   struct State;

@@ -14,6 +14,7 @@ _kestreldir() {
       return
       ;;
     --row) COMPREPLY=($(compgen -W "$(seq 0 62)" -- "$cur")); return ;;
+    --plan) COMPREPLY=($(compgen -W "today parts" -- "$cur")); return ;;
     --data) COMPREPLY=($(compgen -d -- "$cur")); return ;;
     --page-size | --time-budget | --resume | --scale) COMPREPLY=(); return ;;
   esac
@@ -23,7 +24,7 @@ _kestreldir() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --data | --area | --row | --page-size | --time-budget | --resume | --scale) ((i++)) ;;
+      --data | --area | --row | --page-size | --time-budget | --resume | --scale | --plan) ((i++)) ;;
       -*) ;;
       *)
         if [[ -z $command ]]; then
@@ -37,14 +38,15 @@ _kestreldir() {
 
   local options
   case $command in
-    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample $global" -- "$cur")); return ;;
-    search) options="--area --row --name --address --fold --page-size --time-budget --resume --all" ;;
+    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample --plan $global" -- "$cur")); return ;;
+    lookup) options="--plan" ;;
+    search) options="--area --row --name --address --fold --page-size --time-budget --resume --all --plan" ;;
     private)
       if [[ -z $sub ]]; then
         COMPREPLY=($(compgen -W "list add delete" -- "$cur"))
         return
       fi
-      [[ $sub == list ]] && options="" || options="--area"
+      [[ $sub == list ]] && options="--plan" || options="--area --plan"
       ;;
     build)
       options="--area --allow-empty"

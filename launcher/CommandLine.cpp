@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/ProgramHelp.h"
+
 namespace platform::launcher {
 namespace {
 
@@ -117,7 +119,8 @@ std::string usageText(const std::string& programName) {
          "  --screen WxH     screen size in pixels (default 240x320)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"
-         "Other arguments go to the program.\n";
+         "Other arguments go to the program.\n" +
+         programOptionsHelp();
 }
 
 std::string versionText(const std::string& programName) { return programName + " " KCB_VERSION "\n"; }

@@ -16,6 +16,12 @@ inline constexpr const WCHAR* subscriberFound = u"Tên thuê bao: %s \r\nĐịa 
 inline constexpr const WCHAR* subscriberFoundTight = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s-%s";
 // Local number and province of a number the directory does not know.
 inline constexpr const WCHAR* subscriberNotFound = u"Không có thông tin từ thuê bao %d - %s";
+// Today's numbering plan: a number in today's form and its province, not known to the directory.
+inline constexpr const WCHAR* subscriberNotFoundShown = u"Không có thông tin từ thuê bao %s - %s";
+// Today's numbering plan: where a mobile subscriber is, and what is known of an unknown mobile.
+inline constexpr const WCHAR* mobilePlace = u"di động";
+inline constexpr const WCHAR* mobileNumber = u"Số di động %s";
+inline constexpr const WCHAR* mobileIssuedBy = u"Số di động %s, cấp cho mạng %s (có thể đã chuyển mạng)";
 // Caption of the search, private-subscriber and area messages.
 inline constexpr const WCHAR* productShortName = u"KestrelCallerBox";
 // Texts that several dialogs' controls carry.

@@ -9,8 +9,6 @@ Settings settings{};
 
 namespace {
 
-constexpr LPCWSTR settingsSubkey = u"Software\\KestrelCallerBox";
-
 constexpr LPCWSTR valueVersion = u"Version";
 constexpr LPCWSTR valuePath = u"Path";
 constexpr LPCWSTR valueCaption = u"Caption";
@@ -36,11 +34,11 @@ class OpenKey {
   ~OpenKey() {
     if (key_) RegCloseKey(key_);
   }
-  bool open() { return RegOpenKeyEx(HKEY_LOCAL_MACHINE, settingsSubkey, 0, KEY_ALL_ACCESS, &key_) == ERROR_SUCCESS; }
+  bool open() { return RegOpenKeyEx(HKEY_LOCAL_MACHINE, SettingsKey, 0, KEY_ALL_ACCESS, &key_) == ERROR_SUCCESS; }
   bool create() {
     HKEY created = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, settingsSubkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, SettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                        nullptr, &created, &disposition) != ERROR_SUCCESS)
       return false;
     RegCloseKey(created);

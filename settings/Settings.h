@@ -4,6 +4,9 @@
 
 #include "device/types.h"
 
+// The program's registry key under HKEY_LOCAL_MACHINE.
+inline constexpr LPCWSTR SettingsKey = u"Software\\KestrelCallerBox";
+
 // Capacity of Path and Caption in UTF-16 units, terminator included.
 inline constexpr int SettingsTextCapacity = 50;
 

@@ -2,7 +2,7 @@
 
 #include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
-#include "directory/NumberParser.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "resources/ProgramTexts.h"
 #include "resources/ResourceIds.h"
@@ -49,23 +49,28 @@ void openPopup() {
   callUiState.popupNumber = LineMonitor::callerNumber();
   SetDlgItemText(mainWindowHandle, MainWindowControl::numberEdit, callUiState.popupNumber);
 
-  INT areaCode = 0;
-  INT localNumber = 0;
-  callUiState.popupAreaIndex = parseNumber(callUiState.popupNumber, areaCode, localNumber);
+  const ReportedNumber read = readProgramNumber(callUiState.popupNumber);
+  callUiState.popupAreaIndex = read.row;
+  callUiState.popupReported = &read;
   WCHAR text[SubscriberTextCapacity] = {};
   SubscriberRecord record;
   callUiState.popupRecord = nullptr;
-  if (callUiState.popupAreaIndex < 0) {
+  if (!read.identifiable()) {
     formatInto(text, noInformationFrom, {callUiState.popupNumber});
   } else {
-    if (lookupSubscriber(areaCode, localNumber, record)) callUiState.popupRecord = &record;
-    composeSubscriberText(callUiState.popupAreaIndex, callUiState.popupRecord, localNumber, text);
+    if (lookupSubscriber(read, record)) callUiState.popupRecord = &record;
+    if (!callUiState.popupRecord && read.kind == NumberKind::mobile) {
+      composeUnidentifiedText(formatText(noInformationFrom, {read.shown.c_str()}).c_str(), read, text);
+    } else {
+      composeSubscriberText(read, callUiState.popupRecord, text);
+    }
   }
   SetDlgItemText(mainWindowHandle, MainWindowControl::infoEdit, text);
 
   DialogBoxParam(programInstance, MAKEINTRESOURCE(LayoutTemplate::callPopup), nullptr, incomingCallPopupProc, 0);
-  // The record lives in this frame only.
+  // The record and the reading live in this frame only.
   callUiState.popupRecord = nullptr;
+  callUiState.popupReported = nullptr;
 }
 
 }  // namespace

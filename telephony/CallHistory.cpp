@@ -2,7 +2,9 @@
 
 #include "device/phone.h"
 #include "device/winuser.h"
+#include "directory/ReportedNumber.h"
 #include "resources/TextFormat.h"
+#include "telephony/SubscriberText.h"
 
 namespace {
 
@@ -42,8 +44,12 @@ bool listable(const CallLogEntry& entry) {
 
 std::u16string callHistoryLine(const CallLogEntry& entry) {
   const std::u16string time = localTimeText(entry.ftStartTime);
-  if (entry.pszName) return formatText(lineWithName, {entry.pszNumber, entry.pszName, kindWord(entry.kind), time.c_str()});
-  return formatText(lineWithoutName, {entry.pszNumber, kindWord(entry.kind), time.c_str()});
+  // Under today's plan a number of Vietnam is listed in today's form, whose digits up to the
+  // line's first '.' are the national number that the details and the call take.
+  const ReportedNumber read = readProgramNumber(entry.pszNumber);
+  const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
+  if (entry.pszName) return formatText(lineWithName, {number, entry.pszName, kindWord(entry.kind), time.c_str()});
+  return formatText(lineWithoutName, {number, kindWord(entry.kind), time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {

@@ -35,14 +35,14 @@ void selectedNumber(HWND dialog, WCHAR (&digits)[LineMonitor::numberCapacity]) {
   extractCallNumber(selectedLine(dialog).c_str(), digits);
 }
 
-// The selected line's entry into the information field; the row its number parsed to, or -1.
-int showSelectedEntry(HWND dialog) {
+// The selected line's entry into the information field; whether its number identifies anyone.
+bool showSelectedEntry(HWND dialog) {
   WCHAR digits[LineMonitor::numberCapacity] = {};
   selectedNumber(dialog, digits);
   WCHAR text[SubscriberTextCapacity] = {};
-  const int row = describeNumber(digits, text);
+  const bool identifiable = describeNumber(digits, text);
   SetDlgItemText(dialog, infoEdit, text);
-  return row;
+  return identifiable;
 }
 
 BOOL onInitDialog(HWND dialog) {
@@ -50,7 +50,7 @@ BOOL onInitDialog(HWND dialog) {
   SendDlgItemMessage(dialog, historyList, LB_SETHORIZONTALEXTENT, horizontalExtent, 0);
   if (fillCallHistory(GetDlgItem(dialog, historyList)) > 0) {
     SendDlgItemMessage(dialog, historyList, LB_SETCURSEL, 0, 0);
-    if (showSelectedEntry(dialog) < 0) return FALSE;
+    if (!showSelectedEntry(dialog)) return FALSE;
   }
   SetForegroundWindow(dialog);
   return TRUE;

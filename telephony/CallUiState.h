@@ -4,6 +4,7 @@
 
 #include "device/types.h"
 
+struct ReportedNumber;
 struct SubscriberRecord;
 
 struct CallUiState {
@@ -13,6 +14,7 @@ struct CallUiState {
   LPCWSTR popupNumber = nullptr;               // the monitor's captured number
   INT popupAreaIndex = -1;                     // its area-code row, negative when it did not parse
   const SubscriberRecord* popupRecord = nullptr;  // valid while the popup runs
+  const ReportedNumber* popupReported = nullptr;  // popupNumber as read; valid while the popup runs
   HWND popupWindow = nullptr;                  // the popup, recorded when it opens; kept after it closes
 };
 

@@ -3,6 +3,7 @@
 #include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "directory/AreaCodeTable.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "resources/CallPopupResources.h"
 #include "resources/ProgramTexts.h"
@@ -27,13 +28,20 @@ BOOL onInitDialog(HWND dialog) {
   SetForegroundWindow(dialog);
   callUiState.popupWindow = dialog;
 
+  // Under today's plan a number of Vietnam is shown in today's form.
+  const ReportedNumber* read = callUiState.popupReported;
+  const bool todaysForm = read && !read->shown.empty();
   WCHAR text[SubscriberTextCapacity] = {};
-  formatInto(text, popupTitle, {callUiState.popupNumber});
+  formatInto(text, popupTitle, {todaysForm ? read->shown.c_str() : callUiState.popupNumber});
   SetDlgItemText(dialog, titleEdit, text);
   const SubscriberRecord* record = callUiState.popupRecord;
   const int row = callUiState.popupAreaIndex;
+  const bool mobile = read && read->kind == NumberKind::mobile;
   if (record)
-    formatInto(text, ProgramText::subscriberFoundTight, {record->name, record->address, AreaCodeTable::name(row)});
+    formatInto(text, ProgramText::subscriberFoundTight,
+               {record->name, record->address, mobile ? placeOf(*read) : AreaCodeTable::name(row)});
+  else if (mobile)
+    composeUnidentifiedText(noDataForSubscriber, *read, text);
   else if (row < 0)
     formatInto(text, noDataForSubscriber, {});
   else

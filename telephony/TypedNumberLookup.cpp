@@ -2,6 +2,7 @@
 
 #include "device/winuser.h"
 #include "resources/ResourceIds.h"
+#include "settings/NumberPlanSetting.h"
 #include "telephony/SubscriberText.h"
 
 namespace {
@@ -11,9 +12,14 @@ constexpr LPCWSTR nothingTyped = u"Chưa nhập, hoặc số máy không hợp l
 
 }  // namespace
 
+UINT readTypedNumber(HWND mainWindow, WCHAR (&typed)[todaysTypedNumberCapacity]) {
+  const int capacity = readNumberPlanSetting() == NumberPlan::today ? todaysTypedNumberCapacity : typedNumberCapacity;
+  return GetDlgItemText(mainWindow, MainWindowControl::numberEdit, typed, capacity);
+}
+
 void lookupTypedNumber(HWND mainWindow, bool checkLength) {
-  WCHAR typed[typedNumberCapacity] = {};
-  const UINT length = GetDlgItemText(mainWindow, MainWindowControl::numberEdit, typed, typedNumberCapacity);
+  WCHAR typed[todaysTypedNumberCapacity] = {};
+  const UINT length = readTypedNumber(mainWindow, typed);
   if (checkLength && length < minimumTypedLength) {
     SetDlgItemText(mainWindow, MainWindowControl::infoEdit, nothingTyped);
     return;

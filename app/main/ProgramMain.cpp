@@ -1,9 +1,16 @@
 // The kestrelcallerbox binary: the program on the device's launcher.
 
+#include <cstdio>
+#include <string>
+
 #include "app/EntryPoint.h"
 #include "app/FirstStartData.h"
+#include "app/ProgramOptions.h"
 #include "device/entry.h"
 #include "platform/FirstStart.h"
+#include "platform/ProgramHelp.h"
+#include "platform/ProgramSwitches.h"
+#include "settings/NumberPlanSetting.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
 
@@ -25,11 +32,26 @@ constexpr const char* helpNotes =
 
 // The device runs the hook while it boots, before WinMain: it must be in place before main.
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
+// --help is answered before the device boots.
+[[maybe_unused]] const bool optionsHelpSet = (platform::setProgramOptionsHelp(programOptionsHelpText), true);
+
+// The desktop window's phone panel offers the numbering plan beside the screen.
+[[maybe_unused]] const bool planSwitchSet = (platform::registerProgramSwitch(
+    {"Today's numbering plan", [] { return readNumberPlanSetting() == NumberPlan::today; },
+     [](bool on) { return writeNumberPlanSetting(on ? NumberPlan::today : NumberPlan::directory) == 1; }}),
+    true);
+
+constexpr int badOptions = 2;
 
 }  // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   platform::setScriptHelpNotes(helpNotes);
+  std::string error;
+  if (!applyProgramOptions(commandLine, error)) {
+    std::fprintf(stderr, "kestrelcallerbox: %s\n", error.c_str());
+    return badOptions;
+  }
   return runProgram(instance);
 }
 

@@ -23,7 +23,7 @@ TEST(Install, LaysTheProgramsManualsAndCompletionUnderDestdirAndTheManifestTakes
   ASSERT_EQ(std::system(install.c_str()), 0);
   const std::filesystem::path root = stage.path() / "opt/kcb";
   std::vector<std::string> expected = {"bin/kestreldir", "share/man/man1/kestreldir.1",
-                                       "share/bash-completion/completions/kestreldir"};
+                                       "share/bash-completion/completions/kestreldir", KCB_PHONE_NUMBER_MODULE};
 #ifdef KCB_INSTALLS_PROGRAM
   expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1"});
 #endif
@@ -48,6 +48,12 @@ TEST(Install, LaysTheProgramsManualsAndCompletionUnderDestdirAndTheManifestTakes
     EXPECT_TRUE(std::filesystem::is_regular_file(run.path() / "shot.png"));
   }
 #endif
+  // The installed tool reads today's numbers through the module laid beside it, not the one
+  // of the build tree (the loader names each library it starts).
+  const std::string todays = output("LD_DEBUG=libs " + quoted((root / "bin/kestreldir").string()) + " --data " +
+                                    quoted(stage.path().string()) + " --plan today --json lookup 0912345678 2>&1");
+  EXPECT_NE(todays.find("\"e164\": \"+84912345678\""), std::string::npos) << todays;
+  EXPECT_NE(todays.find("calling init: " + (root / "bin/../" KCB_PHONE_NUMBER_MODULE).string()), std::string::npos);
 
   // Every file laid is in the manifest (named without DESTDIR, as make uninstall takes it), and
   // removing what it lists leaves no file behind.

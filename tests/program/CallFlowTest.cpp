@@ -18,10 +18,6 @@ constexpr const char* ngocInPopup =
 constexpr const char* ngocInMainWindow =
     "Tên thuê bao: Trần Thị Bích Ngọc \r\nĐịa chỉ thuê bao: 42 Lê Lợi, P. Bến Nghé, Quận 1 - TP Hồ Chí Minh";
 
-std::string controlText(const Json& window, long long id) { return window["controls"].find("id", id)["text"].string; }
-
-const Json& popupOf(const Json& dump) { return dump["windows"].find("template", 130); }
-
 bool phoneWindowVisible(const Json& dump) { return dump["phone"]["callWindow"]["visible"].boolean; }
 
 TEST_F(ProgramProcess, TypedLookupGivesItsFourOutcomesOnTheButtonAndOnReturn) {

@@ -44,6 +44,10 @@ void ProgramProcess::TearDown() {
   std::filesystem::remove_all(dir, ec);
 }
 
+std::string controlText(const Json& window, long long id) { return window["controls"].find("id", id)["text"].string; }
+
+const Json& popupOf(const Json& dump) { return dump["windows"].find("template", 130); }
+
 ProgramRun ProgramProcess::run(std::string_view script, const std::string& extra) {
   {
     std::ofstream file(dir / "script", std::ios::binary);

@@ -26,6 +26,10 @@ struct ProgramRun {
 const Json& mainWindowOf(const Json& dump);
 // The hotkeys that window holds with that id; missing when none.
 const Json& hotkeyOf(const Json& dump, long long id);
+// The text of control id of a window of a dump.
+std::string controlText(const Json& window, long long id);
+// The caller popup of a dump (template 130); missing when none.
+const Json& popupOf(const Json& dump);
 // The settings' registry value name of a dump (its "registry" section).
 const Json& registryValue(const Json& dump, std::string_view name);
 

@@ -570,3 +570,101 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
 
 }  // namespace
 
+
+namespace {
+
+// Numbers as lines report them today: --plan today, or the user's default in the environment.
+TEST_F(Kestreldir, TodaysPlanReadsTodaysNumbersAndTheDirectoryPlanStaysAsItWas) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  ASSERT_EQ(run({"build", "--area", "31"}, "3123456\tHải Phòng Một\tLạch Tray\n").status, 0);
+  ASSERT_EQ(run({"build", "--area", "22"}, "53123456\tSơn La Một\tTô Hiệu\n").status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // held by the output
+  } cases[] = {
+      {{"lookup", "+84 24 3825 1234", "--plan", "today"},
+       0,
+       "+84 24 3825 1234: Nguyễn Văn An\n  25 Hàng Bài, Q. Hoàn Kiếm\n"
+       "  Thành phố Hà Nội, (024) 3825 1234 (area 04, local 38251234 of the directory)\n"},
+      {{"lookup", "+84 24 3825 1234"}, 1, "+84 24 3825 1234: not found (no known area code)\n"},
+      {{"--plan=parts", "lookup", "+84 24 3825 1234"}, 1, "not found (no known area code)"},
+      {{"--plan", "today", "lookup", "02253123456"}, 0, "Hải Phòng Một"},
+      {{"lookup", "02253123456"}, 0, "Sơn La Một"},
+      {{"--plan", "today", "lookup", "0225312"}, 1, "no number of Vietnam that today's plan knows"},
+      {{"--plan", "today", "--json", "lookup", "sip:+842438251234@host"},
+       0,
+       "{\"number\": \"sip:+842438251234@host\", \"row\": 0, \"e164\": \"+842438251234\", \"areaCode\": 4, "
+       "\"localNumber\": 38251234, \"province\": \"Thành phố Hà Nội\", \"found\": true"},
+      {{"--plan", "today", "lookup", "0981234567"},
+       1,
+       "0981234567: not found (mobile 098 123 45 67, issued to Viettel; it may have moved network since)\n"},
+      {{"--plan", "today", "--json", "lookup", "01631234567"},
+       1,
+       "\"e164\": \"+84331234567\", \"mobile\": true, \"network\": \"Viettel\", \"found\": false"},
+      {{"--plan", "today", "lookup", std::string(200, '9')}, 1, "not found"},
+      {{"--plan", "today", "lookup", "+1 202 555 0100"}, 1, "not found"},
+      {{"--plan", "today", "lookup", ""}, 1, "not found"},
+      {{"--plan", "today", "lookup", "+"}, 1, "not found"},
+      {{"--plan", "tomorrow", "lookup", "0438251234"}, 2, ""},
+      {{"--plan", "today", "build", "--area", "4"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1] << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+  }
+
+  ::setenv("KESTRELDIR_PLAN", "today", 1);
+  ToolRun byDefault = run({"lookup", "842438251234"});
+  ToolRun overridden = run({"--plan", "parts", "lookup", "02253123456"});
+  ::setenv("KESTRELDIR_PLAN", "yesterday", 1);
+  ToolRun badDefault = run({"lookup", "0438251234"});
+  ::unsetenv("KESTRELDIR_PLAN");
+  EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+  EXPECT_NE(overridden.out.find("Sơn La Một"), std::string::npos) << overridden.out;
+  EXPECT_EQ(badDefault.status, 2);
+  EXPECT_EQ(badDefault.err,
+            "kestreldir: KESTRELDIR_PLAN: 'yesterday' is no numbering plan (today or parts) (see kestreldir --help)\n");
+}
+
+TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
+  ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
+  // Not UTF-8, overlong, empty, foreign, URIs without a number: each is not found, in order.
+  const std::string input = "+842438251234\n\xff\xfe\x80\n" + std::string(300, '1') + "\n\nsip:@\n+1 202 555 0100\r\n"
+                            "tel:+84-24-3825-1234;phone-context=vn\n";
+  ToolRun batch = run({"--plan", "today", "lookup", "-"}, input);
+  EXPECT_EQ(batch.status, 1) << batch.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < batch.out.size();) {
+    std::size_t end = batch.out.find('\n', at);
+    lines.push_back(batch.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 11u) << batch.out;
+  EXPECT_EQ(lines[0], "+842438251234: Nguyễn Văn An");
+  for (int k : {3, 4, 5, 6, 7}) EXPECT_NE(lines[k].find("not found"), std::string::npos) << lines[k];
+  EXPECT_EQ(lines[8], "tel:+84-24-3825-1234;phone-context=vn: Nguyễn Văn An");
+  // The search is the same; its lines add today's form.
+  EXPECT_EQ(run({"--plan", "today", "search", "--area", "4", "Văn An"}).out,
+            "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm  |  (024) 3825 1234\n"
+            "-- 1 result; end of the directory\n");
+
+  // A today's number is stored under the directory's area code; a mobile as a mobile.
+  ASSERT_EQ(run({"--plan", "today", "private", "add", "+84 24 3825 0000", "Chị Mai", "Tràng Tiền"}).status, 0);
+  ASSERT_EQ(run({"--plan", "today", "private", "add", "0912 345 678", "Anh Hà", "Phố Huế"}).status, 0);
+  EXPECT_EQ(run({"--plan", "today", "private", "add", "02123456", "X", ""}).status, 2);
+  EXPECT_EQ(run({"private", "list"}).out, "04 38250000  Chị Mai  |  Tràng Tiền\n09123 45678  Anh Hà  |  Phố Huế\n");
+  EXPECT_EQ(run({"--plan", "today", "private", "list"}).out,
+            "04 38250000  Chị Mai  |  Tràng Tiền  |  (024) 3825 0000\n"
+            "09123 45678  Anh Hà  |  Phố Huế  |  091 234 56 78\n");
+  EXPECT_EQ(run({"lookup", "0438250000"}).status, 0);
+  ToolRun mobile = run({"--plan", "today", "lookup", "+84912345678"});
+  EXPECT_EQ(mobile.out, "+84912345678: Anh Hà\n  Phố Huế\n  mobile 091 234 56 78 (private subscriber)\n");
+  // The mobile's entry answers no fixed line, in either plan.
+  EXPECT_EQ(run({"lookup", "0912345678"}).status, 1);
+  EXPECT_EQ(run({"--plan", "today", "private", "delete", "0912345678"}).out, "removed 1 entry of 09123 45678\n");
+  EXPECT_EQ(run({"--plan", "today", "lookup", "0912345678"}).status, 1);
+}
+
+}  // namespace

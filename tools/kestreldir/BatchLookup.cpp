@@ -17,7 +17,6 @@
 #include "Output.h"
 #include "Utf8Text.h"
 #include "directory/HeldDirectory.h"
-#include "directory/NumberParser.h"
 #include "directory/UsableCores.h"
 #include "platform/Utf.h"
 
@@ -39,8 +38,8 @@ struct RunAnswers {
   std::set<INT> areasNotFound;
 };
 
-void answer(HeldDirectory& held, bool json, const std::vector<std::string>& lines, std::size_t from, std::size_t to,
-            RunAnswers& answers) {
+void answer(HeldDirectory& held, bool json, NumberPlan plan, const std::vector<std::string>& lines, std::size_t from,
+            std::size_t to, RunAnswers& answers) {
   LookupOutcome o;
   std::u16string text;
   for (std::size_t k = from; k < to; ++k) {
@@ -48,13 +47,14 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
     o.number = validUtf8(lines[k]) ? lines[k] : platform::toUtf8(platform::toUtf16(lines[k]));
     text.assign(o.number.begin(), o.number.end());
     if (!isAscii(o.number)) text = platform::toUtf16(o.number);
-    o.areaCode = 0;
-    o.localNumber = 0;
     o.found = false;
     o.isPrivate = false;
-    o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
-    o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
-    if (o.row >= 0) o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
+    readLookupNumber(o, text, plan);
+    if (o.todaysPlan && o.read.kind == NumberKind::mobile) {
+      o.found = o.isPrivate = held.findPrivate(o.areaCode, o.localNumber, o.record) == 1;
+    } else if (o.row >= 0) {
+      o.found = held.lookup(o.areaCode, o.localNumber, o.record, o.isPrivate) == 1;
+    }
     if (!o.found) {
       answers.allFound = false;
       if (o.row >= 0) answers.areasNotFound.insert(o.areaCode);
@@ -69,7 +69,8 @@ void answer(HeldDirectory& held, bool json, const std::vector<std::string>& line
 
 class BatchRun {
  public:
-  BatchRun(const CommandLine& line, const DataFolder& folder) : json_(line.json), held_(folder.engineFolder()) {}
+  BatchRun(const CommandLine& line, const DataFolder& folder)
+      : json_(line.json), plan_(line.plan), held_(folder.engineFolder()) {}
 
   void add(std::string line) {
     lines_.push_back(std::move(line));
@@ -83,7 +84,7 @@ class BatchRun {
     std::vector<std::thread> workers;
     std::size_t per = (lines_.size() + threads - 1) / threads;
     auto part = [&](std::size_t t) {
-      answer(held_, json_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
+      answer(held_, json_, plan_, lines_, std::min(t * per, lines_.size()), std::min((t + 1) * per, lines_.size()), runs[t]);
     };
     std::size_t started = 1;
     try {
@@ -107,6 +108,7 @@ class BatchRun {
 
  private:
   bool json_;
+  NumberPlan plan_;
   HeldDirectory held_;
   std::vector<std::string> lines_;
   bool allFound_ = true;

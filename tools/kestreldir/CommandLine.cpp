@@ -23,7 +23,7 @@ constexpr CommandName kCommands[] = {
 };
 
 constexpr std::string_view kToolUsage =
-    "Usage: kestreldir [--data DIR] [--json] COMMAND ...\n"
+    "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] COMMAND ...\n"
     "\n"
     "Looks numbers up in, searches, lists and writes the subscriber directory.\n"
     "\n"
@@ -47,18 +47,32 @@ constexpr std::string_view kToolUsage =
     "Options:\n"
     "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
     "  --json       machine-readable output\n"
+    "  --plan PLAN  how lookup and private read numbers, and search and private list show\n"
+    "               them: parts (the default), the directory's own plan, or today, today's\n"
+    "               plan (2017 area codes such as 024 and 0225, +84, 0084, tel: and sip:\n"
+    "               forms, separators, mobile numbers); the default is taken from\n"
+    "               KESTRELDIR_PLAN when it is set\n"
     "  -h, --help   this text, or a command's own with COMMAND --help\n"
     "  --version    the tool's version\n"
     "\n"
     "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n";
 
 constexpr std::string_view kLookupUsage =
-    "Usage: kestreldir [--data DIR] [--json] lookup NUMBER\n"
-    "       kestreldir [--data DIR] [--json] lookup -\n"
+    "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] lookup NUMBER\n"
+    "       kestreldir [--data DIR] [--json] [--plan today|parts] lookup -\n"
     "\n"
     "Parses NUMBER (such as 0438251234 or +84438251234) into area code and local number and\n"
     "prints the subscriber: a private subscriber first, else the area's directory entry.\n"
     "Exit status 0 when found, 1 when not found or when NUMBER has no known area code.\n"
+    "\n"
+    "With --plan today (or KESTRELDIR_PLAN=today), NUMBER is read as lines report it today:\n"
+    "\"+84 24 3825 1234\", 842438251234, 0084..., tel:+84-24-..., sip:+842438251234@host, with\n"
+    "spaces, dots, dashes and brackets; a 2017 area code (024, 0225, 0236, ...) is looked up in\n"
+    "its province's directory, and the number is shown in today's form, (024) 3825 1234 (JSON\n"
+    "adds \"e164\"). A mobile number (also an old eleven-digit 01xx one) is recognised and found\n"
+    "among the private subscribers; else it is not found, with the network it was issued to.\n"
+    "Numbers of other countries, service numbers and anything longer than a Vietnamese number\n"
+    "are not found.\n"
     "\n"
     "With -, reads numbers from standard input, one a line (a call list, a spreadsheet column;\n"
     "a carriage return before the line break is dropped), and answers every line in order as\n"
@@ -67,8 +81,8 @@ constexpr std::string_view kLookupUsage =
     "2 when an area's directory files are missing (named on stderr once per area).\n";
 
 constexpr std::string_view kSearchUsage =
-    "Usage: kestreldir [--data DIR] [--json] search (--area CODE | --area all | --row ROW) [--name]\n"
-    "                  [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
+    "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] search (--area CODE | --area all |\n"
+    "                  --row ROW) [--name] [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
     "                  [--resume INDEX | --resume AREA:INDEX] [--all] KEYWORD\n"
     "\n"
     "One page of subscribers of an area whose name (--name, the default) or address (--address)\n"
@@ -85,6 +99,7 @@ constexpr std::string_view kSearchUsage =
     "  --all                every page until the directory is exhausted, each subscriber once:\n"
     "                       the private matches are printed with the first page only, and the\n"
     "                       text ends with one line of the total\n"
+    "  --plan today         each number also in its form of today, (024) 3825 1234\n"
     "Each page ends with the entry at which the next one starts (-1: none).\n";
 
 constexpr std::string_view kAreasUsage =
@@ -94,15 +109,19 @@ constexpr std::string_view kAreasUsage =
     "and the number of directory entries.\n";
 
 constexpr std::string_view kPrivateUsage =
-    "Usage: kestreldir [--data DIR] [--json] private list\n"
-    "       kestreldir [--data DIR] private add [--area CODE] NUMBER NAME ADDRESS\n"
-    "       kestreldir [--data DIR] private delete [--area CODE] NUMBER\n"
+    "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] private list\n"
+    "       kestreldir [--data DIR] [--plan today|parts] private add [--area CODE] NUMBER NAME ADDRESS\n"
+    "       kestreldir [--data DIR] [--plan today|parts] private delete [--area CODE] NUMBER\n"
     "\n"
     "Lists, adds or deletes private subscribers (UserData.dat). NUMBER is a full number as\n"
     "lookup reads it (trunk 0, area code, local number: 0438250000), or with --area CODE the\n"
     "local number alone (38250000). A local number needs 6 to 11 digits and a value of 99999\n"
     "or more; a number already stored under the area code must be deleted first. Name and\n"
-    "address together hold at most 198 characters.\n";
+    "address together hold at most 198 characters.\n"
+    "With --plan today NUMBER may be a number of today (02438250000, +84 24 3825 0000): it is\n"
+    "stored under its province's area code of the directory (04), so the file stays as it was;\n"
+    "a mobile number (0912345678) is stored as one, found by lookup --plan today. The list\n"
+    "shows each number in today's form too.\n";
 
 constexpr std::string_view kBuildUsage =
     "Usage: kestreldir [--data DIR] build --area CODE [--allow-empty] [FILE]\n"
@@ -309,6 +328,16 @@ class Parser {
       return true;
     }
     if (name == "--fold" && !hasValue) return line_.fold = true;
+    if (name == "--plan") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      line_.planGiven = numberPlanNamed(text);
+      if (!line_.planGiven) {
+        error_ = "--plan: '" + std::string(text) + "' is no numbering plan (today or parts)";
+        return false;
+      }
+      return true;
+    }
     if (name == "--area") {
       std::string_view text;
       if (!value(arg, text)) return false;
@@ -392,6 +421,9 @@ class Parser {
     if (!pagingOption_.empty() && !allowed(pagingOption_, {Command::search})) return 0;
     if (!scaleOption_.empty() && !allowed(scaleOption_, {Command::sample})) return 0;
     if (line_.allowEmpty && !allowed("--allow-empty", {Command::build})) return 0;
+    if (line_.planGiven && !allowed("--plan", {Command::lookup, Command::search, Command::privateList,
+                                               Command::privateAdd, Command::privateDelete}))
+      return 0;
     // private add and delete take a full number instead of --area.
     bool needsArea = c == Command::build || c == Command::dump;
     if (needsArea && !line_.area) {
@@ -444,6 +476,21 @@ class Parser {
 
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
   return Parser(argc, argv, line, error).run();
+}
+
+int resolveNumberPlan(CommandLine& line, const char* environmentValue, std::string& error) {
+  if (line.planGiven) {
+    line.plan = *line.planGiven;
+    return 1;
+  }
+  if (environmentValue == nullptr || *environmentValue == 0) return 1;
+  const std::optional<NumberPlan> plan = numberPlanNamed(environmentValue);
+  if (!plan) {
+    error = std::string(kPlanVariable) + ": '" + environmentValue + "' is no numbering plan (today or parts)";
+    return 0;
+  }
+  line.plan = *plan;
+  return 1;
 }
 
 std::string versionText() { return "kestreldir " KCB_VERSION "\n"; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "directory/NumberPlan.h"
+
 enum class Command { none, lookup, search, areas, privateList, privateAdd, privateDelete, build, dump, sample };
 
 struct CommandLine {
@@ -29,6 +31,8 @@ struct CommandLine {
   bool all = false;
   std::int32_t scale = 1;
   bool allowEmpty = false;  // build: an input without subscribers empties the area
+  std::optional<NumberPlan> planGiven;  // --plan
+  NumberPlan plan = NumberPlan::directory;  // --plan, else the environment's, else the directory's
   std::vector<std::string> arguments;  // positional, UTF-8
 };
 
@@ -37,6 +41,12 @@ inline constexpr std::int32_t kLongestTimeBudget = 1000000;
 
 // Parses argv. Returns 1, or 0 with one line in error naming the argument.
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// The environment variable that holds the user's default --plan.
+inline constexpr const char* kPlanVariable = "KESTRELDIR_PLAN";
+// Sets line.plan from --plan, else from the environment's value (null when unset). 1, or 0
+// with one line in error.
+int resolveNumberPlan(CommandLine& line, const char* environmentValue, std::string& error);
 
 // The usage text of the whole tool, or of one command.
 std::string usageText(Command command);

@@ -5,6 +5,8 @@
 
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
+#include "directory/MobileNetwork.h"
+#include "directory/NumberParser.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
 
@@ -28,28 +30,81 @@ const ProvinceTexts& provinces() {
   return texts;
 }
 
+bool isMobile(const LookupOutcome& o) { return o.todaysPlan && o.read.kind == NumberKind::mobile; }
+
 void appendWhere(std::string& out, const LookupOutcome& o) {
+  if (isMobile(o)) {
+    out += "mobile ";
+    out += platform::toUtf8(o.read.shown);
+    if (o.read.network >= 0 && !o.found) {
+      out += ", issued to ";
+      out += platform::toUtf8(mobileNetworkName(o.read.network));
+      out += "; it may have moved network since";
+    }
+    return;
+  }
   out += provinces().utf8[static_cast<std::size_t>(o.row)];
-  out += ", area ";
+  if (!o.read.shown.empty()) {
+    out += ", ";
+    out += platform::toUtf8(o.read.shown);
+    out += " (area ";
+  } else {
+    out += ", area ";
+  }
   out += areaCodeText(o.areaCode);
   out += ", local ";
   out += std::to_string(o.localNumber);
+  if (!o.read.shown.empty()) out += " of the directory)";
+}
+
+void appendTodaysJson(std::string& out, const LookupOutcome& o) {
+  if (o.read.e164.empty()) return;
+  out += ", \"e164\": ";
+  platform::appendJsonString(out, platform::toUtf8(o.read.e164));
+  if (o.read.kind != NumberKind::mobile) return;
+  out += ", \"mobile\": true, \"network\": ";
+  if (o.read.network < 0) {
+    out += "null";
+  } else {
+    platform::appendJsonString(out, platform::toUtf8(mobileNetworkName(o.read.network)));
+  }
 }
 
 }  // namespace
+
+void readLookupNumber(LookupOutcome& o, const std::u16string& text, NumberPlan plan) {
+  o.todaysPlan = plan == NumberPlan::today;
+  o.areaCode = 0;
+  o.localNumber = 0;
+  if (!o.todaysPlan) {
+    o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
+    o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
+    return;
+  }
+  o.read = readReportedNumber(text.c_str(), plan);
+  o.row = o.read.row;
+  o.tooLarge = false;
+  if (o.read.identifiable()) {
+    o.areaCode = o.read.areaCode;
+    o.localNumber = o.read.localNumber;
+  }
+}
 
 void appendLookupJson(std::string& out, const LookupOutcome& o) {
   out += "{\"number\": ";
   platform::appendJsonString(out, o.number);
   out += ", \"row\": ";
   out += std::to_string(o.row);
-  if (o.row >= 0) {
-    out += ", \"areaCode\": ";
-    out += std::to_string(o.areaCode);
-    out += ", \"localNumber\": ";
-    out += std::to_string(o.localNumber);
-    out += ", \"province\": ";
-    out += provinces().json[static_cast<std::size_t>(o.row)];
+  appendTodaysJson(out, o);
+  if (o.row >= 0 || isMobile(o)) {
+    if (o.row >= 0) {
+      out += ", \"areaCode\": ";
+      out += std::to_string(o.areaCode);
+      out += ", \"localNumber\": ";
+      out += std::to_string(o.localNumber);
+      out += ", \"province\": ";
+      out += provinces().json[static_cast<std::size_t>(o.row)];
+    }
     out += o.found ? ", \"found\": true" : ", \"found\": false";
     out += o.isPrivate ? ", \"private\": true" : ", \"private\": false";
     if (o.found) {
@@ -68,8 +123,9 @@ void appendLookupText(std::string& out, const LookupOutcome& o) {
     out += ": not found (the local number does not fit in 32 bits)\n";
     return;
   }
-  if (o.row < 0) {
-    out += ": not found (no known area code)\n";
+  if (o.row < 0 && !isMobile(o)) {
+    out += o.todaysPlan ? ": not found (no number of Vietnam that today's plan knows)\n"
+                        : ": not found (no known area code)\n";
     return;
   }
   if (!o.found) {

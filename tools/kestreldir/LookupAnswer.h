@@ -4,6 +4,8 @@
 #include <string>
 
 #include "device/types.h"
+#include "directory/NumberPlan.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 
 struct LookupOutcome {
@@ -15,7 +17,14 @@ struct LookupOutcome {
   bool found = false;
   bool isPrivate = false;
   SubscriberRecord record{};
+  // Today's numbering plan: the number as that plan read it (kind, today's form, E.164).
+  bool todaysPlan = false;
+  ReportedNumber read;
 };
+
+// Reads o.number by plan into o (row, area code, local number, and under today's plan o.read);
+// text is o.number in UTF-16.
+void readLookupNumber(LookupOutcome& o, const std::u16string& text, NumberPlan plan);
 
 std::string lookupJson(const LookupOutcome& o);
 std::string lookupText(const LookupOutcome& o);

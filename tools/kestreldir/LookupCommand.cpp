@@ -6,7 +6,6 @@
 #include "LookupAnswer.h"
 #include "Output.h"
 #include "directory/DirectoryStore.h"
-#include "directory/NumberParser.h"
 #include "directory/SubscriberRecord.h"
 #include "platform/Utf.h"
 
@@ -14,11 +13,14 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
   if (line.arguments[0] == "-") return runBatchLookup(line, folder);
   LookupOutcome o;
   o.number = line.arguments[0];
-  std::u16string text = platform::toUtf16(o.number);
-  o.row = parseNumber(text.c_str(), o.areaCode, o.localNumber);
-  o.tooLarge = o.row < 0 && localNumberTooLarge(text.c_str());
+  readLookupNumber(o, platform::toUtf16(o.number), line.plan);
   std::string missing, damaged, unreadable;
-  if (o.row >= 0) {
+  if (o.todaysPlan && o.read.kind == NumberKind::mobile) {
+    unreadable = folder.unreadablePrivateStore();
+    DirectoryStore store(folder.engineFolder(), 0);
+    o.found = lookupReportedNumber(store, o.read, o.record) == 1;
+    o.isPrivate = o.found;
+  } else if (o.row >= 0) {
     // A private entry that cannot be read could hide behind any answer.
     unreadable = folder.unreadablePrivateStore();
     DirectoryStore store(folder.engineFolder(), 0);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
@@ -68,7 +69,7 @@ std::string recordJson(const SubscriberRecord& record) {
   return out;
 }
 
-void appendRecordLine(std::string& out, const SubscriberRecord& record) {
+void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm) {
   char number[32];
   char* p = number;
   if (record.areaCode > 0) *p++ = '0';
@@ -81,11 +82,16 @@ void appendRecordLine(std::string& out, const SubscriberRecord& record) {
   appendPlainText(out, nameOf(record));
   out += "  |  ";
   appendPlainText(out, addressOf(record));
+  if (!todaysForm) return;
+  const std::u16string today = todaysFormOf(record.areaCode, record.localNumber);
+  if (today.empty()) return;
+  out += "  |  ";
+  platform::appendUtf8(out, today);
 }
 
-std::string recordLine(const SubscriberRecord& record) {
+std::string recordLine(const SubscriberRecord& record, bool todaysForm) {
   std::string out;
-  appendRecordLine(out, record);
+  appendRecordLine(out, record, todaysForm);
   return out;
 }
 

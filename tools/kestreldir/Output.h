@@ -35,9 +35,10 @@ std::string areaCodeText(INT areaCode);
 
 // {"areaCode", "localNumber", "name", "address"}
 std::string recordJson(const SubscriberRecord& record);
-// "04 38251234  name  address" for a human.
-std::string recordLine(const SubscriberRecord& record);
-void appendRecordLine(std::string& out, const SubscriberRecord& record);
+// "04 38251234  name  address" for a human; under today's numbering plan followed by
+// "  |  (024) 3825 1234", the number in today's form, where it has one.
+std::string recordLine(const SubscriberRecord& record, bool todaysForm = false);
+void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm = false);
 
 // One line on stderr: "kestreldir: " and the text.
 int reportError(std::string_view text, int status = exitError);

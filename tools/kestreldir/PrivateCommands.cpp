@@ -12,6 +12,7 @@
 #include "directory/NumberParser.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/PrivateStore.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
 #include "platform/FileOps.h"
@@ -79,12 +80,25 @@ int refuseNumber(const std::string& why) { return reportError(std::string(kInval
 
 // The area code and the local number's text of NUMBER: with --area, NUMBER is the local
 // number; without, a full number as lookup reads it (+84 or the trunk 0, the area code, the
-// local number). Empty when it splits, else why not.
-std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& local) {
+// local number; under today's plan any form that plan reads, which then sets todays). Empty
+// when it splits, else why not.
+std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& local, bool& todays) {
   const std::string& text = line.arguments[0];
+  todays = false;
   if (line.area) {
     areaCode = *line.area;
     local = text;
+    return {};
+  }
+  if (line.plan == NumberPlan::today) {
+    const std::u16string wide = platform::toUtf16(text);
+    const ReportedNumber read = readReportedNumber(wide.c_str(), NumberPlan::today);
+    if (!read.identifiable())
+      return "no number of Vietnam that today's plan knows in " + text + "; give the full number, such as "
+             "02438250000 or 0912345678, or --area CODE";
+    areaCode = read.areaCode;
+    local = std::to_string(read.localNumber);
+    todays = true;
     return {};
   }
   std::string_view rest = text;
@@ -130,7 +144,7 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
     if (line.json) {
       out += (first ? "\n  " : ",\n  ") + recordJson(record);
     } else {
-      out += recordLine(record) + "\n";
+      out += recordLine(record, line.plan == NumberPlan::today) + "\n";
     }
     first = false;
     if (out.size() >= kOutputChunk) {
@@ -155,14 +169,18 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
 int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
   INT areaCode = 0;
   std::string local;
-  if (std::string problem = splitNumber(line, areaCode, local); !problem.empty()) return refuseNumber(problem);
+  bool todays = false;
+  if (std::string problem = splitNumber(line, areaCode, local, todays); !problem.empty()) return refuseNumber(problem);
   // A full number given with --area would be stored as a local number no lookup reaches.
   std::string trunkAndCode = "0" + std::to_string(areaCode);
   if (line.area && local.size() > trunkAndCode.size() && local.rfind(trunkAndCode, 0) == 0 && isDigits(local))
     return refuseNumber(local + " begins with the trunk and the area code " + trunkAndCode + ": give the local number " +
                         local.substr(trunkAndCode.size()) + " with --area, or the full number without it");
   INT localNumber = 0;
-  if (std::string problem = addableProblem(local, localNumber); !problem.empty()) return refuseNumber(problem);
+  // A whole number of today's plan is a number by itself; a mobile's key may have a short local part.
+  if (std::string problem = todays ? numberProblem(local, localNumber) : addableProblem(local, localNumber);
+      !problem.empty())
+    return refuseNumber(problem);
   // Stored composed, as the directory's text is, so that one keyword finds both.
   std::u16string name = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[1]));
   std::u16string address = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[2]));
@@ -193,7 +211,8 @@ int runPrivateAdd(const CommandLine& line, const DataFolder& folder) {
 int runPrivateDelete(const CommandLine& line, const DataFolder& folder) {
   INT areaCode = 0;
   std::string local;
-  if (std::string problem = splitNumber(line, areaCode, local); !problem.empty()) return refuseNumber(problem);
+  bool todays = false;
+  if (std::string problem = splitNumber(line, areaCode, local, todays); !problem.empty()) return refuseNumber(problem);
   INT localNumber = 0;
   if (std::string problem = numberProblem(local, localNumber); !problem.empty()) return refuseNumber(problem);
   // Counted before and after under the lock, so that the count is this delete's alone.

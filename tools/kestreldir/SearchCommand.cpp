@@ -34,11 +34,12 @@ std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
   return out + "]}\n";
 }
 
-std::string recordLines(const SearchResults& page) {
+// todaysForms: each number also in its form of today, under today's numbering plan.
+std::string recordLines(const SearchResults& page, bool todaysForms) {
   std::string out;
   out.reserve(static_cast<std::size_t>(page.count) * 128);
   for (INT i = 0; i < page.count; ++i) {
-    appendRecordLine(out, page.records[i]);
+    appendRecordLine(out, page.records[i], todaysForms);
     out += '\n';
   }
   return out;
@@ -54,8 +55,8 @@ void dropLeading(SearchResults& page, INT count) {
   page.count -= dropped;
 }
 
-std::string pageText(const SearchResults& page, INT resumeIndex) {
-  std::string out = recordLines(page) + resultCount(page.count);
+std::string pageText(const SearchResults& page, INT resumeIndex, bool todaysForms) {
+  std::string out = recordLines(page, todaysForms) + resultCount(page.count);
   if (resumeIndex < 0) return out + "; end of the directory\n";
   return out + "; the next page starts at entry " + std::to_string(resumeIndex) + " (--resume " +
          std::to_string(resumeIndex) + ")\n";
@@ -97,8 +98,8 @@ std::string areasPageJson(int result, const SearchResults& page, INT areaCode, I
   return out + "]}\n";
 }
 
-std::string areasPageText(const SearchResults& page, INT areaCode, INT index) {
-  std::string out = recordLines(page) + resultCount(page.count);
+std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
+  std::string out = recordLines(page, todaysForms) + resultCount(page.count);
   if (index < 0) return out + "; end of the directory\n";
   return out + "; the next page starts at entry " + std::to_string(index) + " of area " + areaCodeText(areaCode) +
          " (--resume " + resumeToken(areaCode, index) + ")\n";
@@ -200,11 +201,12 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
 
   PrivateMatches leading(folder, request, match);
   SearchSession session(folder.engineFolder(), request, codes, resume, match);
+  const bool today = line.plan == NumberPlan::today;
   long long total = writePages(line, session, true, leading, resume, nullptr,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
                                  if (line.json) return areasPageJson(result, page, areaCode, next.index);
-                                 return line.all ? recordLines(page) : areasPageText(page, areaCode, next.index);
+                                 return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
                                });
   if (line.all && !line.json) writeOut(totalLine(total));
   return total > 0 ? exitSuccess : exitNotFound;
@@ -227,10 +229,11 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   SearchSession session(folder.engineFolder(), request, {&code, 1}, {0, request.resumeIndex}, match);
   AreaPosition resume{0, request.resumeIndex};
   INT unreadable = 0;
+  const bool today = line.plan == NumberPlan::today;
   long long total = writePages(line, session, session.opened(0), leading, resume, &unreadable,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  if (line.json) return pageJson(result, page, next.index);
-                                 return line.all ? recordLines(page) : pageText(page, next.index);
+                                 return line.all ? recordLines(page, today) : pageText(page, next.index, today);
                                });
   request.resumeIndex = resume.index;
   // Files that do not open (they went away since they were found) give a page of the private

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "AreasCommand.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     writeOut(usageText(line.command));
     return exitSuccess;
   }
+  if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(error + " (see kestreldir --help)");
   DataFolder folder;
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
   int status = dispatch(line, folder);

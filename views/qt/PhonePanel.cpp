@@ -1,5 +1,6 @@
 #include "views/qt/PhonePanel.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ProgramSwitches.h"
 #include "views/qt/DeviceInput.h"
 
 namespace views::qt {
@@ -39,6 +41,17 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
   layout->addLayout(buttons);
   layout->addWidget(call_);
   layout->addWidget(window_);
+  const auto& programSwitches = platform::programSwitches();
+  for (std::size_t k = 0; k < programSwitches.size(); ++k) {
+    auto* box = new QCheckBox(QString::fromStdString(programSwitches[k].label), this);
+    layout->addWidget(box);
+    switches_.push_back(box);
+    connect(box, &QCheckBox::clicked, this, [this, k](bool on) {
+      sink_([k, on]() -> std::string {
+        return platform::programSwitches()[k].set(on) ? std::string() : "the program could not change it";
+      });
+    });
+  }
   layout->addStretch();
 
   const auto number = [this] { return number_->text().trimmed().toStdString(); };
@@ -63,6 +76,8 @@ void PhonePanel::showScene(const Scene& scene) {
   dial_->setEnabled(idle);
   answer_->setEnabled(scene.callState == "offering" || scene.callState == "dialing");
   hangUp_->setEnabled(!idle);
+  for (std::size_t k = 0; k < switches_.size() && k < scene.switchesOn.size(); ++k)
+    switches_[k]->setChecked(scene.switchesOn[k]);
 }
 
 }  // namespace views::qt

@@ -1,12 +1,14 @@
 #pragma once
 // Beside the screen: the phone network. A number and an optional name to ring the device
 // with, dialling out, answering and hanging up, the state of the call and whether the phone's
-// own call window is shown.
+// own call window is shown; and the running program's switches, such as its numbering plan.
 
 #include <QWidget>
+#include <vector>
 
 #include "views/qt/ScreenWidget.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +29,8 @@ class PhonePanel : public QWidget {
   QPushButton* hangUpButton() const { return hangUp_; }
   QLabel* callLabel() const { return call_; }
   QLabel* windowLabel() const { return window_; }
+  // One for each switch the program registered, in its order.
+  const std::vector<QCheckBox*>& switchBoxes() const { return switches_; }
 
  private:
   ActionSink sink_;
@@ -38,6 +42,7 @@ class PhonePanel : public QWidget {
   QPushButton* hangUp_;
   QLabel* call_;
   QLabel* window_;
+  std::vector<QCheckBox*> switches_;
 };
 
 }  // namespace views::qt

@@ -3,6 +3,7 @@
 #include "device/wingdi.h"
 #include "device/winuser.h"
 #include "platform/Input.h"
+#include "platform/ProgramSwitches.h"
 #include "platform/Telephony.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
@@ -109,6 +110,7 @@ Scene readScene() {
     const auto w = platform::model::window(call);
     scene.callWindowShown = w && w->visible;
   }
+  for (const auto& programSwitch : platform::programSwitches()) scene.switchesOn.push_back(programSwitch.isOn());
   return scene;
 }
 

@@ -62,6 +62,7 @@ struct Scene {
   std::u16string callNumber;
   bool callWindowExists = false;
   bool callWindowShown = false;
+  std::vector<bool> switchesOn;      // the program's switches (platform/ProgramSwitches.h), in order
 
   const SceneWindow* frontWindow() const;
   // The focused control of the front window, if it has one.

@@ -1,6 +1,7 @@
 // A person drives the sample program through the desktop window: clicks, keys, the input
 // method, the menu bar, message boxes, the title bar's OK, the tray, rotation and the phone.
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include "QtViewFixture.h"
 #include "SampleProgram.h"
 #include "device/phone.h"
+#include "platform/ProgramSwitches.h"
 #include "platform/Telephony.h"
 
 namespace {
@@ -209,6 +211,41 @@ TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
         while (PhoneGetCallLogEntry(log, &entry) == S_OK) lastName = entry.pszName ? entry.pszName : u"";
         PhoneCloseCallLog(log);
         EXPECT_EQ(lastName, u"Chị Mai");
+      },
+  });
+}
+
+// The program's switches: one box each, set on the device's loop, drawn from its state. The
+// switch is there before any window is made, as a program registers its own.
+bool switchOn = false;
+bool switchRefuses = false;
+[[maybe_unused]] const bool switchRegistered = (platform::registerProgramSwitch(
+    {"Test switch", [] { return switchOn; }, [](bool value) { return switchRefuses ? false : (switchOn = value, true); }}),
+    true);
+
+TEST_F(QtViewInput, ThePhonePanelOffersTheProgramsSwitches) {
+  bool& on = switchOn;
+  bool& refuse = switchRefuses;
+  ASSERT_EQ(window()->phone()->switchBoxes().size(), 1u);
+  auto box = [this] { return window()->phone()->switchBoxes().back(); };
+  // On the box's indicator: a check box takes clicks on its indicator and its label only.
+  auto tick = [&] { QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(6, box()->height() / 2)); };
+  runSample({
+      [&] {
+        EXPECT_EQ(box()->text(), QStringLiteral("Test switch"));
+        EXPECT_FALSE(box()->isChecked());
+        tick();
+      },
+      [&] {
+        EXPECT_TRUE(on);
+        EXPECT_TRUE(box()->isChecked());
+        refuse = true;
+        tick();
+      },
+      [&] {
+        EXPECT_TRUE(on);
+        EXPECT_TRUE(box()->isChecked()) << "drawn from the program's state, not the click";
+        EXPECT_EQ(window()->outcome()->text(), QStringLiteral("the program could not change it"));
       },
   });
 }
