@@ -3,11 +3,12 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
             libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
             fonts-dejavu-extra
-# The desktop window's test on a real X display; the fuzz targets' compiler and libFuzzer.
-TEST_PACKAGES := xvfb clang libclang-rt-dev
+# The desktop window's test on a real X display and its private session bus with a stand-in
+# notification service; the fuzz targets' compiler and libFuzzer.
+TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device

@@ -23,6 +23,9 @@ using namespace PrivateSubscriberControl;
 
 constexpr LPCWSTR alreadyStored = u"Số máy đã có phải xóa trước";
 constexpr LPCWSTR updated = u"Cập nhật thành công";
+// Name, TAB, address and terminator share an entry's 200 units: the two fields together
+// hold 198. Input that does not fit is refused, never stored shortened.
+constexpr LPCWSTR textTooLong = u"Tên và địa chỉ thuê bao dài quá 198 ký tự";
 
 // The number field is read as at most 11 units; a number needs 6 of them and a value of at
 // least 99999.
@@ -91,6 +94,10 @@ void add(HWND dialog) {
   record.areaCode = areaCode;
   GetDlgItemText(dialog, nameEdit, record.name, SubscriberRecord::textCapacity);
   GetDlgItemText(dialog, addressEdit, record.address, SubscriberRecord::textCapacity);
+  if (!privateTextFits(record)) {
+    tell(dialog, textTooLong);
+    return;
+  }
   int added = 0;
   {
     // The check and the append are one step for every other writer of the store (another

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "directory/AreaCodeTable.h"
+#include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
 #include "resources/ProgramTexts.h"
 
@@ -45,8 +46,10 @@ int provinceRow(const SubscriberRecord& record, int provinceIndex) {
 
 }  // namespace
 
-std::u16string resultListLine(const SubscriberRecord& record) {
-  return u"0" + decimal(record.areaCode) + decimal(record.localNumber) + u".-" + std::u16string(field(record.name));
+std::u16string resultListLine(const SubscriberRecord& record, NumberPlan plan) {
+  std::u16string number = plan == NumberPlan::today ? todaysFormOf(record.areaCode, record.localNumber) : u"";
+  if (number.empty()) number = u"0" + decimal(record.areaCode) + decimal(record.localNumber);
+  return number + u".-" + std::u16string(field(record.name));
 }
 
 std::u16string resultDetails(const SubscriberRecord& record, int provinceIndex) {

@@ -12,6 +12,7 @@
 #include "resources/ProgramTexts.h"
 #include "resources/ResourceIds.h"
 #include "resources/SearchResultsResources.h"
+#include "settings/NumberPlanSetting.h"
 #include "settings/SecondaryDialog.h"
 #include "settings/Settings.h"
 #include "settings/WaitCursor.h"
@@ -54,8 +55,9 @@ void listResults(HWND dialog) {
   std::copy(results.records, results.records + listedPage.count, listedPage.records);
   SendDlgItemMessage(dialog, resultList, LB_RESETCONTENT, 0, 0);
   SetDlgItemText(dialog, detailsEdit, u"");
+  const NumberPlan plan = readNumberPlanSetting();
   for (INT i = 0; i < listedPage.count; ++i) {
-    const std::u16string line = resultListLine(listedPage.records[i]);
+    const std::u16string line = resultListLine(listedPage.records[i], plan);
     const LRESULT at = SendDlgItemMessage(dialog, resultList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (at >= 0) SendDlgItemMessage(dialog, resultList, LB_SETITEMDATA, static_cast<WPARAM>(at), i);
   }

@@ -160,27 +160,47 @@ int DirectoryWriter::add(std::int32_t localNumber, std::u16string_view name, std
     e.kind = DirectoryWriterError::Kind::unencodable;
     return fail(std::move(e));
   }
-  if (encoded_.size() > static_cast<std::size_t>(maxRecordLength)) {
+  return addRecord(localNumber, encoded_, line);
+}
+
+int DirectoryWriter::addRecord(std::int32_t localNumber, std::string_view plain, std::uint64_t line) {
+  if (error_.kind != DirectoryWriterError::Kind::none || committed_) return 0;
+  if (line == 0) line = entries_.size() + 1;
+  DirectoryWriterError e;
+  e.line = line;
+  e.localNumber = localNumber;
+  if (plain.size() > static_cast<std::size_t>(maxRecordLength)) {
     e.kind = DirectoryWriterError::Kind::recordTooLong;
-    e.length = encoded_.size();
+    e.length = plain.size();
     return fail(std::move(e));
   }
-  if (recordBytes_ + encoded_.size() > UINT32_MAX) {
+  if (recordBytes_ + plain.size() > UINT32_MAX) {
     e.kind = DirectoryWriterError::Kind::tooLarge;
     return fail(std::move(e));
   }
 
   // The cipher is its own inverse: deciphering plain text enciphers it.
   BYTE buffer[recordBufferSize] = {};
-  std::copy(encoded_.begin(), encoded_.end(), buffer);
-  key_.decipher(buffer, static_cast<int>(encoded_.size()));
+  std::copy(plain.begin(), plain.end(), buffer);
+  key_.decipher(buffer, static_cast<int>(plain.size()));
 
   entries_.push_back({localNumber, static_cast<std::uint32_t>(recordBytes_),
-                      static_cast<std::uint32_t>(encoded_.size()), line});
-  pending_.append(reinterpret_cast<const char*>(buffer), encoded_.size());
-  recordBytes_ += encoded_.size();
+                      static_cast<std::uint32_t>(plain.size()), line});
+  pending_.append(reinterpret_cast<const char*>(buffer), plain.size());
+  recordBytes_ += plain.size();
   if (pending_.size() >= kChunk && !flushRecords()) return 0;
   return 1;
+}
+
+int DirectoryWriter::prepare() {
+  if (error_.kind != DirectoryWriterError::Kind::none) return 0;
+  if (indexPath_.empty() || recordPath_.empty()) {
+    DirectoryWriterError e;
+    e.kind = DirectoryWriterError::Kind::pathTooLong;
+    e.file = platform::toUtf8(folder_);
+    return fail(std::move(e));
+  }
+  return takeLock();
 }
 
 int DirectoryWriter::sortEntries() {

@@ -48,6 +48,14 @@ class DirectoryWriter {
   int add(std::int32_t localNumber, std::u16string_view name, std::u16string_view address,
           std::uint64_t line = 0);
 
+  // Adds one record as its TCVN3 bytes (name, 0xA0, address) before enciphering, such as
+  // one read from the area's present files, which thereby stays byte for byte.
+  int addRecord(std::int32_t localNumber, std::string_view plain, std::uint64_t line = 0);
+
+  // Takes the area's lock now, finishing or undoing a replacement that a killed writer left,
+  // so that the present pair can be read whole before it is replaced. 1, or 0 with error().
+  int prepare();
+
   // Sorts and writes the index, then puts both files in place. Returns 1, or 0 with error()
   // set and the old files (if any) untouched.
   int commit();

@@ -11,6 +11,7 @@
 #include "directory/FieldSplitter.h"
 #include "directory/LittleEndian.h"
 #include "directory/PrivateEntryReader.h"
+#include "directory/PrivateRewrite.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/UserMessage.h"
 #include "platform/FileOps.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr char16_t productCaption[] = u"KestrelCallerBox";
 constexpr char16_t cannotCreateText[] = u"Không thể tạo dữ liệu, kiểm tra lại bộ nhớ";
-// The rewrite goes to this name beside the file and replaces it only once whole.
-constexpr char16_t rewriteSuffix[] = u".new";
 // Name, TAB, address and terminator share the text.
 constexpr int maxTextUnits = PrivateEntry::textUnits - 2;
 
@@ -59,6 +58,10 @@ bool alignForAppend(FILE* file, std::int64_t size) {
 
 }  // namespace
 
+int privateTextFits(const SubscriberRecord& record) {
+  return boundedLength(record.name) + boundedLength(record.address) <= maxTextUnits ? 1 : 0;
+}
+
 int writePrivateEntry(const SubscriberRecord& record, FILE* file) {
   int nameLength = std::min(boundedLength(record.name), maxTextUnits);
   int addressLength = std::min(boundedLength(record.address), maxTextUnits - nameLength);
@@ -88,7 +91,7 @@ int appendPrivate(LPCWSTR folder, const SubscriberRecord& record) {
     errno = lock.error();
     return failToCreate();
   }
-  removeRewriteLeftOver(std::u16string(path) + rewriteSuffix);
+  removeRewriteLeftOver(privateRewritePath(path));
   device::FileStream file = device::openFile(path, u"a+b");
   if (!file) return failToCreate();
 
@@ -121,7 +124,7 @@ int deletePrivate(LPCWSTR folder, INT areaCode, INT localNumber) {
     errno = lock.error();
     return 0;
   }
-  std::u16string rewritePath = std::u16string(path) + rewriteSuffix;
+  std::u16string rewritePath = privateRewritePath(path);
   removeRewriteLeftOver(rewritePath);
   device::FileStream source = device::openFile(path, u"rb");
   if (!source) return 0;
@@ -139,17 +142,8 @@ int deletePrivate(LPCWSTR folder, INT areaCode, INT localNumber) {
     ok = writePrivateEntry(kept, target.get()) == PrivateEntry::textUnits;
   }
   if (reader.failed()) ok = false;
-  if (ok) ok = platform::flushAndSync(target.get());
-  if (std::fclose(target.release()) != 0) ok = false;
   source.reset();
-  if (ok) ok = platform::replaceFile(rewritePath.c_str(), path);
-  if (!ok) {
-    int error = errno;
-    platform::removeFile(rewritePath.c_str());
-    errno = error;
-    return 0;
-  }
-  return 1;
+  return finishPrivateRewrite(target, path, ok);
 }
 
 INT privateEntryCount(LPCWSTR folder) {

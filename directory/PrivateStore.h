@@ -20,6 +20,9 @@ struct PrivateEntry {
   static constexpr int size = headSize + 2 * textUnits;
 };
 
+// 1 when name, TAB, address and terminator fit one entry's text (name and address 198 units
+// together), else 0: such a record is refused, not shortened.
+int privateTextFits(const SubscriberRecord& record);
 // Writes one entry at the file's position; the address is shortened when name and address
 // exceed 198 units together. Returns the text units written (200 on success).
 int writePrivateEntry(const SubscriberRecord& record, FILE* file);

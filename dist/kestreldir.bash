@@ -14,9 +14,15 @@ _kestreldir() {
       return
       ;;
     --row) COMPREPLY=($(compgen -W "$(seq 0 62)" -- "$cur")); return ;;
+    --data | --device) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --format)
+      [[ ${COMP_WORDS[*]} == *" build "* ]] && COMPREPLY=($(compgen -W "tsv csv" -- "$cur")) ||
+        [[ ${COMP_WORDS[*]} == *" dump "* ]] && COMPREPLY=($(compgen -W "tsv json" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "vcard csv tsv json" -- "$cur"))
+      return
+      ;;
     --plan) COMPREPLY=($(compgen -W "today parts" -- "$cur")); return ;;
-    --data) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --page-size | --time-budget | --resume | --scale) COMPREPLY=(); return ;;
+    --page-size | --time-budget | --resume | --scale | --since | --before) COMPREPLY=(); return ;;
   esac
 
   # The command and its subcommand: the first words that are neither options nor values.
@@ -24,12 +30,12 @@ _kestreldir() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --data | --area | --row | --page-size | --time-budget | --resume | --scale | --plan) ((i++)) ;;
+      --data | --area | --row | --page-size | --time-budget | --resume | --scale | --format | --plan | --device | --since | --before) ((i++)) ;;
       -*) ;;
       *)
         if [[ -z $command ]]; then
           command=$word
-        elif [[ $command == private && -z $sub ]]; then
+        elif [[ ($command == private || $command == calls) && -z $sub ]]; then
           sub=$word
         fi
         ;;
@@ -38,25 +44,43 @@ _kestreldir() {
 
   local options
   case $command in
-    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample --plan $global" -- "$cur")); return ;;
+    "") COMPREPLY=($(compgen -W "lookup search areas private build dump sample calls --plan $global" -- "$cur")); return ;;
     lookup) options="--plan" ;;
     search) options="--area --row --name --address --fold --page-size --time-budget --resume --all --plan" ;;
     private)
       if [[ -z $sub ]]; then
-        COMPREPLY=($(compgen -W "list add delete" -- "$cur"))
+        COMPREPLY=($(compgen -W "list add delete import export" -- "$cur"))
         return
       fi
-      [[ $sub == list ]] && options="--plan" || options="--area --plan"
+      case $sub in
+        list) options="--plan" ;;
+        import)
+          options="--format --plan --replace --dry-run"
+          if [[ $cur != -* ]]; then
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+          fi
+          ;;
+        export) options="--format --plan" ;;
+        *) options="--area --plan" ;;
+      esac
+      ;;
+    calls)
+      if [[ -z $sub && $cur != -* ]]; then
+        COMPREPLY=($(compgen -W "clear" -- "$cur"))
+        return
+      fi
+      [[ $sub == clear ]] && options="--device --before" || options="--device --json --csv --since"
       ;;
     build)
-      options="--area --allow-empty"
+      options="--area --merge --dry-run --format --allow-empty"
       if [[ $cur != -* ]]; then
         COMPREPLY=($(compgen -f -- "$cur"))
         return
       fi
       ;;
-    dump) options="--area" ;;
-    sample) options="--scale" ;;
+    dump) options="--area --format" ;;
+    sample) options="--scale --force" ;;
     *) options="" ;;
   esac
   COMPREPLY=($(compgen -W "$options $global" -- "$cur"))

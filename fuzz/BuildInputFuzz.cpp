@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rootedFolder();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   // The writer never commits: its records stay in memory, below the size it writes out at.
-  DirectoryWriter writer(u"\\", 4);
+  DirectoryWriter writer(u"\\", 64);
   std::uint64_t lineNumber = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++lineNumber;
     TsvEntry entry;
     std::string error;
-    if (parseTsvLine(line, entry, error)) {
+    if (parseTsvLine(line, 64, entry, error)) {
       writer.add(entry.localNumber, entry.name, entry.address, lineNumber);
     } else if (error.empty()) {
       std::abort();

@@ -38,6 +38,15 @@ std::filesystem::path defaultRoot(const std::string& xdgDataHome, const std::str
   return base / "kestrelcallerbox" / "device";
 }
 
+// The same folder as written, "." and ".." and a trailing separator aside.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const auto plain = [](const std::filesystem::path& p) {
+    std::filesystem::path n = p.lexically_normal();
+    return n.has_filename() || n == n.root_path() ? n : n.parent_path();
+  };
+  return plain(a) == plain(b);
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& xdgDataHome,
@@ -58,6 +67,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     }
     if (arg == "--strict") {
       line.strict = true;
+      continue;
+    }
+    if (arg == "--hidden") {
+      d.startHidden = true;
       continue;
     }
     if (!takesValue) {
@@ -100,14 +113,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
       return line;
     }
   }
-  if (!rootGiven) d.root = defaultRoot(xdgDataHome, home);
+  const std::filesystem::path own = defaultRoot(xdgDataHome, home);
+  if (!rootGiven) d.root = own;
+  d.ownDevice = sameFolder(d.root, own);
   return line;
 }
 
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
          " [--device DIR] [--view console|qt|none] [--script FILE|-] [--strict] [--screen WxH]\n"
-         "       [-h|--help] [--version] [PROGRAM ARGS]\n"
+         "       [--hidden] [-h|--help] [--version] [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
          "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
@@ -117,6 +132,7 @@ std::string usageText(const std::string& programName) {
          "                   a line that cannot be carried out is reported with its number\n"
          "  --strict         the first such line ends the run, with exit status 3\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
+         "  --hidden         qt: the window starts in the desktop's tray (a click on its icon shows it)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"
          "Other arguments go to the program.\n" +

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "CommandLine.h"
+#include "EndSignals.h"
 #include "device/winuser.h"
+#include "platform/Module.h"
 #include "platform/Resources.h"
 #include "platform/Utf.h"
 #include "script/LineInput.h"
@@ -33,6 +35,12 @@ std::filesystem::path ownExecutable(const char* argv0) {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path(argv0) : path;
+}
+
+// The program's own file on the device, where an installed program lives there.
+std::u16string deviceModulePath(const std::filesystem::path& program) {
+  const std::u16string name = toUtf16(program.stem().string());
+  return u"\\Program Files\\" + name + u"\\" + name + u".exe";
 }
 
 std::u16string programCommandLine(const std::vector<std::string>& args) {
@@ -78,6 +86,8 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
 #else
   (void)desktop;
 #endif
+  EndSignals signals;
+  signals.start();
   std::unique_ptr<script::ScriptRunner> runner;
   if (!inputs.empty()) {
     runner = std::make_unique<script::ScriptRunner>(std::move(inputs), std::move(hooks));
@@ -90,6 +100,7 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   if (strict && runner && runner->lineFailed()) result = strictScriptFailed;
 
   if (runner) runner->stop();
+  signals.stop();
   if (console) console->stop();
 #ifdef KCB_QT_VIEW
   if (desktop) desktop->stop();
@@ -165,6 +176,7 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     return 1;
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
+  setModuleFileName(deviceModulePath(line.device.programPath));
   std::unique_ptr<DesktopModule> desktop;
 #ifdef KCB_QT_VIEW
   if (line.device.view == "qt") {

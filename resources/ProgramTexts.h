@@ -16,6 +16,24 @@ inline constexpr const WCHAR* subscriberFound = u"Tên thuê bao: %s \r\nĐịa 
 inline constexpr const WCHAR* subscriberFoundTight = u"Tên thuê bao: %s \r\nĐịa chỉ thuê bao: %s-%s";
 // Local number and province of a number the directory does not know.
 inline constexpr const WCHAR* subscriberNotFound = u"Không có thông tin từ thuê bao %d - %s";
+// A line of the call history: number, the name the phone knows, kind word and time; and the
+// same without a name. The time is hour, minute, second, day and month in local time.
+inline constexpr const WCHAR* callLineWithName = u"%s.(%s)%slúc %s";
+inline constexpr const WCHAR* callLineWithoutName = u"%s.%slúc %s";
+inline constexpr const WCHAR* callTimeFormat = u"%02d:%02d:%02d %02d/%02d";
+// The kind words of the call log's kinds 0, 1 and 2, and of any other.
+inline constexpr const WCHAR* callKindWord(long kind) {
+  switch (kind) {
+    case 0:
+      return u" gọi nhỡ ";
+    case 1:
+      return u" gọi đến ";
+    case 2:
+      return u" gọi đi ";
+    default:
+      return u" ???? ";
+  }
+}
 // Today's numbering plan: a number in today's form and its province, not known to the directory.
 inline constexpr const WCHAR* subscriberNotFoundShown = u"Không có thông tin từ thuê bao %s - %s";
 // Today's numbering plan: where a mobile subscriber is, and what is known of an unknown mobile.

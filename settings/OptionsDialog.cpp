@@ -47,6 +47,9 @@ void apply(HWND dialog) {
   GetDlgItemText(dialog, captionEdit, settings.Caption, SettingsTextCapacity);
   updateStartupShortcut(checked(dialog, autorunCheck) ? 1 : 0);
   settings.dirty = 1;
+  // Stored at once, as Exit stores it: a program ended by a close request, a signal or the
+  // session's end keeps what the user confirmed.
+  writeSettings(settings);
   applyTheme();
   armReturnHotkey();
   EndDialog(dialog, IDOK);

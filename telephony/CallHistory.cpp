@@ -3,34 +3,19 @@
 #include "device/phone.h"
 #include "device/winuser.h"
 #include "directory/ReportedNumber.h"
+#include "resources/ProgramTexts.h"
 #include "resources/TextFormat.h"
-#include "telephony/SubscriberText.h"
+#include "settings/NumberPlanSetting.h"
 
 namespace {
 
-constexpr LPCWSTR lineWithName = u"%s.(%s)%slúc %s";
-constexpr LPCWSTR lineWithoutName = u"%s.%slúc %s";
-constexpr LPCWSTR timeFormat = u"%02d:%02d:%02d %02d/%02d";
 constexpr std::size_t minimumNumberLength = 6;
-
-LPCWSTR kindWord(DWORD kind) {
-  switch (kind) {
-    case CALLLOG_MISSED:
-      return u" gọi nhỡ ";
-    case CALLLOG_INCOMING:
-      return u" gọi đến ";
-    case CALLLOG_OUTGOING:
-      return u" gọi đi ";
-    default:
-      return u" ???? ";
-  }
-}
 
 std::u16string localTimeText(const FILETIME& utc) {
   FILETIME local{};
   SYSTEMTIME time{};
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) time = SYSTEMTIME{};
-  return formatText(timeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
+  return formatText(ProgramText::callTimeFormat, {time.wHour, time.wMinute, time.wSecond, time.wDay, time.wMonth});
 }
 
 bool listable(const CallLogEntry& entry) {
@@ -42,14 +27,15 @@ bool listable(const CallLogEntry& entry) {
 
 }  // namespace
 
-std::u16string callHistoryLine(const CallLogEntry& entry) {
+std::u16string callHistoryLine(const CallLogEntry& entry, NumberPlan plan) {
   const std::u16string time = localTimeText(entry.ftStartTime);
   // Under today's plan a number of Vietnam is listed in today's form, whose digits up to the
   // line's first '.' are the national number that the details and the call take.
-  const ReportedNumber read = readProgramNumber(entry.pszNumber);
+  const ReportedNumber read = readReportedNumber(entry.pszNumber, plan);
   const LPCWSTR number = read.shown.empty() ? entry.pszNumber : read.shown.c_str();
-  if (entry.pszName) return formatText(lineWithName, {number, entry.pszName, kindWord(entry.kind), time.c_str()});
-  return formatText(lineWithoutName, {number, kindWord(entry.kind), time.c_str()});
+  const LPCWSTR kind = ProgramText::callKindWord(entry.kind);
+  if (entry.pszName) return formatText(ProgramText::callLineWithName, {number, entry.pszName, kind, time.c_str()});
+  return formatText(ProgramText::callLineWithoutName, {number, kind, time.c_str()});
 }
 
 int fillCallHistory(HWND listBox) {
@@ -58,9 +44,10 @@ int fillCallHistory(HWND listBox) {
   CallLogEntry entry{};
   entry.cbSize = sizeof entry;
   int count = 0;
+  const NumberPlan plan = readNumberPlanSetting();
   while (PhoneGetCallLogEntry(log, &entry) == S_OK) {
     if (!listable(entry)) continue;
-    const std::u16string line = callHistoryLine(entry);
+    const std::u16string line = callHistoryLine(entry, plan);
     SendMessage(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     ++count;
   }

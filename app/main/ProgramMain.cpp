@@ -1,5 +1,6 @@
 // The kestrelcallerbox binary: the program on the device's launcher.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,12 +8,14 @@
 #include "app/FirstStartData.h"
 #include "app/ProgramOptions.h"
 #include "device/entry.h"
+#include "platform/CallerText.h"
 #include "platform/FirstStart.h"
 #include "platform/ProgramHelp.h"
 #include "platform/ProgramSwitches.h"
 #include "settings/NumberPlanSetting.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
+#include "telephony/SubscriberText.h"
 
 namespace {
 
@@ -42,6 +45,17 @@ constexpr const char* helpNotes =
     true);
 
 constexpr int badOptions = 2;
+
+// The desktop's notification of a ring says of the caller what the main window would.
+std::u16string describeCallerNumber(std::u16string_view number) {
+  WCHAR typed[SubscriberTextCapacity] = {};
+  const std::size_t units = std::min<std::size_t>(number.size(), SubscriberTextCapacity - 1);
+  number.copy(typed, units);
+  WCHAR text[SubscriberTextCapacity] = {};
+  describeNumber(typed, text);
+  return text;
+}
+[[maybe_unused]] const bool callerDescriberSet = (platform::setCallerDescriber(describeCallerNumber), true);
 
 }  // namespace
 

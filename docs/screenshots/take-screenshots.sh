@@ -63,7 +63,9 @@ shoot() {
   echo "tap 2"
 } > "$script"
 
-QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$program" --device "$device/root" --view qt --script "$script" \
+# The window's own settings (its scale) stay with the temporary device, not the desktop's; the
+# ring the pictures need reaches no session bus, so the desktop shows no notification for it.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$device/no-bus" XDG_CONFIG_HOME="$device/config" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$program" --device "$device/root" --view qt --script "$script" \
   >"$device/out" 2>"$device/err" || true
 if grep -q '^script: ' "$device/err"; then
   grep '^script: ' "$device/err" >&2

@@ -63,24 +63,24 @@ TEST_F(OptionsDialogTest, OpensWithEverySetting) {
   EXPECT_FALSE(control(w, autorunCheck).checked);
 }
 
-TEST_F(OptionsDialogTest, OkTakesEveryControlIntoMemoryOnly) {
+TEST_F(OptionsDialogTest, OkTakesEveryControlAndStoresIt) {
   const std::u16string longPath(60, u'p');
   open({tap(hideCheck), tap(autorunCheck), select(hotkeyCombo, 4), select(colourCombo, 1), type(pathEdit, longPath),
         type(captionEdit, u"Cuộc gọi đến"), tap(okButton)});
-  EXPECT_EQ(settings.HideDlg, 0u);
-  EXPECT_EQ(settings.Autorun, 1u);
-  EXPECT_EQ(settings.HotKey, 4);
-  EXPECT_EQ(settings.SkinID, 1);
-  EXPECT_EQ(std::u16string(settings.Path), longPath.substr(0, 49));
-  EXPECT_EQ(std::u16string(settings.Caption), u"Cuộc gọi đến");
+  // In memory and, as Exit would write them, in the registry at once.
+  for (const Settings& s : {settings, stored()}) {
+    EXPECT_EQ(s.HideDlg, 0u);
+    EXPECT_EQ(s.Autorun, 1u);
+    EXPECT_EQ(s.HotKey, 4);
+    EXPECT_EQ(s.SkinID, 1);
+    EXPECT_EQ(std::u16string(s.Path), longPath.substr(0, 49));
+    EXPECT_EQ(std::u16string(s.Caption), u"Cuộc gọi đến");
+  }
   EXPECT_EQ(settings.dirty, 1u);
   EXPECT_EQ(theme.backgroundColor, RGB(0, 0, 0));  // the theme at once
   EXPECT_EQ(theme.callHotkeyKey, static_cast<UINT>(VK_DOWN));
   EXPECT_TRUE(returnHotkeyArmed());
   EXPECT_EQ(shortcutTarget(), u"\"" + std::u16string(modulePath) + u"\"");
-  const Settings registry = stored();  // written by Exit, not here
-  EXPECT_EQ(registry.SkinID, 3);
-  EXPECT_EQ(std::u16string(registry.Caption), u"Ringing");
 }
 
 TEST_F(OptionsDialogTest, EveryOkMakesOrRemovesTheShortcutByTheCheckBox) {

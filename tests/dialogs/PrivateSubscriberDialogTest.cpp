@@ -101,3 +101,22 @@ TEST_F(PrivateSubscriberDialogTest, OpeningCountsWholeEntriesAndLeavesTheHotkeyD
 }
 
 }  // namespace
+
+// Name and address share 198 units of an entry: more is refused with a box of its own and the
+// edits keep their text, never stored with the address cut away.
+TEST_F(PrivateSubscriberDialogTest, NameAndAddressBeyond198UnitsAreRefusedNotCut) {
+  constexpr const char* tooLong = "Tên và địa chỉ thuê bao dài quá 198 ký tự";
+  struct Case {
+    std::size_t name, address;
+    bool accepted;
+  } cases[] = {{199, 199, false}, {150, 49, false}, {150, 48, true}, {198, 0, true}, {0, 199, false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dataFolder() / "UserData.dat");
+    platform::WindowView after;
+    open(then(adding(0, u"38250000", std::u16string(c.name, u'a'), std::u16string(c.address, u'b')),
+              {answer(), look(after), tap(cancelButton)}));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.accepted ? updated : tooLong}) << c.name << "+" << c.address;
+    EXPECT_EQ(privateEntryCount(settings.Path), c.accepted ? 1 : 0);
+    EXPECT_EQ(text(after, addressEdit), c.accepted ? "" : std::string(c.address, 'b'));
+  }
+}

@@ -25,6 +25,10 @@ TEST(SearchResultTexts, ListLineIsZeroCodeNumberAndName) {
       {8, 100000, u"", u"08100000.-"},
   };
   for (const Case& c : cases) EXPECT_EQ(resultListLine(record(c.code, c.number, c.name, u"a")), c.line);
+  // Today's plan: today's form where there is a sure one.
+  EXPECT_EQ(resultListLine(record(4, 38251234, u"X", u"a"), NumberPlan::today), u"(024) 3825 1234.-X");
+  EXPECT_EQ(resultListLine(record(9123, 45678, u"M", u"a"), NumberPlan::today), u"091 234 56 78.-M");
+  EXPECT_EQ(resultListLine(record(23, 381234, u"Y", u"a"), NumberPlan::today), u"023381234.-Y");
 }
 
 // A result of the searched area takes the province chosen (two rows share code 23); a private

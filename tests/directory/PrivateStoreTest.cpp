@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DataFolder.h"
 #include "directory/DirectoryStore.h"
+#include "directory/PrivateMerge.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/UserMessage.h"
@@ -45,6 +47,23 @@ class PrivateStore : public ::testing::Test {
     return DirectoryStore(data.folder(), 0).findPrivate(areaCode, localNumber, found);
   }
   std::string file() const { return data.read("UserData.dat"); }
+  // Runs a rewrite of the store failing at its 1st, 2nd, ... step until it succeeds: each
+  // failed run leaves the store as before and no work file, the first success gives after.
+  void sweepRewrite(const std::string& before, const std::function<int()>& rewrite, const std::string& after) {
+    for (int step = 1;; ++step) {
+      data.write("UserData.dat", before);
+      FileFaults::failAt(step);
+      int result = rewrite();
+      FileFaults::disarm();
+      EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
+      if (result == 1) {
+        EXPECT_EQ(file(), after);
+        return;
+      }
+      EXPECT_EQ(file(), before) << step;
+      ASSERT_LT(step, 1000);
+    }
+  }
 
   DataFolder data;
   SubscriberRecord found{};
@@ -229,19 +248,37 @@ TEST_F(PrivateStore, DeleteFailingAtEachStepLeavesTheFileWhole) {
   std::string before;
   for (int k = 0; k < 250; ++k) before += privateEntry(4, k, u"Người " + std::u16string(1, u'a' + k % 26), u"Nhà");
   std::string after = before.substr(0, 412 * 10) + before.substr(412 * 11);
-  for (int step = 1;; ++step) {
-    data.write("UserData.dat", before);
-    FileFaults::failAt(step);
-    int result = deletePrivate(data.folder(), 4, 10);
-    FileFaults::disarm();
-    EXPECT_FALSE(data.exists("UserData.dat.new")) << step;
-    if (result == 1) {
-      EXPECT_EQ(file(), after);
-      break;
-    }
-    EXPECT_EQ(file(), before) << step;
-    ASSERT_LT(step, 1000);
-  }
+  sweepRewrite(before, [&] { return deletePrivate(data.folder(), 4, 10); }, after);
+}
+
+// Many entries in one step: kept entries byte for byte (a junk tail and length word stay),
+// replaced ones dropped, the additions after them; at every failing step the store is as it was.
+TEST_F(PrivateStore, MergeKeepsEntriesByteForByteAndFailsWhole) {
+  std::u16string junk = u"S\ts";
+  junk += u'\0';
+  junk += u"junk";
+  const std::string kept = privateEntry(4, 1, junk, 99);
+  const std::string before = kept + privateEntry(4, 2, u"Cũ", u"") + privateEntry(8, 2, u"Khác", u"");
+  const std::vector<SubscriberRecord> additions = {makeRecord(4, 2, u"Mới", u"Phố"), makeRecord(4, 3, u"Ba", u"")};
+  data.write("UserData.dat", before);
+  ASSERT_EQ(mergePrivate(data.folder(), additions, false), 1);
+  EXPECT_EQ(file(), before + privateEntry(4, 2, u"Mới", u"Phố") + privateEntry(4, 3, u"Ba", u""));
+  const std::string replaced = kept + privateEntry(8, 2, u"Khác", u"") + privateEntry(4, 2, u"Mới", u"Phố") +
+                               privateEntry(4, 3, u"Ba", u"");
+  sweepRewrite(before, [&] { return mergePrivate(data.folder(), additions, true); }, replaced);
+  // Into a missing store; a remnant too short for an entry is left out as readers ignore it.
+  std::filesystem::remove(data.host("UserData.dat"));
+  ASSERT_EQ(mergePrivate(data.folder(), {additions[1]}, false), 1);
+  EXPECT_EQ(file(), privateEntry(4, 3, u"Ba", u""));
+  data.write("UserData.dat", kept + std::string(10, 'x'));
+  ASSERT_EQ(mergePrivate(data.folder(), {additions[1]}, false), 1);
+  EXPECT_EQ(file(), kept + privateEntry(4, 3, u"Ba", u""));
+}
+
+TEST_F(PrivateStore, TextFitsWithinTheEntryOrIsRefused) {
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(150, u'a'), std::u16string(48, u'b'))), 1);
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(150, u'a'), std::u16string(49, u'b'))), 0);
+  EXPECT_EQ(privateTextFits(makeRecord(4, 1, std::u16string(199, u'a'), std::u16string(199, u'b'))), 0);
 }
 
 }  // namespace

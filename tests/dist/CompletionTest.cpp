@@ -31,14 +31,30 @@ std::set<std::string> complete(const std::string& words) {
 
 TEST(Completion, OffersTheCommandsAndOptionsOfTheHelp) {
   const std::set<std::string> first = complete("kestreldir ");
-  for (const char* command : {"lookup", "search", "areas", "private", "build", "dump", "sample"}) {
+  for (const char* command : {"lookup", "search", "areas", "private", "build", "dump", "sample", "calls"}) {
     EXPECT_TRUE(first.count(command)) << command;
   }
   const std::set<std::string> search = complete("kestreldir search --");
   for (const std::string& option : disttest::optionsOf(output(quoted(KESTRELDIR_PATH) + " search --help"))) {
     EXPECT_TRUE(search.count(option)) << option << " of search --help is not completed";
   }
-  EXPECT_EQ(complete("kestreldir private "), (std::set<std::string>{"add", "delete", "list"}));
+  EXPECT_EQ(complete("kestreldir private "), (std::set<std::string>{"add", "delete", "export", "import", "list"}));
+  // The options of each command that takes its own.
+  const struct {
+    const char* line;
+    std::set<std::string> options;
+  } commands[] = {
+      {"kestreldir build --", {"--area", "--merge", "--dry-run", "--format", "--allow-empty"}},
+      {"kestreldir sample --", {"--scale", "--force"}},
+      {"kestreldir calls --", {"--device", "--json", "--csv", "--since"}},
+      {"kestreldir calls clear --", {"--device", "--before"}},
+      {"kestreldir private import --", {"--format", "--plan", "--replace", "--dry-run"}},
+      {"kestreldir private export --", {"--format", "--plan"}},
+  };
+  for (const auto& c : commands) {
+    const std::set<std::string> offered = complete(c.line);
+    for (const std::string& option : c.options) EXPECT_TRUE(offered.count(option)) << c.line << " " << option;
+  }
   EXPECT_EQ(complete("kestreldir --data /x se"), (std::set<std::string>{"search"}));
   // A value is no command: after --area CODE the command is still to come.
   EXPECT_TRUE(complete("kestreldir dump --area 04 --").count("--json"));

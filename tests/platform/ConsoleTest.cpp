@@ -149,7 +149,7 @@ TEST_F(ConsoleTest, CompletesCommandNamesAndWhatTheFrontWindowHolds) {
     std::vector<std::string> offered;
   } cases[] = {
       {"", "ty", {"type"}},
-      {"", "ta", {"tap"}},
+      {"", "ta", {"tap", "tab"}},  // in the order of the help
       {"", "ans", {"answer"}},  // a built-in and a registered command: once
       {"", "hang", {"hangup"}},
       {"tap ", "1", {"10", "11", "12", "13", "14", "15"}},

@@ -67,6 +67,44 @@ TEST_F(CoreInput, TypingReplacesTheTextAndADigitsOnlyEditDropsTheRest) {
   EXPECT_NE(input::type(999, u"x"), "");
 }
 
+TEST_F(CoreInput, AnEditHasACaretThatTheKeysMoveAndTypingGoesTo) {
+  auto caret = [this](WORD id) {
+    const auto window = platform::model::window(dialog_);
+    for (const auto& c : window->controls) {
+      if (c.id == id) return std::pair(c.selectionStart, c.selectionEnd);
+    }
+    return std::pair(-1, -1);
+  };
+  ASSERT_EQ(input::type(notesId, u"a😀\r\nb"), "");
+  EXPECT_EQ(caret(notesId), std::pair(6, 6));  // a typed text leaves the caret at its end
+  // Left and Right step over a surrogate pair and a line break as one character.
+  const std::pair<input::Key, int> steps[] = {{input::Key::left, 5}, {input::Key::left, 3}, {input::Key::left, 1},
+                                              {input::Key::left, 0}, {input::Key::left, 0}, {input::Key::right, 1},
+                                              {input::Key::right, 3}};
+  for (const auto& [key, at] : steps) {
+    EXPECT_EQ(input::key(key), "");
+    EXPECT_EQ(caret(notesId), std::pair(at, at));
+  }
+  commands_.clear();
+  EXPECT_EQ(input::typeAround(notesId, u"a😀X", u"\r\nb"), "");
+  EXPECT_EQ(textOf(notesId), u"a😀X\r\nb");
+  EXPECT_EQ(caret(notesId), std::pair(4, 4));
+  EXPECT_EQ(commands_, (std::vector<std::pair<WORD, WORD>>{{notesId, EN_CHANGE}}));
+  // A selection collapses to the side the key goes to.
+  EXPECT_EQ(input::selectText(notesId, 1, 4), "");
+  EXPECT_EQ(input::key(input::Key::right), "");
+  EXPECT_EQ(caret(notesId), std::pair(4, 4));
+  EXPECT_EQ(input::selectText(notesId, 0, -1), "");
+  EXPECT_EQ(caret(notesId), std::pair(0, 7));
+
+  // A digits-only edit drops what is not a digit, on either side of the caret.
+  EXPECT_EQ(input::typeAround(numberId, u"04 38-", u"25x"), "");
+  EXPECT_EQ(textOf(numberId), u"043825");
+  EXPECT_EQ(caret(numberId), std::pair(4, 4));
+  EXPECT_NE(input::typeAround(readOnlyId, u"x", u""), "");
+  EXPECT_NE(input::selectText(checkId, 0, 0), "");
+}
+
 TEST_F(CoreInput, SettingAnEditsTextNotifiesItsDialogAsTypingDoes) {
   SetDlgItemText(dialog_, numberId, u"0438");
   SetWindowText(GetDlgItem(dialog_, notesId), u"a");

@@ -41,6 +41,23 @@ TEST(MainOptions, DefaultRoot) {
   EXPECT_FALSE(plain.viewGiven);
   EXPECT_EQ(plain.device.screenWidth, 240);
   EXPECT_EQ(plain.device.screenHeight, 320);
+  EXPECT_FALSE(plain.device.startHidden);
+}
+
+TEST(MainOptions, ThisMachinesOwnDeviceAndAHiddenStart) {
+  const struct {
+    std::vector<std::string> args;
+    bool own;
+  } cases[] = {
+      {{}, true},
+      {{"--device", "/xdg/kestrelcallerbox/device"}, true},
+      {{"--device", "/xdg/kestrelcallerbox/./device/"}, true},
+      {{"--device", "/tmp/dev"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseCommandLine(c.args, "/xdg", "/h").device.ownDevice, c.own) << c.args.size();
+  const auto hidden = parseCommandLine({"--view", "qt", "--hidden"}, "", "/h");
+  EXPECT_TRUE(hidden.device.startHidden);
+  EXPECT_TRUE(hidden.device.programArgs.empty());
 }
 
 TEST(MainOptions, BadOptions) {

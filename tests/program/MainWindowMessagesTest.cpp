@@ -158,6 +158,18 @@ TEST_F(MainWindowMessages, ExitWritesChangedSettingsAndACloseRequestDoesNot) {
   }
 }
 
+TEST_F(MainWindowMessages, TheNumberEditsCaretIsInTheDumpAndTheDPadMovesIt) {
+  const auto r = runProgramScript("tray 5000\ntype 1012 0438\ndump\nkey LEFT\nkey LEFT\ndump\n");
+  ASSERT_EQ(r.dumps.size(), 2u);
+  const long long expected[][2] = {{4, 4}, {2, 2}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json& edit = mainWindowOf(r.dumps[i])["controls"].find("id", 1012);
+    ASSERT_EQ(edit["selection"].size(), 2u);
+    EXPECT_EQ(edit["selection"][0].integer(), expected[i][0]);
+    EXPECT_EQ(edit["selection"][1].integer(), expected[i][1]);
+  }
+}
+
 TEST_F(MainWindowMessages, TheKeysReleaseDoesNothingDuringACall) {
   // WM_HOTKEY (786) of Return: released (key-up modifier in the low word), then pressed.
   const auto r = runProgramScript("ring 0838225678\nsend-main 786 0 " + std::to_string(MAKELPARAM(0x1000, VK_RETURN)) +

@@ -42,21 +42,6 @@ TEST_F(ProgramProcess, SecondaryDialogsRunWithTheReturnHotkeyDisarmed) {
   }
 }
 
-TEST_F(ProgramProcess, ExitWritesTheChangedOptionsAndACloseRequestLosesThem) {
-  struct Case {
-    const char* ending;
-    long long storedSkin;
-  };
-  for (const Case& c : {Case{"tap 2\n", 3}, Case{"close\n", 0}}) {
-    std::filesystem::remove_all(device);
-    const ProgramRun changed = run(std::string("tray 5000\nmenu 32775\nselect 1019 3\ntap 1\n") + c.ending);
-    EXPECT_EQ(changed.exitCode, 1) << c.ending << changed.err;
-    const ProgramRun after = run("dump\n");
-    ASSERT_EQ(after.dumps.size(), 1u);
-    EXPECT_EQ(registryValue(after.dumps[0], "SkinID")["number"].integer(), c.storedSkin) << c.ending;
-  }
-}
-
 // A second start or a tap on the tray icon brings the main window forward, its dialog with it.
 TEST_F(ProgramProcess, ShowingTheWindowWhileADialogIsOpenKeepsTheDialogInFront) {
   const std::pair<const char*, long long> dialogs[] = {{"menu 103", 105}, {"tap 1055", 146}};

@@ -93,11 +93,19 @@ TEST_F(CallHistoryTest, ALineHoldsNumberNameKindAndLocalTime) {
     DWORD kind;
     std::int64_t start;
     std::u16string line;
+    NumberPlan plan = NumberPlan::directory;
   } cases[] = {
       {u"0438251234", u"Nguyễn Văn An", 1, christmasEveUtc, u"0438251234.(Nguyễn Văn An) gọi đến lúc 09:05:07 24/12"},
       {u"0438251234", nullptr, 0, christmasEveUtc, u"0438251234. gọi nhỡ lúc 09:05:07 24/12"},
       {u"0838225678", nullptr, 2, newYearsEveUtc, u"0838225678. gọi đi lúc 03:00:00 01/01"},
       {u"0838225678", u"", 7, newYearsEveUtc, u"0838225678.() ???? lúc 03:00:00 01/01"},
+      {u"+842438251234", nullptr, 2, newYearsEveUtc, u"+842438251234. gọi đi lúc 03:00:00 01/01"},
+      // Today's plan: a number of Vietnam in today's form, whose digits before the '.' dial it.
+      {u"+842438251234", nullptr, 1, newYearsEveUtc, u"(024) 3825 1234. gọi đến lúc 03:00:00 01/01",
+       NumberPlan::today},
+      {u"sip:+84912345678@pbx", u"Mai", 1, newYearsEveUtc, u"091 234 56 78.(Mai) gọi đến lúc 03:00:00 01/01",
+       NumberPlan::today},
+      {u"+12025550100", nullptr, 1, newYearsEveUtc, u"+12025550100. gọi đến lúc 03:00:00 01/01", NumberPlan::today},
   };
   for (const auto& c : cases) {
     CallLogEntry entry{};
@@ -106,7 +114,7 @@ TEST_F(CallHistoryTest, ALineHoldsNumberNameKindAndLocalTime) {
     entry.kind = c.kind;
     entry.pszNumber = c.number;
     entry.pszName = c.name;
-    EXPECT_EQ(callHistoryLine(entry), c.line);
+    EXPECT_EQ(callHistoryLine(entry, c.plan), c.line);
   }
 }
 

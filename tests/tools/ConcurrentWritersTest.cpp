@@ -123,7 +123,7 @@ TEST(ConcurrentWriters, TwoBuildsOfOneAreaLeaveOneOfThemWhole) {
     Finished dump = p.run({"dump", "--area", "8"});
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_TRUE(dump.out == first || dump.out == second) << round;
-    EXPECT_EQ(data.listing(), ".lock A08.idx A08.vns ");
+    EXPECT_EQ(data.listing(), ".lock A08.idx A08.idx.bak A08.vns A08.vns.bak ");
   }
 }
 

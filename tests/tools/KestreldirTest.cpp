@@ -410,7 +410,7 @@ TEST_F(Kestreldir, DataFilesSpelledInAnotherCaseAreTheArea) {
             std::string::npos);
   // A rebuild replaces the files under their own names.
   ASSERT_EQ(run({"build", "--area", "4"}, kSortedTsv).status, 0);
-  EXPECT_EQ(folder_.listing(), ".err .in .lock .out A04.VNS a04.IDX ");
+  EXPECT_EQ(folder_.listing(), ".err .in .lock .out A04.VNS A04.VNS.bak a04.IDX a04.IDX.bak ");
 }
 
 TEST_F(Kestreldir, DataFolderThatIsMissingOrAFileIsNamed) {

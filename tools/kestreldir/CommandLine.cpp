@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "Utf8Text.h"
@@ -19,7 +21,8 @@ constexpr CommandName kCommands[] = {
     {"areas", "", Command::areas},          {"private", "list", Command::privateList},
     {"private", "add", Command::privateAdd}, {"private", "delete", Command::privateDelete},
     {"build", "", Command::build},          {"dump", "", Command::dump},
-    {"sample", "", Command::sample},
+    {"sample", "", Command::sample},        {"private", "import", Command::privateImport},
+    {"private", "export", Command::privateExport}, {"calls", "", Command::calls},
 };
 
 constexpr std::string_view kToolUsage =
@@ -39,10 +42,20 @@ constexpr std::string_view kToolUsage =
     "  private add [--area CODE] NUMBER NAME ADDRESS\n"
     "  private delete [--area CODE] NUMBER\n"
     "                           adds or deletes a private subscriber\n"
-    "  build --area CODE [--allow-empty] [FILE]\n"
-    "                           writes an area's directory from TSV lines (number, name, address)\n"
-    "  dump --area CODE         an area's directory as TSV lines (or JSON lines)\n"
-    "  sample [--scale N]       lays the sample directory\n"
+    "  private import [--format vcard|csv|tsv|json] [--plan today|parts] [--replace] [--dry-run]\n"
+    "         FILE|-           contacts (vCard, CSV) as private subscribers\n"
+    "  private export [--format vcard|csv|tsv|json] [--plan today|parts]\n"
+    "                           the private subscribers for an address book\n"
+    "  build --area CODE [--merge] [--dry-run] [--format tsv|csv] [--allow-empty] [FILE]\n"
+    "                           writes an area's directory from TSV or CSV lines (number, name,\n"
+    "                           address), keeping the replaced pair as a backup\n"
+    "  dump --area CODE [--format tsv|json]\n"
+    "                           an area's directory as TSV lines (or JSON lines)\n"
+    "  sample [--scale N] [--force]\n"
+    "                           lays the sample directory\n"
+    "  calls [--device DIR] [--json|--csv] [--since DATE]\n"
+    "  calls clear [--device DIR] [--before DATE]\n"
+    "                           lists or clears the device's call log\n"
     "\n"
     "Options:\n"
     "  --data DIR   the data folder (default: the device's Storage Card/KestrelCallerBox/DB)\n"
@@ -112,6 +125,9 @@ constexpr std::string_view kPrivateUsage =
     "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] private list\n"
     "       kestreldir [--data DIR] [--plan today|parts] private add [--area CODE] NUMBER NAME ADDRESS\n"
     "       kestreldir [--data DIR] [--plan today|parts] private delete [--area CODE] NUMBER\n"
+    "       kestreldir [--data DIR] [--plan today|parts] private import [--format vcard|csv|tsv|json]\n"
+    "                  [--replace] [--dry-run] FILE|-\n"
+    "       kestreldir [--data DIR] [--plan today|parts] private export [--format vcard|csv|tsv|json]\n"
     "\n"
     "Lists, adds or deletes private subscribers (UserData.dat). NUMBER is a full number as\n"
     "lookup reads it (trunk 0, area code, local number: 0438250000), or with --area CODE the\n"
@@ -121,31 +137,73 @@ constexpr std::string_view kPrivateUsage =
     "With --plan today NUMBER may be a number of today (02438250000, +84 24 3825 0000): it is\n"
     "stored under its province's area code of the directory (04), so the file stays as it was;\n"
     "a mobile number (0912345678) is stored as one, found by lookup --plan today. The list\n"
-    "shows each number in today's form too.\n";
+    "shows each number in today's form too.\n"
+    "\n"
+    "import reads contacts from FILE or standard input: vCard 2.1, 3.0 or 4.0 (.vcf), CSV with a\n"
+    "header row as address books export it (.csv), or what export writes (.tsv, .json); --format\n"
+    "names the format when the file's name or its first line does not tell it. Every number of a\n"
+    "contact that has a known area code becomes a private subscriber with the contact's name and\n"
+    "address, and with --plan today (numbers read by today's area codes) a mobile number too. A\n"
+    "number that cannot be stored is listed with the reason, and so is a contact whose name and\n"
+    "address take more than 198 characters or hold a character without a TCVN3 byte.\n"
+    "A number already stored is skipped unless --replace; --dry-run lists what would change and\n"
+    "writes nothing. A file that cannot be read (broken quoting, invalid UTF-8, a vCard without\n"
+    "END:VCARD, a line over 1 MB) is refused with its line, and nothing is imported.\n"
+    "Exit status 0 when every number was stored, 1 when some were skipped or refused.\n"
+    "\n"
+    "export writes the private subscribers to standard output as vCard 3.0 (the default), CSV\n"
+    "(Name,Phone,Address), TSV or JSON, with --plan today fixed lines under today's area codes;\n"
+    "private import with the same --plan reads each back.\n";
 
 constexpr std::string_view kBuildUsage =
-    "Usage: kestreldir [--data DIR] build --area CODE [--allow-empty] [FILE]\n"
+    "Usage: kestreldir [--data DIR] build --area CODE [--merge] [--dry-run] [--format tsv|csv]\n"
+    "                  [--allow-empty] [FILE]\n"
     "\n"
     "Writes the area's index and record files from UTF-8 lines\n"
     "  LOCAL-NUMBER <TAB> NAME <TAB> ADDRESS\n"
-    "read from FILE or standard input. A line that does not parse, a number given twice, a record\n"
-    "over 199 bytes or a character without a TCVN3 byte is an error naming the line, and then\n"
-    "nothing is written. The old files are replaced only when the new pair is complete.\n"
+    "read from FILE or standard input, or from CSV with a header row (--format csv, or a FILE\n"
+    "ending in .csv) whose columns name the number, the name and the address. A number that\n"
+    "begins with 0 or +84 is a full number: with this area's code (0643812345 for --area 64) it\n"
+    "gives the local number it holds, with another area's code it is refused. A line that does\n"
+    "not parse, a number given twice, a record over 199 bytes or a character without a TCVN3 byte\n"
+    "is an error naming the line, and then nothing is written. The old files are replaced only\n"
+    "when the new pair is complete, and are kept as A0<code>.idx.bak and A0<code>.vns.bak (the\n"
+    "next build replaces that backup); the answer says how many entries were replaced by how many.\n"
+    "  --merge     adds the input's entries to the area's and replaces those of the same number;\n"
+    "              every other entry stays as it is\n"
+    "  --dry-run   reads and checks everything, says what would change, writes nothing\n"
     "An input without subscribers is refused unless --allow-empty says the area is to be emptied.\n";
 
 constexpr std::string_view kDumpUsage =
-    "Usage: kestreldir [--data DIR] [--json] dump --area CODE\n"
+    "Usage: kestreldir [--data DIR] [--json] dump --area CODE [--format tsv|json]\n"
     "\n"
     "Every directory entry of the area in index order, as TSV lines that build reads back, or as\n"
-    "JSON lines with --json.\n";
+    "JSON lines with --json or --format json.\n";
 
 constexpr std::string_view kSampleUsage =
-    "Usage: kestreldir [--data DIR] sample [--scale N]\n"
+    "Usage: kestreldir [--data DIR] sample [--scale N] [--force]\n"
     "\n"
     "Lays a synthetic directory (several provinces, among them 04, 08, 023 and 0210) and a few\n"
-    "private subscribers into the data folder, replacing the directory files of those areas;\n"
-    "private subscribers already stored stay. --scale multiplies the provinces' sizes\n"
-    "(1 to 1000, default 1). The same scale always gives the same files.\n";
+    "private subscribers into the data folder; private subscribers already stored stay. A folder\n"
+    "that holds any area's directory files is refused unless --force, which replaces the files\n"
+    "of the sample's areas. --scale multiplies the provinces' sizes (1 to 1000, default 1).\n"
+    "The same scale always gives the same files.\n";
+
+constexpr std::string_view kCallsUsage =
+    "Usage: kestreldir [--data DIR] calls [--device DIR] [--json | --csv] [--since DATE]\n"
+    "       kestreldir calls clear [--device DIR] [--before DATE]\n"
+    "\n"
+    "Lists the device's call log, oldest first: each call's start in local time and in UTC\n"
+    "(ISO 8601), its kind, the number as the log holds it, the name the phone knew, the line the\n"
+    "call history shows and what it shows of the caller (the subscriber of the data folder,\n"
+    "private subscribers first). --json writes an array of objects, --csv a header row and a line\n"
+    "a call. --since lists the calls from DATE on.\n"
+    "calls clear removes every call, or with --before the calls that began before DATE, and says\n"
+    "how many; a program running on the device meanwhile is not disturbed.\n"
+    "  --device DIR  the device root (default $XDG_DATA_HOME/kestrelcallerbox/device); the data\n"
+    "                folder is then DIR/Storage Card/KestrelCallerBox/DB unless --data says\n"
+    "  DATE          2026-12-24 (local midnight), 2026-12-24T18:30[:00] in local time, or with a\n"
+    "                final Z in UTC\n";
 
 // The bounds of a numeric option, named in its errors.
 struct Range {
@@ -185,6 +243,52 @@ bool parseInt(std::string_view text, std::int64_t& value) {
   return true;
 }
 
+// DATE as the calls commands take it, as seconds since 1970 UTC.
+bool parseDate(std::string_view text, std::int64_t& utc) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char rest[8] = {};
+  std::string t(text);
+  int n = std::sscanf(t.c_str(), "%4d-%2d-%2d%7s", &year, &month, &day, rest);
+  if (n < 3 || t.size() < 10 || t[4] != '-' || t[7] != '-') return false;
+  bool inUtc = false;
+  if (t.size() > 10) {
+    std::string_view time = std::string_view(t).substr(10);
+    if (time[0] != 'T' && time[0] != ' ') return false;
+    time.remove_prefix(1);
+    if (!time.empty() && time.back() == 'Z') {
+      inUtc = true;
+      time.remove_suffix(1);
+    }
+    std::string clock(time);
+    int got = std::sscanf(clock.c_str(), "%2d:%2d:%2d", &hour, &minute, &second);
+    bool shaped = (got == 2 && clock.size() == 5) || (got == 3 && clock.size() == 8);
+    if (!shaped) return false;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60 || year < 1970)
+    return false;
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  std::time_t value = inUtc ? ::timegm(&tm) : std::mktime(&tm);
+  if (value == static_cast<std::time_t>(-1)) return false;
+  utc = static_cast<std::int64_t>(value);
+  return true;
+}
+
+bool parseFormat(std::string_view text, ContactFormat& format) {
+  if (text == "vcard") format = ContactFormat::vcard;
+  else if (text == "csv") format = ContactFormat::csv;
+  else if (text == "tsv") format = ContactFormat::tsv;
+  else if (text == "json") format = ContactFormat::json;
+  else return false;
+  return true;
+}
+
 // What an option's value may not be: another option, given where the value belongs.
 bool looksLikeOption(std::string_view text) { return text.substr(0, 2) == "--" || text == "-h"; }
 
@@ -218,7 +322,8 @@ class Parser {
       return 1;
     }
     if (line_.command == Command::none) {
-      error_ = pendingPrivate_ ? "private: name a subcommand (list, add or delete)" : "no command given";
+      error_ = pendingPrivate_ ? "private: name a subcommand (list, add, delete, import or export)"
+                               : "no command given";
       return 0;
     }
     return checkCommand();
@@ -226,6 +331,11 @@ class Parser {
 
  private:
   bool takeWord(std::string_view arg) {
+    if (line_.command == Command::calls && line_.arguments.empty() && arg == "clear") {
+      line_.command = Command::callsClear;
+      line_.commandName = "calls clear";
+      return true;
+    }
     if (line_.command != Command::none) {
       if (!validUtf8(arg)) {
         error_ = line_.commandName + ": argument " + std::to_string(line_.arguments.size() + 1) +
@@ -317,6 +427,42 @@ class Parser {
     if (name == "--address" && !hasValue) return line_.byAddress = true;
     if (name == "--all" && !hasValue) return line_.all = true;
     if (name == "--allow-empty" && !hasValue) return line_.allowEmpty = true;
+    if (name == "--replace" && !hasValue) return line_.replace = true;
+    if (name == "--dry-run" && !hasValue) return line_.dryRun = true;
+    if (name == "--merge" && !hasValue) return line_.merge = true;
+    if (name == "--force" && !hasValue) return line_.force = true;
+    if (name == "--csv" && !hasValue) return line_.csv = true;
+    if (name == "--format") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      if (!parseFormat(text, line_.format)) {
+        error_ = "--format: '" + std::string(text) + "' is none of vcard, csv, tsv, json";
+        return false;
+      }
+      return true;
+    }
+    if (name == "--device") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      if (text.empty()) {
+        error_ = "--device: empty folder name";
+        return false;
+      }
+      line_.device = std::string(text);
+      return true;
+    }
+    if (name == "--since" || name == "--before") {
+      std::string_view text;
+      if (!value(arg, text)) return false;
+      std::int64_t utc = 0;
+      if (!parseDate(text, utc)) {
+        error_ = std::string(name) + ": '" + std::string(text) +
+                 "' is no date (2026-12-24, 2026-12-24T18:30, 2026-12-24T18:30:00Z)";
+        return false;
+      }
+      (name == "--since" ? line_.sinceUtc : line_.beforeUtc) = utc;
+      return true;
+    }
     if (name == "--data") {
       std::string_view text;
       if (!value(arg, text)) return false;
@@ -421,8 +567,32 @@ class Parser {
     if (!pagingOption_.empty() && !allowed(pagingOption_, {Command::search})) return 0;
     if (!scaleOption_.empty() && !allowed(scaleOption_, {Command::sample})) return 0;
     if (line_.allowEmpty && !allowed("--allow-empty", {Command::build})) return 0;
+    if (line_.replace && !allowed("--replace", {Command::privateImport})) return 0;
+    if (line_.dryRun && !allowed("--dry-run", {Command::privateImport, Command::build})) return 0;
+    if (line_.merge && !allowed("--merge", {Command::build})) return 0;
+    if (line_.force && !allowed("--force", {Command::sample})) return 0;
+    if (line_.csv && !allowed("--csv", {Command::calls})) return 0;
+    if (line_.device && !allowed("--device", {Command::calls, Command::callsClear})) return 0;
+    if (line_.sinceUtc && !allowed("--since", {Command::calls})) return 0;
+    if (line_.beforeUtc && !allowed("--before", {Command::callsClear})) return 0;
+    if (line_.format != ContactFormat::none) {
+      if (!allowed("--format", {Command::privateImport, Command::privateExport, Command::build, Command::dump}))
+        return 0;
+      bool tabular = line_.format == ContactFormat::tsv || line_.format == ContactFormat::csv;
+      bool dumpable = line_.format == ContactFormat::tsv || line_.format == ContactFormat::json;
+      if ((c == Command::build && !tabular) || (c == Command::dump && !dumpable)) {
+        error_ = line_.commandName + ": --format takes " + (c == Command::build ? "tsv or csv" : "tsv or json");
+        return 0;
+      }
+      if (c == Command::dump && line_.format == ContactFormat::json) line_.json = true;
+    }
+    if (line_.csv && line_.json) {
+      error_ = "calls: give either --json or --csv";
+      return 0;
+    }
     if (line_.planGiven && !allowed("--plan", {Command::lookup, Command::search, Command::privateList,
-                                               Command::privateAdd, Command::privateDelete}))
+                                               Command::privateAdd, Command::privateDelete,
+                                               Command::privateImport, Command::privateExport}))
       return 0;
     // private add and delete take a full number instead of --area.
     bool needsArea = c == Command::build || c == Command::dump;
@@ -457,6 +627,8 @@ class Parser {
       case Command::build:
         if (line_.arguments.size() <= 1) return 1;
         return arguments(1, "at most one FILE");
+      case Command::privateImport:
+        return arguments(1, "one FILE (- for standard input)");
       default:
         return arguments(0, "no arguments");
     }
@@ -506,7 +678,12 @@ std::string usageText(Command command) {
     case Command::privateList:
     case Command::privateAdd:
     case Command::privateDelete:
+    case Command::privateImport:
+    case Command::privateExport:
       return std::string(kPrivateUsage);
+    case Command::calls:
+    case Command::callsClear:
+      return std::string(kCallsUsage);
     case Command::build:
       return std::string(kBuildUsage);
     case Command::dump:

@@ -8,7 +8,13 @@
 
 #include "directory/NumberPlan.h"
 
-enum class Command { none, lookup, search, areas, privateList, privateAdd, privateDelete, build, dump, sample };
+enum class Command {
+  none, lookup, search, areas, privateList, privateAdd, privateDelete, privateImport, privateExport,
+  build, dump, sample, calls, callsClear
+};
+
+// --format: of private import and export, build's input and dump's output.
+enum class ContactFormat { none, vcard, csv, tsv, json };
 
 struct CommandLine {
   std::optional<std::string> dataFolder;  // UTF-8 host path
@@ -31,6 +37,15 @@ struct CommandLine {
   bool all = false;
   std::int32_t scale = 1;
   bool allowEmpty = false;  // build: an input without subscribers empties the area
+  ContactFormat format = ContactFormat::none;
+  bool replace = false;  // private import: numbers already stored are replaced
+  bool dryRun = false;   // private import, build: report, write nothing
+  bool merge = false;    // build: add and replace by number, keep the rest
+  bool force = false;    // sample: also into a folder that holds directory files
+  bool csv = false;      // calls
+  std::optional<std::string> device;       // calls: the device root (UTF-8 host path)
+  std::optional<std::int64_t> sinceUtc;    // calls: from this time on
+  std::optional<std::int64_t> beforeUtc;   // calls clear: only calls before this time
   std::optional<NumberPlan> planGiven;  // --plan
   NumberPlan plan = NumberPlan::directory;  // --plan, else the environment's, else the directory's
   std::vector<std::string> arguments;  // positional, UTF-8

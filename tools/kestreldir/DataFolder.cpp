@@ -103,6 +103,15 @@ std::string DataFolder::missingAreaFile(INT areaCode) const {
   return {};
 }
 
+std::string DataFolder::presentAreaFile(INT areaCode) const {
+  for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
+    std::optional<std::filesystem::path> host = platform::resolvePath(path);
+    std::error_code ec;
+    if (host && std::filesystem::exists(*host, ec)) return host->filename().string();
+  }
+  return {};
+}
+
 std::string DataFolder::unreadableAreaFile(INT areaCode) const {
   for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
     if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) continue;

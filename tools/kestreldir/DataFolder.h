@@ -33,6 +33,9 @@ class DataFolder {
   // The first file of areaCode's pair that does not open, as a host path (with the system's
   // reason when it is there and cannot be read); empty when both do.
   std::string missingAreaFile(INT areaCode) const;
+  // The name of the first file of areaCode's pair that is there (readable or not); empty
+  // when neither is.
+  std::string presentAreaFile(INT areaCode) const;
   // The first file of areaCode's pair that is there and cannot be read, with the system's
   // reason; empty when none is.
   std::string unreadableAreaFile(INT areaCode) const;

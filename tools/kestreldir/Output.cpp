@@ -106,3 +106,9 @@ int reportMissingDirectory(INT areaCode, const std::string& file) {
 }
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void writeOutWhenLarge(std::string& out) {
+  if (out.size() < kOutputChunk) return;
+  writeOut(out);
+  out.clear();
+}

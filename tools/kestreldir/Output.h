@@ -45,3 +45,6 @@ int reportError(std::string_view text, int status = exitError);
 // The data files of an area do not open; file names the first that does not.
 int reportMissingDirectory(INT areaCode, const std::string& file);
 void writeOut(std::string_view text);
+// Writes out and empties it once it holds kOutputChunk bytes or more: a long listing goes
+// out in pieces.
+void writeOutWhenLarge(std::string& out);

@@ -147,10 +147,7 @@ int runPrivateList(const CommandLine& line, const DataFolder& folder) {
       out += recordLine(record, line.plan == NumberPlan::today) + "\n";
     }
     first = false;
-    if (out.size() >= kOutputChunk) {
-      writeOut(out);
-      out.clear();
-    }
+    writeOutWhenLarge(out);
   }
   if (line.json) out += first ? "]\n" : "\n]\n";
   writeOut(out);

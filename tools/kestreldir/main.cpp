@@ -8,6 +8,9 @@
 
 #include "AreasCommand.h"
 #include "BuildCommand.h"
+#include "CallsCommand.h"
+#include "ContactExport.h"
+#include "ContactImport.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "DumpCommand.h"
@@ -33,12 +36,18 @@ int dispatch(const CommandLine& line, const DataFolder& folder) {
       return runPrivateAdd(line, folder);
     case Command::privateDelete:
       return runPrivateDelete(line, folder);
+    case Command::privateImport:
+      return runPrivateImport(line, folder);
+    case Command::privateExport:
+      return runPrivateExport(line, folder);
     case Command::build:
       return runBuild(line, folder);
     case Command::dump:
       return runDump(line, folder);
     case Command::sample:
       return runSample(line, folder);
+    case Command::calls:
+    case Command::callsClear:
     case Command::none:
       break;
   }
@@ -46,7 +55,16 @@ int dispatch(const CommandLine& line, const DataFolder& folder) {
 }
 
 // Commands that make the data folder when it is missing.
-bool createsFolder(Command c) { return c == Command::sample || c == Command::build || c == Command::privateAdd; }
+bool createsFolder(Command c) {
+  return c == Command::sample || c == Command::build || c == Command::privateAdd || c == Command::privateImport;
+}
+
+// Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
+int delivered(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return reportError(std::string("standard output: write error: ") + std::strerror(errno));
+  return status;
+}
 
 }  // namespace
 
@@ -65,10 +83,9 @@ int main(int argc, char** argv) {
     return exitSuccess;
   }
   if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(error + " (see kestreldir --help)");
+  // The call log is the device's, beside its data folder: the command finds both itself.
+  if (line.command == Command::calls || line.command == Command::callsClear) return delivered(runCalls(line));
   DataFolder folder;
   if (!folder.open(line.dataFolder, createsFolder(line.command), error)) return reportError(error);
-  int status = dispatch(line, folder);
-  // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return reportError(std::string("standard output: write error: ") + std::strerror(errno));
-  return status;
+  return delivered(dispatch(line, folder));
 }

@@ -190,12 +190,23 @@ void paintPushButton(QPainter& p, const ControlView& c, const AreaColours& colou
   if (c.focused) focusFrame(p, r.adjusted(3 * d, 3 * d, -3 * d, -3 * d));
 }
 
+QRect editInside(const QRect& r, int d) { return r.adjusted(2 * d, d, -2 * d, -d); }
+
+// A single line that does not fit scrolls so that the caret is in view (its end when the
+// caret is there, where typing goes): where its text begins.
+int singleLineLeft(const QFontMetrics& m, const QRect& inside, const QString& text, int caret) {
+  const int whole = m.horizontalAdvance(text);
+  if (whole <= inside.width()) return inside.left();
+  const int caretX = m.horizontalAdvance(text.left(caret));
+  return inside.left() - std::clamp(caretX - inside.width() + 1, 0, whole - inside.width());
+}
+
 // An edit's lines as it shows them: its own line breaks, each wrapped to the width unless it
 // scrolls sideways.
 void paintEdit(QPainter& p, const ControlView& c, const AreaColours& colours, const QRect& r, int d) {
   p.fillRect(r, toColour(colours.fill));
   if (c.style & WS_BORDER) border(p, r, d, c.enabled ? frame : disabledText());
-  QRect inside = r.adjusted(2 * d, d, -2 * d, -d);
+  QRect inside = editInside(r, d);
   const bool multiLine = c.style & ES_MULTILINE;
   QString text = qtext(c.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -207,16 +218,38 @@ void paintEdit(QPainter& p, const ControlView& c, const AreaColours& colours, co
     verticalScrollBar(p, bar, 0, inside.height() / std::max(1, m.height()), std::max(1, lines));
   }
   const int flags = multiLine ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap : Qt::AlignLeft | Qt::AlignVCenter;
+  // The selection and the caret, in the units of the text shown (a CR LF is one break).
+  const auto shownAt = [&c](int units) {
+    const std::u16string_view before = std::u16string_view(c.text).substr(0, static_cast<std::size_t>(std::max(0, units)));
+    int breaks = 0;
+    for (std::size_t i = 1; i < before.size(); ++i) breaks += before[i - 1] == u'\r' && before[i] == u'\n' ? 1 : 0;
+    return static_cast<int>(before.size()) - breaks;
+  };
+  const int selectionStart = shownAt(std::min(c.selectionStart, c.selectionEnd));
+  const int selectionEnd = shownAt(std::max(c.selectionStart, c.selectionEnd));
+  const int caret = shownAt(c.selectionEnd);
+  const bool editing = c.focused && !(c.style & ES_READONLY);
   p.save();
   p.setClipRect(inside);
   QRect textRect = inside;
-  // A single line that does not fit shows its end, where typing goes.
-  if (!multiLine && m.horizontalAdvance(text) > inside.width()) textRect.setLeft(inside.right() - m.horizontalAdvance(text));
+  if (!multiLine) textRect.setLeft(singleLineLeft(m, inside, text, caret));
+  if (editing && !multiLine && selectionEnd > selectionStart) {
+    const int from = textRect.left() + m.horizontalAdvance(text.left(selectionStart));
+    const int to = textRect.left() + m.horizontalAdvance(text.left(selectionEnd));
+    const int top = textRect.center().y() - m.height() / 2;
+    p.fillRect(QRect(from, top, to - from, m.height()), selectionFill.lighter(160));
+  }
   drawText(p, textRect, flags, text, c, colours);
-  if (c.focused && !(c.style & ES_READONLY)) {
-    const QRect used = m.boundingRect(textRect, flags, text);
-    const int x = multiLine ? used.left() + m.horizontalAdvance(text.section(QLatin1Char('\n'), -1)) : used.right() + 1;
-    const int bottom = multiLine ? used.bottom() : textRect.center().y() + m.height() / 2;
+  if (editing) {
+    const QString head = text.left(caret);
+    int x = textRect.left() + m.horizontalAdvance(head);
+    int bottom = textRect.center().y() + m.height() / 2;
+    if (multiLine) {
+      const QRect used = m.boundingRect(textRect, flags, head.isEmpty() ? QStringLiteral(" ") : head);
+      x = used.left() + m.horizontalAdvance(head.section(QLatin1Char('\n'), -1));
+      bottom = head.endsWith(QLatin1Char('\n')) ? used.bottom() + m.height() : used.bottom();
+      if (head.endsWith(QLatin1Char('\n'))) x = textRect.left();
+    }
     p.fillRect(QRect(std::min(x, inside.right()), bottom - m.height() + 1, d, m.height()), toColour(colours.text));
   }
   p.restore();
@@ -333,6 +366,22 @@ void paintControl(QPainter& p, const ControlView& c, const AreaColours& colours,
       break;
   }
   p.restore();
+}
+
+int editCaretAt(const ControlView& c, const QRect& rect, int density, int x) {
+  const QString text = qtext(c.text);
+  const QFontMetrics m(deviceFont(density));
+  const QRect inside = editInside(rect, density);
+  const int left = singleLineLeft(m, inside, text, c.selectionEnd);
+  int at = 0;
+  // Past the middle of a character, the caret goes after it.
+  while (at < text.size()) {
+    const int next = at + (text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1);
+    const int middle = left + (m.horizontalAdvance(text.left(at)) + m.horizontalAdvance(text.left(next))) / 2;
+    if (x < middle) break;
+    at = next;
+  }
+  return at;
 }
 
 }  // namespace views::qt

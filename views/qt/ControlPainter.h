@@ -13,6 +13,10 @@ QColor toColour(COLORREF colour);
 // The grey of disabled text.
 QColor disabledText();
 
+// The unit of a single-line edit's text before which a click at x (screen pixels) puts the
+// caret, the edit drawn in rect as paintControl draws it.
+int editCaretAt(const platform::ControlView& c, const QRect& rect, int density, int x);
+
 void paintControl(QPainter& p, const platform::ControlView& c, const AreaColours& colours, const QRect& rect,
                   int density);
 

@@ -65,22 +65,79 @@ std::string tapControl(int id) { return platform::input::tap(id); }
 
 std::string selectLine(int id, int index) { return platform::input::select(id, index); }
 
+namespace {
+
+struct Selection {
+  std::size_t start;
+  std::size_t end;
+};
+
+Selection selectionOf(const platform::ControlView& edit) {
+  const std::size_t size = edit.text.size();
+  const auto a = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, std::min(edit.selectionStart, edit.selectionEnd))), size);
+  const auto b = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, std::max(edit.selectionStart, edit.selectionEnd))), size);
+  return {a, b};
+}
+
+// The units of the character that ends (back) or begins (forward) at a place: a surrogate
+// pair and a line break's CR LF are one character.
+std::size_t characterUnits(std::u16string_view text, std::size_t at, bool back) {
+  if (back) {
+    if (at == 0) return 0;
+    const char16_t last = text[at - 1];
+    const bool pair = at >= 2 && ((last >= 0xDC00 && last < 0xE000) || (last == u'\n' && text[at - 2] == u'\r'));
+    return pair ? 2 : 1;
+  }
+  if (at >= text.size()) return 0;
+  const char16_t first = text[at];
+  const bool pair = at + 1 < text.size() && ((first >= 0xD800 && first < 0xDC00) || (first == u'\r' && text[at + 1] == u'\n'));
+  return pair ? 2 : 1;
+}
+
+}  // namespace
+
 std::string typeText(std::u16string_view typed) {
   std::string error;
   const auto edit = focusedEdit(error);
   if (!edit) return error;
-  return platform::input::type(edit->id, composed(edit->text + std::u16string(typed)));
+  const Selection s = selectionOf(*edit);
+  const std::u16string_view text(edit->text);
+  return platform::input::typeAround(edit->id, composed(std::u16string(text.substr(0, s.start)) + std::u16string(typed)),
+                                     text.substr(s.end));
 }
 
-std::string eraseBack() {
+std::string editKey(EditKey key) {
   std::string error;
-  auto edit = focusedEdit(error);
+  const auto edit = focusedEdit(error);
   if (!edit) return error;
-  std::u16string text = edit->text;
-  if (text.empty()) return {};
-  const bool pair = text.size() >= 2 && text.back() >= 0xDC00 && text.back() < 0xE000;
-  text.resize(text.size() - (pair ? 2 : 1));
-  return platform::input::type(edit->id, text);
+  const Selection s = selectionOf(*edit);
+  const std::u16string_view text(edit->text);
+  switch (key) {
+    case EditKey::home: {
+      // The start of the caret's line: after the line break before it.
+      const std::size_t lineBreak = s.end == 0 ? std::u16string_view::npos : text.rfind(u'\n', s.end - 1);
+      const int at = lineBreak == std::u16string_view::npos ? 0 : static_cast<int>(lineBreak + 1);
+      return platform::input::selectText(edit->id, at, at);
+    }
+    case EditKey::end: {
+      const std::size_t lineBreak = text.find(u"\r\n", s.end);
+      const int at = lineBreak == std::u16string_view::npos ? -1 : static_cast<int>(lineBreak);
+      return platform::input::selectText(edit->id, at, at);
+    }
+    case EditKey::selectAll:
+      return platform::input::selectText(edit->id, 0, -1);
+    case EditKey::eraseBack:
+    case EditKey::eraseForward:
+      break;
+  }
+  std::size_t from = s.start;
+  std::size_t to = s.end;
+  if (from == to) {
+    if (key == EditKey::eraseBack) from -= characterUnits(text, from, true);
+    if (key == EditKey::eraseForward) to += characterUnits(text, to, false);
+  }
+  if (from == to) return {};
+  return platform::input::typeAround(edit->id, text.substr(0, from), text.substr(to));
 }
 
 std::string pressKey(platform::input::Key key) { return platform::input::key(key); }

@@ -14,11 +14,14 @@ namespace views::qt::input {
 
 std::string tapControl(int id);
 std::string selectLine(int id, int index);
-// Adds the typed text at the end of the focused edit of the front window, as typing there
-// would; the text is brought to its composed form first.
+// Types the text at the caret of the focused edit of the front window, in place of its
+// selection, as typing there would (also a paste); what comes before the caret is brought to
+// its composed form with it.
 std::string typeText(std::u16string_view typed);
-// Removes the last character of the focused edit.
-std::string eraseBack();
+enum class EditKey { home, end, selectAll, eraseBack, eraseForward };
+// Home and End place the caret at the start and end of its line, select all selects the text; the two erasing keys remove the
+// selection, else the character before or after the caret.
+std::string editKey(EditKey key);
 std::string pressKey(platform::input::Key key);
 // The title bar's OK: the front dialog's, or the message box's OK while one is up.
 std::string tapDone();

@@ -1,6 +1,8 @@
 #pragma once
-// The phone on the desktop: its screen, its D-pad and centre keys, a rotate button, the phone
-// network's panel and a line that says why the last input did not apply.
+// The phone on the desktop: its screen, beside it the D-pad and centre keys, a rotate button,
+// the phone network's panel, whether a ring is announced on the desktop and a line that says
+// why the last input did not apply. The screen grows and shrinks with the window by whole
+// factors; the factor is remembered for the next start.
 
 #include <QWidget>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "views/qt/PhonePanel.h"
 #include "views/qt/ScreenWidget.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -28,7 +31,10 @@ class DeviceWindow : public QWidget {
   PhonePanel* phone() const { return phone_; }
   QPushButton* keyButton(platform::input::Key key) const;
   QPushButton* rotateButton() const { return rotate_; }
+  QCheckBox* notifyBox() const { return notify_; }
   QLabel* outcome() const { return outcome_; }
+  // Draws the screen at that factor and sizes the window to it.
+  void setScale(int scale);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -38,12 +44,18 @@ class DeviceWindow : public QWidget {
   PhonePanel* phone_;
   QPushButton* keys_[5];
   QPushButton* rotate_;
+  QCheckBox* notify_;
   QLabel* outcome_;
   std::function<void()> closed_;
+  bool scaled_ = false;
 };
 
-// The whole factor by which the device's screen is drawn on that desktop: as large as fits
-// two thirds of its height, at least 1.
-int scaleForDesktop(int desktopHeight, int deviceHeight);
+// The window's title: the program's name.
+QString programTitle();
+
+// The whole factor by which the device's screen is drawn at first on a screen: the largest
+// that fits the screen's available height with room for the window's frame, or the screen's
+// device-pixel ratio when that is larger; at least 1.
+int scaleForDesktop(int availableHeight, int deviceHeight, qreal devicePixelRatio = 1);
 
 }  // namespace views::qt

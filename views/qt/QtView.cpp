@@ -1,15 +1,23 @@
 #include "views/qt/QtView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
 #include <cstdlib>
 #include <deque>
 
+#include "platform/Device.h"
 #include "platform/Model.h"
 #include "platform/Script.h"
 #include "script/LineInput.h"
 #include "script/ScriptRunner.h"
+#include "views/qt/Autostart.h"
+#include "views/qt/CallNotifier.h"
+#include "views/qt/DesktopSettings.h"
+#include "views/qt/DesktopTray.h"
 #include "views/qt/DeviceWindow.h"
 
 namespace views::qt {
@@ -26,6 +34,9 @@ void ensureApplication() {
   static char* argv[] = {name, nullptr};
   // Held for the rest of the process: a desktop application is not made twice.
   static QApplication* application = new QApplication(argc, argv);
+  // The desktop finds the program's entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kestrelcallerbox"));
+  QGuiApplication::setApplicationDisplayName(programTitle());
   (void)application;
 }
 
@@ -33,6 +44,10 @@ void ensureApplication() {
 
 struct QtView::State {
   std::unique_ptr<DeviceWindow> window;
+  std::unique_ptr<DesktopTray> tray;
+  std::unique_ptr<CallNotifier> notifier;
+  bool callChanged = true;
+  bool shortcutsChanged = false;
   std::deque<DeviceAction> actions;
   int listener = -1;
   bool started = false;
@@ -51,16 +66,33 @@ void QtView::start() {
   s_->started = true;
   ensureApplication();
   State* s = s_.get();
-  s->window = std::make_unique<DeviceWindow>([s](DeviceAction action) { s->actions.push_back(std::move(action)); });
-  s->window->onClosed([s] {
+  const ActionSink sink = [s](DeviceAction action) { s->actions.push_back(std::move(action)); };
+  s->window = std::make_unique<DeviceWindow>(sink);
+  const auto close = [s] {
     if (s->closed) return;
     s->closed = true;
     // The program ends as it does when a script runs out: its windows are asked to close.
     std::vector<std::unique_ptr<platform::script::LineInput>> none;
     s->closer = std::make_unique<platform::script::ScriptRunner>(std::move(none));
     s->closer->start();
+  };
+  s->window->onClosed(close);
+  // The session ends as the window's close button does.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, s->window.get(), [close](QSessionManager&) { close(); });
+  s->tray = std::make_unique<DesktopTray>(sink, s->window.get());
+  s->notifier = std::make_unique<CallNotifier>(sink);
+  s->notifier->setEnabled(readDesktopSettings().notifyCalls);
+  QCheckBox* notify = s->window->notifyBox();
+  notify->setChecked(s->notifier->enabled());
+  QObject::connect(notify, &QCheckBox::toggled, s->window.get(), [s](bool on) {
+    s->notifier->setEnabled(on);
+    DesktopSettings settings = readDesktopSettings();
+    settings.notifyCalls = on;
+    writeDesktopSettings(settings);
   });
   s->listener = platform::addChangeListener([s](const platform::Change& change) {
+    if (change.kind == platform::ChangeKind::call) s->callChanged = true;
+    if (change.kind == platform::ChangeKind::shortcuts) s->shortcutsChanged = true;
     if (s->refreshing) return;
     s->dirty = true;
     if (change.kind == platform::ChangeKind::cursor && s->window) {
@@ -83,7 +115,8 @@ void QtView::start() {
     return {};
   });
   refresh();
-  s->window->show();
+  // Started in the tray, the window waits there for a click, where the desktop has a tray.
+  if (!platform::deviceOptions().startHidden || !QSystemTrayIcon::isSystemTrayAvailable()) s->window->show();
 }
 
 void QtView::stop() {
@@ -95,6 +128,8 @@ void QtView::stop() {
   platform::removeChangeListener(s_->listener);
   platform::removeEventSource(this);
   s_->actions.clear();
+  s_->notifier.reset();
+  s_->tray.reset();
   s_->window.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -107,7 +142,16 @@ void QtView::refresh() {
   auto scene = std::make_shared<const Scene>(readScene());
   s_->refreshing = false;
   s_->dirty = false;
+  s_->tray->showScene(*scene);
   s_->window->setScene(std::move(scene));
+  if (s_->callChanged) {
+    s_->callChanged = false;
+    s_->notifier->follow();
+  }
+  if (s_->shortcutsChanged) {
+    s_->shortcutsChanged = false;
+    followStartUpFolder();
+  }
 }
 
 bool QtView::dispatchReady() {
@@ -120,6 +164,8 @@ bool QtView::dispatchReady() {
     // The input may run a nested loop (a message box, a dialog) that comes back here.
     const std::string outcome = action();
     if (s_->window) s_->window->showOutcome(outcome);
+    // What the input changed is drawn now, announced or not.
+    s_->dirty = true;
     did = true;
   }
   if (s_->dirty) refresh();
@@ -129,5 +175,9 @@ bool QtView::dispatchReady() {
 bool QtView::closedByUser() const { return s_->closed; }
 
 DeviceWindow* QtView::window() const { return s_->window.get(); }
+
+DesktopTray* QtView::tray() const { return s_->tray.get(); }
+
+CallNotifier* QtView::notifier() const { return s_->notifier.get(); }
 
 }  // namespace views::qt

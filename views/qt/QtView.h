@@ -13,6 +13,8 @@
 
 namespace views::qt {
 
+class CallNotifier;
+class DesktopTray;
 class DeviceWindow;
 
 // True when a desktop can be reached: a display named in the environment, or a Qt platform
@@ -40,6 +42,8 @@ class QtView : public platform::EventSource {
   // of a script.
   bool closedByUser() const;
   DeviceWindow* window() const;
+  DesktopTray* tray() const;
+  CallNotifier* notifier() const;
 
  private:
   struct State;

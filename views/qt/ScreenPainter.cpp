@@ -209,4 +209,12 @@ void paintScreen(QPainter& p, const Scene& scene, const ScreenLayout& l) {
   paintWait(p, scene, l);
 }
 
+QImage trayIconImage(const SceneTrayIcon& icon, int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paintTrayIcon(p, image.rect(), icon, std::max(1, size / 16));
+  return image;
+}
+
 }  // namespace views::qt

@@ -9,5 +9,7 @@
 namespace views::qt {
 
 void paintScreen(QPainter& p, const Scene& scene, const ScreenLayout& layout);
+// A tray icon as the top bar draws it, on a transparent square of that many pixels.
+QImage trayIconImage(const SceneTrayIcon& icon, int size);
 
 }  // namespace views::qt

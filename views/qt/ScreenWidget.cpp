@@ -1,11 +1,17 @@
 #include "views/qt/ScreenWidget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "device/winuser.h"
+#include "platform/Input.h"
+#include "views/qt/ControlPainter.h"
 #include "views/qt/DeviceInput.h"
+#include "views/qt/ScreenAccessible.h"
 #include "views/qt/ScreenPainter.h"
 
 namespace views::qt {
@@ -31,6 +37,23 @@ std::optional<Key> deviceKey(int qtKey) {
   }
 }
 
+// The desktop keyboard's editing keys, for the focused edit.
+std::optional<input::EditKey> editKeyOf(const QKeyEvent* event) {
+  if (event->matches(QKeySequence::SelectAll)) return input::EditKey::selectAll;
+  switch (event->key()) {
+    case Qt::Key_Home:
+      return input::EditKey::home;
+    case Qt::Key_End:
+      return input::EditKey::end;
+    case Qt::Key_Backspace:
+      return input::EditKey::eraseBack;
+    case Qt::Key_Delete:
+      return input::EditKey::eraseForward;
+    default:
+      return std::nullopt;
+  }
+}
+
 bool printable(const QString& text) {
   if (text.isEmpty()) return false;
   for (QChar c : text) {
@@ -42,23 +65,39 @@ bool printable(const QString& text) {
 }  // namespace
 
 ScreenWidget::ScreenWidget(ActionSink sink, QWidget* parent)
-    : QWidget(parent), sink_(std::move(sink)), scene_(std::make_shared<Scene>()) {
+    : QWidget(parent),
+      sink_(std::move(sink)),
+      scene_(std::make_shared<Scene>()),
+      accessible_(std::make_unique<AccessibleItems>(this)) {
+  installScreenAccessibility();
+  setAccessibleName(QStringLiteral("Phone screen"));
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, true);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
+
+ScreenWidget::~ScreenWidget() = default;
 
 void ScreenWidget::setScene(std::shared_ptr<const Scene> scene) {
   const bool resized = scene->screen.width != scene_->screen.width || scene->screen.height != scene_->screen.height;
   scene_ = std::move(scene);
   relayout();
   if (resized) {
-    setFixedSize(sizeHint());
     updateGeometry();
+    fitScale();
   }
   setCursor(scene_->waitCursor ? Qt::WaitCursor : Qt::ArrowCursor);
   update();
+  accessible_->sceneChanged();
 }
+
+void ScreenWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  accessible_->sceneChanged();
+}
+
+bool ScreenWidget::focusNextPrevChild(bool) { return false; }
 
 void ScreenWidget::showWait(bool wait) {
   if (wait == scene_->waitCursor) return;
@@ -71,19 +110,42 @@ void ScreenWidget::showWait(bool wait) {
 }
 
 void ScreenWidget::setScale(int scale) {
-  scale_ = std::max(1, scale);
-  setFixedSize(sizeHint());
+  preferredScale_ = std::max(1, scale);
+  scale_ = preferredScale_;
+  updateGeometry();
   update();
 }
 
-QSize ScreenWidget::sizeHint() const { return QSize(scene_->screen.width * scale_, scene_->screen.height * scale_); }
+QSize ScreenWidget::sizeHint() const {
+  return QSize(scene_->screen.width * preferredScale_, scene_->screen.height * preferredScale_);
+}
+
+QSize ScreenWidget::minimumSizeHint() const { return QSize(scene_->screen.width, scene_->screen.height); }
+
+void ScreenWidget::resizeEvent(QResizeEvent*) { fitScale(); }
+
+void ScreenWidget::fitScale() {
+  const int w = scene_->screen.width;
+  const int h = scene_->screen.height;
+  if (w <= 0 || h <= 0 || width() <= 0 || height() <= 0) return;
+  const int fits = std::max(1, std::min(width() / w, height() / h));
+  if (fits == scale_) return;
+  scale_ = fits;
+  update();
+  if (scaleChanged_) scaleChanged_(scale_);
+}
+
+QPoint ScreenWidget::origin() const {
+  const QSize drawn(scene_->screen.width * scale_, scene_->screen.height * scale_);
+  return QPoint(std::max(0, (width() - drawn.width()) / 2), std::max(0, (height() - drawn.height()) / 2));
+}
 
 QPoint ScreenWidget::toWidget(QPoint devicePoint) const {
-  return devicePoint * scale_ + QPoint(scale_ / 2, scale_ / 2);
+  return origin() + devicePoint * scale_ + QPoint(scale_ / 2, scale_ / 2);
 }
 
 QImage ScreenWidget::image() {
-  QImage out(sizeHint(), QImage::Format_RGB32);
+  QImage out(QSize(scene_->screen.width * scale_, scene_->screen.height * scale_), QImage::Format_RGB32);
   QPainter p(&out);
   p.scale(scale_, scale_);
   paintScreen(p, *scene_, layout_);
@@ -109,6 +171,12 @@ void ScreenWidget::relayout() {
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  const QPoint at = origin();
+  const QRect drawn(at, QSize(scene_->screen.width * scale_, scene_->screen.height * scale_));
+  // Around the screen: the phone's case.
+  const QRegion around = QRegion(rect()).subtracted(drawn);
+  for (const QRect& r : around) p.fillRect(r, QColor(48, 48, 52));
+  p.translate(at);
   p.scale(scale_, scale_);
   paintScreen(p, *scene_, layout_);
 }
@@ -120,7 +188,9 @@ void ScreenWidget::submit(DeviceAction action) {
 void ScreenWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
-  const QPoint at(static_cast<int>(event->position().x()) / scale_, static_cast<int>(event->position().y()) / scale_);
+  const QPointF local = event->position() - QPointF(origin());
+  if (local.x() < 0 || local.y() < 0) return;
+  const QPoint at(static_cast<int>(local.x()) / scale_, static_cast<int>(local.y()) / scale_);
   press(at);
   relayout();
   update();
@@ -217,6 +287,11 @@ void ScreenWidget::pressControl(QPoint at) {
       opened_.comboBox = c.handle;
     } else if (c.className == "combobox") {
       continue;  // below its field a closed drop-down list box is not there
+    } else if (c.className == "edit" && c.enabled && !(c.style & ES_MULTILINE)) {
+      // The caret goes where the click is.
+      submit([id = c.id] { return input::tapControl(id); });
+      const int caret = editCaretAt(c, r, scene_->density, at.x());
+      submit([id = c.id, caret] { return platform::input::selectText(id, caret, caret); });
     } else {
       submit([id = c.id] { return input::tapControl(id); });
     }
@@ -250,8 +325,27 @@ void ScreenWidget::keyPressEvent(QKeyEvent* event) {
     update();
     return;
   }
-  if (event->key() == Qt::Key_Backspace) {
-    submit(input::eraseBack);
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    if (event->modifiers() & Qt::ControlModifier) {
+      QWidget::focusNextPrevChild(!back);
+      return;
+    }
+    submit([back] { return platform::input::tab(back); });
+    return;
+  }
+  // Space presses the focused button, as on the device's keyboard.
+  if (event->key() == Qt::Key_Space && scene_->focusedControl() && scene_->focusedControl()->className == "button") {
+    submit([id = scene_->focusedControl()->id] { return input::tapControl(id); });
+    return;
+  }
+  if (const auto edit = editKeyOf(event)) {
+    submit([k = *edit] { return input::editKey(k); });
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (!pasted.isEmpty()) typed(pasted);
     return;
   }
   if (printable(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
@@ -279,7 +373,7 @@ QVariant ScreenWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
       const SceneWindow* front = scene_->frontWindow();
       if (!c || !front) return QRect();
       const QRect r = screenRect(front->view, *c);
-      return QRect(r.topLeft() * scale_, r.size() * scale_);
+      return QRect(origin() + r.topLeft() * scale_, r.size() * scale_);
     }
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhNone);

@@ -14,6 +14,8 @@ struct DeviceOptions {
   int screenWidth = 240;
   int screenHeight = 320;
   std::filesystem::path programPath;  // host path of the running program, for start-second
+  bool ownDevice = false;       // the root is this machine's own device (the default root)
+  bool startHidden = false;     // the desktop window starts in the desktop's tray
   std::vector<std::string> programArgs;
 };
 

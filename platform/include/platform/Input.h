@@ -23,11 +23,19 @@ std::string tap(int controlId);
 // Replaces an edit's text as typing would (a digits-only edit drops other characters) and
 // notifies EN_CHANGE.
 std::string type(int controlId, std::u16string_view text);
+// An edit at its caret as a person edits it: the text becomes head then tail as typing them
+// would (a digits-only edit drops other characters), the caret between them; EN_CHANGE.
+std::string typeAround(int controlId, std::u16string_view head, std::u16string_view tail);
+// Places an edit's caret (start == end) or selects in it; -1 for the end of its text.
+std::string selectText(int controlId, int start, int end);
 // Selects a line of a list or combo box and notifies as a tap on it would.
 std::string select(int controlId, int index);
 // A hardware key: when a hotkey holds it, posts WM_HOTKEY for the press and for the release;
-// else to the focused control of the front window.
+// else to the focused control of the front window (Left and Right move an edit's caret).
 std::string key(Key key);
+// Tab (or Shift+Tab, back) on the front dialog: the focus moves to the next visible, enabled
+// control with WS_TABSTOP in template order; an edit reached so has its text selected.
+std::string tab(bool back);
 // Answers the message box in front with IDOK or IDCANCEL.
 std::string answer(int result);
 // WM_CLOSE to the front window.

@@ -23,6 +23,8 @@ struct ControlView {
   bool enabled = false;
   bool focused = false;
   bool checked = false;   // buttons
+  int selectionStart = 0;  // edits: the selected units; the caret is at selectionEnd
+  int selectionEnd = 0;
   std::vector<std::u16string> items;  // list and combo boxes, in display order
   int selected = -1;
   int topIndex = 0;       // list boxes: first line in view
@@ -114,6 +116,8 @@ enum class ChangeKind {
   hotkeys,
   cursor,
   screen,
+  call,            // the phone network's call: rang, dialled, answered, hung up
+  shortcuts,       // a shortcut file made or deleted
 };
 
 struct Change {

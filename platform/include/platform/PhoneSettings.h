@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/CallLogStore.h"
+
 namespace platform::phone {
 
 // The phone's call window is titled this while a call rings or is up; each boot restores
 // the default, "Phone - Incoming...".
 void setCallWindowTitle(std::u16string title);
 const std::u16string& callWindowTitle();
-
-enum class CallKind : int { missed = 0, incoming = 1, outgoing = 2 };
-
-struct CallRecord {
-  std::int64_t startUtc = 0;  // seconds since 1970, UTC
-  int kind = 0;               // a CallKind value, or whatever the log holds
-  std::optional<std::u16string> number;
-  std::optional<std::u16string> name;
-};
 
 // The numbers the program asked the phone to dial (and the user did not refuse), oldest first.
 const std::vector<std::u16string>& dialledByProgram();

@@ -11,6 +11,9 @@ namespace platform {
 // the decimal count before it says. nullopt when the file is missing or not in that form.
 std::optional<std::u16string> readShortcutTarget(std::u16string_view shortcutPath);
 
+// Runs after a shortcut file was made or a .lnk file deleted (the device announces it).
+void onShortcutsChanged(void (*changed)());
+
 // The shortcut file's bytes for a target: "<units>#<target>", UTF-8, no line end.
 std::string shortcutText(std::u16string_view target);
 

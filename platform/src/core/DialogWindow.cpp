@@ -1,5 +1,8 @@
 #include "core/DialogWindow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/ButtonControl.h"
 #include "core/WindowManager.h"
 
@@ -28,6 +31,19 @@ HWND DialogWindow::firstTabStop() const {
     if (c && c->visible && c->enabled && (c->style & WS_TABSTOP)) return h;
   }
   return nullptr;
+}
+
+HWND DialogWindow::nextTabStop(HWND from, bool back) const {
+  std::vector<HWND> stops;
+  for (HWND h : children) {
+    auto c = findWindow(h);
+    if (c && c->visible && c->enabled && (c->style & WS_TABSTOP)) stops.push_back(h);
+  }
+  if (stops.empty()) return nullptr;
+  const auto at = std::find(stops.begin(), stops.end(), from);
+  if (at == stops.end()) return back ? stops.back() : stops.front();
+  const std::size_t i = static_cast<std::size_t>(at - stops.begin());
+  return stops[(i + (back ? stops.size() - 1 : 1)) % stops.size()];
 }
 
 LRESULT DialogWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -17,6 +17,9 @@ class DialogWindow : public Window {
   HWND defaultButton() const;
   // The first visible, enabled control with WS_TABSTOP, or null.
   HWND firstTabStop() const;
+  // The next (or, back, the previous) such control after from in template order, around the
+  // end; the first (or last) when from is none of them; null when there is none.
+  HWND nextTabStop(HWND from, bool back) const;
 
   DLGPROC proc = nullptr;
   HINSTANCE module = nullptr;

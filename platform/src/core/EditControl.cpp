@@ -72,6 +72,45 @@ bool EditControl::typeReturn() {
   return true;
 }
 
+std::string EditControl::typeAround(std::u16string_view head, std::u16string_view tail) {
+  if (readOnly()) return "the edit is read-only";
+  std::shared_ptr<Window> keep = shared_from_this();
+  const std::size_t cap = limit_ ? limit_ : largestText;
+  std::u16string value = filtered(head);
+  if (value.size() > cap) value.resize(cap);
+  const std::size_t caret = value.size();
+  const std::u16string rest = filtered(tail);
+  value += std::u16string_view(rest).substr(0, cap - caret);
+  text = std::move(value);
+  selStart_ = selEnd_ = caret;
+  announceWindowChange(handle);
+  notifyParent(EN_CHANGE);
+  return {};
+}
+
+// A character is one unit, a surrogate pair or a line break's CR LF.
+void EditControl::moveCaret(int direction) {
+  const std::size_t a = std::min({selStart_, selEnd_, text.size()});
+  const std::size_t b = std::min(std::max(selStart_, selEnd_), text.size());
+  std::size_t at = direction < 0 ? a : b;
+  if (a == b && direction < 0 && at > 0) {
+    --at;
+    const bool pair = at > 0 && ((text[at] >= 0xDC00 && text[at] < 0xE000) || (text[at] == u'\n' && text[at - 1] == u'\r'));
+    if (pair) --at;
+  } else if (a == b && direction > 0 && at < text.size()) {
+    ++at;
+    const bool pair = at < text.size() && ((text[at] >= 0xDC00 && text[at] < 0xE000) || (text[at] == u'\n' && text[at - 1] == u'\r'));
+    if (pair) ++at;
+  }
+  selStart_ = selEnd_ = at;
+  announceWindowChange(handle);
+}
+
+void EditControl::userSelect(LONG start, LONG end) {
+  onSetSelection(start, end);
+  announceWindowChange(handle);
+}
+
 LRESULT EditControl::onGetSelection(DWORD* start, DWORD* end) const {
   if (start) *start = static_cast<DWORD>(selStart_);
   if (end) *end = static_cast<DWORD>(selEnd_);
@@ -115,7 +154,7 @@ LRESULT EditControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETSEL:
       return onGetSelection(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
     case EM_SETSEL:
-      onSetSelection(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
+      userSelect(static_cast<LONG>(wParam), static_cast<LONG>(lParam));
       return 0;
     case EM_REPLACESEL:
       replaceSelection(textParam(), true);
@@ -127,6 +166,9 @@ LRESULT EditControl::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void EditControl::describe(ControlView&) const {}
+void EditControl::describe(ControlView& view) const {
+  view.selectionStart = static_cast<int>(std::min(selStart_, text.size()));
+  view.selectionEnd = static_cast<int>(std::min(selEnd_, text.size()));
+}
 
 }  // namespace platform::core

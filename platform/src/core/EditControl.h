@@ -22,6 +22,13 @@ class EditControl : public Window {
   std::string typeText(std::u16string_view typed);
   // Return typed at the caret; false when this edit does not take it.
   bool typeReturn();
+  // A person's edit at the caret: the text becomes head and tail as typing them would make
+  // them, the caret between the two.
+  std::string typeAround(std::u16string_view head, std::u16string_view tail);
+  // The caret one character to the left or right (a selection collapses to that side).
+  void moveCaret(int direction);
+  // A person placing the caret (start == end) or selecting; -1 for the end of the text.
+  void userSelect(LONG start, LONG end);
 
  private:
   void replaceText(std::u16string value, bool notify);

@@ -84,6 +84,14 @@ void moveSelection(const std::shared_ptr<Window>& focused, int delta) {
   if (auto lines = std::dynamic_pointer_cast<core::LineControl>(focused)) lines->moveSelection(delta);
 }
 
+std::shared_ptr<core::EditControl> reachableEdit(int controlId, std::string& error) {
+  auto c = reachableControl(controlId, error);
+  if (!c) return nullptr;
+  auto edit = std::dynamic_pointer_cast<core::EditControl>(c);
+  if (!edit) error = "control " + std::to_string(controlId) + " is not an edit";
+  return edit;
+}
+
 }  // namespace
 
 std::optional<Key> parseKey(std::string_view name) {
@@ -114,12 +122,27 @@ std::string tap(int controlId) {
 
 std::string type(int controlId, std::u16string_view text) {
   std::string error;
-  auto c = reachableControl(controlId, error);
-  if (!c) return error;
-  auto edit = std::dynamic_pointer_cast<core::EditControl>(c);
-  if (!edit) return "control " + std::to_string(controlId) + " is not an edit";
-  core::setFocusWindow(c->handle);
+  auto edit = reachableEdit(controlId, error);
+  if (!edit) return error;
+  core::setFocusWindow(edit->handle);
   return edit->typeText(text);
+}
+
+std::string typeAround(int controlId, std::u16string_view head, std::u16string_view tail) {
+  std::string error;
+  auto edit = reachableEdit(controlId, error);
+  if (!edit) return error;
+  core::setFocusWindow(edit->handle);
+  return edit->typeAround(head, tail);
+}
+
+std::string selectText(int controlId, int start, int end) {
+  std::string error;
+  auto edit = reachableEdit(controlId, error);
+  if (!edit) return error;
+  core::setFocusWindow(edit->handle);
+  edit->userSelect(start, end);
+  return {};
 }
 
 std::string select(int controlId, int index) {
@@ -157,8 +180,21 @@ std::string key(Key k) {
       return {};
     case Key::left:
     case Key::right:
+      if (auto edit = std::dynamic_pointer_cast<core::EditControl>(focused)) edit->moveCaret(k == Key::left ? -1 : 1);
       return {};
   }
+  return {};
+}
+
+std::string tab(bool back) {
+  std::string error;
+  HWND front = frontTarget(error);
+  if (!front) return error;
+  auto dialog = core::findWindowAs<core::DialogWindow>(front);
+  HWND next = dialog ? dialog->nextTabStop(core::focusWindow(), back) : nullptr;
+  if (!next) return "no control of the window in front takes the focus";
+  core::setFocusWindow(next);
+  if (auto edit = core::findWindowAs<core::EditControl>(next)) edit->userSelect(0, -1);
   return {};
 }
 

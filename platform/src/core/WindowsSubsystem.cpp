@@ -11,6 +11,7 @@
 #include "core/Screen.h"
 #include "core/VietnameseCollation.h"
 #include "core/WindowManager.h"
+#include "platform/Shortcut.h"
 
 namespace platform::subsystems {
 namespace {
@@ -35,10 +36,12 @@ void resetAll(int width, int height) {
 bool bootWindows(const DeviceOptions& options) {
   if (options.screenWidth <= 0 || options.screenHeight <= 0) return false;
   resetAll(options.screenWidth, options.screenHeight);
+  onShortcutsChanged([] { core::announce({ChangeKind::shortcuts}); });
   return true;
 }
 
 void shutdownWindows() {
+  onShortcutsChanged(nullptr);
   const DeviceOptions fresh;
   resetAll(fresh.screenWidth, fresh.screenHeight);
 }

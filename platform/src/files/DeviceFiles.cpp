@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "files/DevicePath.h"
+#include "files/ShortcutChanges.h"
 #include "platform/FileFaults.h"
 
 namespace {
@@ -52,6 +54,9 @@ BOOL DeleteFile(LPCWSTR path) {
   if (isFolder(resolved)) return fail(ERROR_ACCESS_DENIED);
   if (platform::FileFaults::shouldFail(platform::FileOperation::remove)) return fail(ERROR_ACCESS_DENIED);
   if (unlink(resolved.host.c_str()) != 0) return fail(errorOf(errno));
+  std::string extension = resolved.host.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".lnk") platform::files::noteShortcutsChanged();
   return TRUE;
 }
 

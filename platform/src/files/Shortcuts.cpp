@@ -11,6 +11,7 @@
 #include "device/winbase.h"
 #include "files/DevicePath.h"
 #include "files/NameFolding.h"
+#include "files/ShortcutChanges.h"
 #include "platform/FileFaults.h"
 #include "platform/Shortcut.h"
 #include "platform/Utf.h"
@@ -33,6 +34,7 @@ constexpr SpecialFolder specialFolders[] = {
 };
 
 constexpr char countMark = '#';
+void (*shortcutsChanged)() = nullptr;
 constexpr std::size_t largestShortcut = 4096;
 
 
@@ -92,7 +94,9 @@ BOOL SHCreateShortcut(LPCWSTR shortcutPath, LPCWSTR target) {
   if (resolved.state != PathState::found && resolved.state != PathState::missing) return FALSE;
   struct stat st {};
   if (resolved.state == PathState::found && (lstat(resolved.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return FALSE;
-  return replaceFile(resolved.host, platform::shortcutText(platform::files::wideView(target))) ? TRUE : FALSE;
+  if (!replaceFile(resolved.host, platform::shortcutText(platform::files::wideView(target)))) return FALSE;
+  platform::files::noteShortcutsChanged();
+  return TRUE;
 }
 
 namespace platform {
@@ -130,5 +134,15 @@ std::optional<std::u16string> readShortcutTarget(std::u16string_view shortcutPat
   rest.resize(count);
   return rest;
 }
+
+void onShortcutsChanged(void (*changed)()) { shortcutsChanged = changed; }
+
+namespace files {
+
+void noteShortcutsChanged() {
+  if (shortcutsChanged) shortcutsChanged();
+}
+
+}  // namespace files
 
 }  // namespace platform

@@ -25,7 +25,7 @@ constexpr int busyTimeoutMs = 2000;
 std::optional<std::filesystem::path> logPath() {
   const std::filesystem::path* root = deviceRoot();
   if (!root) return std::nullopt;
-  return *root / "phone.sqlite3";
+  return callLogFile(*root);
 }
 
 struct Database {
@@ -114,9 +114,16 @@ void keepAsideWhenDamaged(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path callLogFile(const std::filesystem::path& root) { return root / "phone.sqlite3"; }
+
 std::optional<std::vector<CallRecord>> readCallLog() {
   std::optional<std::filesystem::path> path = logPath();
   if (!path) return std::nullopt;
+  return readCallLogFile(*path);
+}
+
+std::optional<std::vector<CallRecord>> readCallLogFile(const std::filesystem::path& file) {
+  const std::filesystem::path* path = &file;
   keepAsideWhenDamaged(*path);
   std::error_code error;
   if (!std::filesystem::exists(*path, error)) {
@@ -157,6 +164,25 @@ bool appendCall(const CallRecord& record) {
   if (sqlite3_bind_int(insert.stmt, 2, record.kind) != SQLITE_OK) return false;
   if (!bindText(insert.stmt, 3, record.number) || !bindText(insert.stmt, 4, record.name)) return false;
   return sqlite3_step(insert.stmt) == SQLITE_DONE;
+}
+
+std::optional<std::int64_t> clearCallLogFile(const std::filesystem::path& file, std::optional<std::int64_t> beforeUtc) {
+  keepAsideWhenDamaged(file);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    if (error) return std::nullopt;
+    return 0;
+  }
+  Database database;
+  if (!database.open(file, SQLITE_OPEN_READWRITE)) return std::nullopt;
+  std::optional<bool> hasTable = tableExists(database.db);
+  if (!hasTable) return std::nullopt;
+  if (!*hasTable) return 0;
+  Statement remove(database.db, beforeUtc ? "DELETE FROM calls WHERE start_utc < ?1" : "DELETE FROM calls");
+  if (!remove.stmt) return std::nullopt;
+  if (beforeUtc && sqlite3_bind_int64(remove.stmt, 1, *beforeUtc) != SQLITE_OK) return std::nullopt;
+  if (sqlite3_step(remove.stmt) != SQLITE_DONE) return std::nullopt;
+  return static_cast<std::int64_t>(sqlite3_changes(database.db));
 }
 
 }  // namespace platform::phone

@@ -124,6 +124,13 @@ void writeControl(JsonWriter& j, const ControlView& c) {
   for (const auto& item : c.items) j.string(item);
   j.close(']');
   j.field("selected", c.selected);
+  if (c.className == "edit") {
+    j.key("selection");
+    j.open('[');
+    j.number(c.selectionStart);
+    j.number(c.selectionEnd);
+    j.close(']');
+  }
   j.close('}');
 }
 

@@ -106,6 +106,12 @@ CommandResult keyCommand(std::string_view a) {
   return done(input::key(*key));
 }
 
+CommandResult tabCommand(std::string_view a) {
+  const std::string_view word = trim(a);
+  if (!word.empty() && word != "back") return fail("usage: tab [back]");
+  return done(input::tab(word == "back"));
+}
+
 CommandResult okCommand(std::string_view a) {
   if (!trim(a).empty()) return fail("usage: ok");
   std::string error;
@@ -182,6 +188,7 @@ constexpr Builtin builtins[] = {
     {"type", "type ID TEXT           replace an edit's text (\\n line break, \\\\ backslash)", typeCommand},
     {"select", "select ID INDEX        select a line of a list or combo box", selectCommand},
     {"key", "key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key", keyCommand},
+    {"tab", "tab [back]             the focus to the next control (back: the one before)", tabCommand},
     {"ok", "ok                     tap the OK in the title bar", okCommand},
     {"menu", "menu ID                tap a menu-bar button or a menu item", menuCommand},
     {"tray", "tray ID                tap a tray icon", trayCommand},

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "core/ChangeNotifier.h"
 #include "device/tapi.h"
 #include "device/winbase.h"
 #include "device/winuser.h"
@@ -62,6 +63,7 @@ std::string startCall(std::u16string_view number, std::u16string_view name, bool
   s.calls[handle] = std::move(info);
 
   queueEvent({{0, LINE_APPNEWCALL, 0, handle, LINECALLPRIVILEGE_MONITOR}, EventTarget::everyLineAsDevice, {}});
+  core::announce({ChangeKind::call});
   if (incoming) {
     queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_OFFERING);
     queueCallEvent(LINE_CALLINFO, LINECALLINFOSTATE_CALLERID);
@@ -107,6 +109,7 @@ std::string answer() {
     info->second.states = LINECALLSTATE_CONNECTED;
   }
   queueCallEvent(LINE_CALLSTATE, LINECALLSTATE_CONNECTED);
+  core::announce({ChangeKind::call});
   return {};
 }
 
@@ -123,6 +126,7 @@ std::string hangup() {
               [handle] { forgetCall(handle); }});
   s.current = SimulatedCall{};
   if (s.callEnded) s.callEnded(ended);
+  core::announce({ChangeKind::call});
   return {};
 }
 

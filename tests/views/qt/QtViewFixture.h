@@ -25,8 +25,12 @@ class QtViewTest : public devicetest::DeviceFixture {
  protected:
   void SetUp() override {
     DeviceFixture::SetUp();
+    // The window's own settings go with the test's device, and no bus of the machine's is
+    // reached (the desktop's session bus is looked for once per process).
+    ::setenv("XDG_CONFIG_HOME", (root / ".desktop-config").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", (root / "no-session-bus").c_str(), 0);
     view.start();
-    window()->screen()->setScale(1);
+    window()->setScale(1);
   }
   void TearDown() override {
     view.stop();
@@ -44,11 +48,12 @@ class QtViewTest : public devicetest::DeviceFixture {
   }
 
   // Runs the entry with a script of one `step` line per step; each step runs inside the
-  // device's loop, after the inputs of the one before it were dispatched.
-  int runSteps(const std::function<int()>& entry, std::vector<std::function<void()>> steps) {
+  // device's loop, after the inputs of the one before it were dispatched. Unless told not to,
+  // the view reads the model afresh before each step.
+  int runSteps(const std::function<int()>& entry, std::vector<std::function<void()>> steps, bool refresh = true) {
     std::deque<std::function<void()>> queue(steps.begin(), steps.end());
-    platform::registerScriptCommand("step", [&queue, this](std::string_view) {
-      view.refresh();
+    platform::registerScriptCommand("step", [&queue, refresh, this](std::string_view) {
+      if (refresh) view.refresh();
       if (!queue.empty()) {
         auto step = std::move(queue.front());
         queue.pop_front();

@@ -2,7 +2,10 @@
 // method, the menu bar, message boxes, the title bar's OK, the tray, rotation and the phone.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +23,9 @@ using platform::input::Key;
 
 class QtViewInput : public QtViewTest {
  protected:
-  int runSample(std::vector<std::function<void()>> steps) {
+  int runSample(std::vector<std::function<void()>> steps, bool refresh = true) {
     HINSTANCE module = registerResources(sample::resources());
-    return runSteps([module] { return sample::run(module); }, std::move(steps));
+    return runSteps([module] { return sample::run(module); }, std::move(steps), refresh);
   }
 
   // The point of a line of the sample's list.
@@ -57,6 +60,70 @@ TEST_F(QtViewInput, ClicksAndTypingReachTheControls) {
         clickControl(sample::rememberCheck);
       },
       [&] { EXPECT_TRUE(control(sample::rememberCheck)->checked); },
+  });
+}
+
+TEST_F(QtViewInput, EditingAtTheCaretWithTheDesktopsKeysAndClipboard) {
+  auto caretAt = [this] { return control(sample::nameEdit)->selectionEnd; };
+  QImage atEnd;
+  runSample({
+      [&] {
+        clickControl(sample::nameEdit);
+        QTest::keyClicks(screen(), "Anna");
+      },
+      [&] {
+        atEnd = shot();
+        QTest::keyClick(screen(), Qt::Key_Home);
+        QTest::keyClicks(screen(), "X");
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAnna");
+        EXPECT_EQ(caretAt(), 1);
+        EXPECT_NE(shot(), atEnd);  // the caret is drawn where it is
+        QTest::keyClick(screen(), Qt::Key_Right);
+        QTest::keyClick(screen(), Qt::Key_Right);
+        QTest::keyClick(screen(), Qt::Key_Backspace);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAna");
+        EXPECT_EQ(caretAt(), 2);
+        QTest::keyClick(screen(), Qt::Key_Delete);
+        QTest::keyClick(screen(), Qt::Key_End);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"XAa");
+        EXPECT_EQ(caretAt(), 3);
+        QTest::keyClick(screen(), Qt::Key_A, Qt::ControlModifier);
+      },
+      [&] {
+        EXPECT_EQ(control(sample::nameEdit)->selectionStart, 0);
+        EXPECT_EQ(caretAt(), 3);
+        // A paste replaces the selection; a one-line edit takes no line break.
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Bi\xCC\x80nh\nMinh"));
+        QTest::keyClick(screen(), Qt::Key_V, Qt::ControlModifier);
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"BìnhMinh");
+        EXPECT_EQ(caretAt(), 8);
+        QTest::keyClick(screen(), Qt::Key_Home);
+        QTest::keyClick(screen(), Qt::Key_Backspace);  // nothing before the caret
+      },
+      [&] {
+        EXPECT_EQ(textOf(sample::nameEdit), u"BìnhMinh");
+        EXPECT_EQ(caretAt(), 0);
+        // A click puts the caret where it is: at the end, then between "Bình" and "Minh".
+        const auto* front = screen()->scene().frontWindow();
+        const QRect r = views::qt::screenRect(front->view, *control(sample::nameEdit));
+        click(screen()->toWidget(QPoint(r.right() - 2, r.center().y())));
+      },
+      [&] {
+        EXPECT_EQ(caretAt(), 8);
+        const auto* front = screen()->scene().frontWindow();
+        const QRect r = views::qt::screenRect(front->view, *control(sample::nameEdit));
+        const QFontMetrics m(views::qt::deviceFont(1));
+        click(screen()->toWidget(QPoint(r.left() + 2 + m.horizontalAdvance(QString::fromUtf8("Bình")), r.center().y())));
+      },
+      [&] { EXPECT_EQ(caretAt(), 4); },
   });
 }
 
@@ -129,12 +196,13 @@ TEST_F(QtViewInput, KeysOnTheWindowAndOnTheKeyboard) {
 TEST_F(QtViewInput, RotateTurnsTheScreenAndTheWindow) {
   runSample({
       [&] {
-        EXPECT_EQ(screen()->size(), QSize(240, 320));
+        EXPECT_EQ(screen()->image().size(), QSize(240, 320));
         QTest::mouseClick(window()->rotateButton(), Qt::LeftButton);
       },
       [&] {
         EXPECT_EQ(platform::model::screen().width, 320);
-        EXPECT_EQ(screen()->size(), QSize(320, 240));
+        EXPECT_EQ(screen()->scale(), 1);
+        EXPECT_GE(screen()->width(), 320);
         EXPECT_EQ(textOf(sample::sizeText), u"320x188");
         const QImage image = shot();
         EXPECT_EQ(image.size(), QSize(320, 240));
@@ -215,6 +283,64 @@ TEST_F(QtViewInput, ThePhonePanelRingsAnswersAndHangsUp) {
   });
 }
 
+// The window draws each change of the call as it happens, whoever made it: nothing reads the
+// model for it between the steps.
+TEST_F(QtViewInput, TheWindowFollowsTheCallWithoutFurtherInput) {
+  auto phone = [this] { return window()->phone(); };
+  // The screen as drawn now is the screen as the model has it now.
+  auto drawnAsTheModelIs = [this] {
+    const QImage drawn = screen()->image();
+    view.refresh();
+    return drawn == screen()->image();
+  };
+  auto callLabel = [&] { return phone()->callLabel()->text().toStdString(); };
+  auto run = [](const char* line) { EXPECT_EQ(platform::script::runCommand(line).error, ""); };
+  runSample(
+      {
+          [&] {
+            QTest::keyClicks(phone()->numberField(), "0438251234");
+            QTest::mouseClick(phone()->ringButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: offering, 0438251234");
+            EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("shown")));
+            EXPECT_TRUE(drawnAsTheModelIs());
+            QTest::mouseClick(phone()->answerButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: connected, 0438251234");
+            EXPECT_FALSE(phone()->answerButton()->isEnabled());
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("hangup");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: idle");
+            EXPECT_TRUE(phone()->windowLabel()->text().endsWith(QStringLiteral("none")));
+            EXPECT_TRUE(phone()->ringButton()->isEnabled());
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("ring 0838225678");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: offering, 0838225678");
+            EXPECT_TRUE(drawnAsTheModelIs());
+            run("answer");
+          },
+          [&] {},
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: connected, 0838225678");
+            EXPECT_TRUE(drawnAsTheModelIs());
+            QTest::mouseClick(phone()->hangUpButton(), Qt::LeftButton);
+          },
+          [&] {
+            EXPECT_EQ(callLabel(), "Call: idle");
+            EXPECT_TRUE(drawnAsTheModelIs());
+          },
+      },
+      false);
+}
+
 // The program's switches: one box each, set on the device's loop, drawn from its state. The
 // switch is there before any window is made, as a program registers its own.
 bool switchOn = false;
@@ -256,11 +382,20 @@ namespace {
 
 TEST(QtViewScale, TheScreenIsDrawnAtTheLargestWholeFactorThatFits) {
   const struct {
-    int desktop;
+    int available;
     int device;
+    qreal ratio;
     int scale;
-  } cases[] = {{600, 320, 1}, {1080, 320, 2}, {1440, 320, 3}, {2160, 320, 4}, {4320, 320, 4}, {1080, 640, 1}, {0, 320, 1}};
-  for (const auto& c : cases) EXPECT_EQ(views::qt::scaleForDesktop(c.desktop, c.device), c.scale) << c.desktop << " " << c.device;
+  } cases[] = {
+      {736, 320, 1, 2},   // a 768-line laptop under its panel
+      {600, 320, 1, 1},   {1016, 320, 1, 2}, {1080, 320, 1, 3}, {2160, 320, 1, 6},
+      {1080, 640, 1, 1},  {736, 240, 1, 2},  // turned
+      {600, 320, 2, 2},   // the screen's own ratio when it is larger
+      {600, 320, 1.5, 2}, {0, 320, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(views::qt::scaleForDesktop(c.available, c.device, c.ratio), c.scale) << c.available << " " << c.device;
+  }
 }
 
 }  // namespace

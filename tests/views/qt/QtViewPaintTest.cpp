@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/Telephony.h"
 #include "views/qt/ControlPainter.h"
+#include "views/qt/DeviceInput.h"
 
 namespace {
 
@@ -165,6 +166,42 @@ TEST_F(QtViewPaint, ControlsInTheColoursTheDialogAnswersAndDisabledGreyed) {
   EXPECT_GT(share(image, edit.adjusted(3, 3, -20, -3), Qt::white), 0.9);
   const QRect list = areaOf(dialog, listId);
   EXPECT_GT(inked(image, list, Qt::black), 10);
+  DestroyWindow(dialog);
+}
+
+TEST_F(QtViewPaint, AMultiLineEditsCaretKeepsToItsLine) {
+  HWND dialog = CreateDialogParam(module, MAKEINTRESOURCE(themedDialog), nullptr, themedProc, 0);
+  ASSERT_TRUE(dialog);
+  SetDlgItemText(dialog, editId, u"một\r\nhai ba");
+  auto caret = [&] {
+    const auto w = platform::model::window(dialog);
+    return w ? w->controls[2].selectionEnd : -1;
+  };
+  namespace input = views::qt::input;
+  ASSERT_EQ(platform::input::selectText(editId, 7, 7), "");  // "ha|i"
+  settle();
+  const QImage secondLine = shot();
+  const struct {
+    input::EditKey key;
+    int at;
+  } steps[] = {{input::EditKey::home, 5}, {input::EditKey::end, 11}, {input::EditKey::home, 5}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(input::editKey(step.key), "");
+    EXPECT_EQ(caret(), step.at);
+  }
+  ASSERT_EQ(platform::input::selectText(editId, 1, 1), "");
+  settle();
+  EXPECT_NE(shot(), secondLine);  // the caret is drawn on the first line now
+  EXPECT_EQ(input::editKey(input::EditKey::end), "");
+  EXPECT_EQ(caret(), 3);  // before the line break
+  EXPECT_EQ(input::editKey(input::EditKey::home), "");
+  EXPECT_EQ(caret(), 0);
+  EXPECT_EQ(input::typeText(u"X"), "");
+  EXPECT_EQ(input::editKey(input::EditKey::end), "");
+  EXPECT_EQ(input::editKey(input::EditKey::eraseForward), "");  // the line break as one character
+  WCHAR text[32] = {};
+  GetDlgItemText(dialog, editId, text, 32);
+  EXPECT_EQ(std::u16string(text), u"Xmộthai ba");
   DestroyWindow(dialog);
 }
 

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "VirtualDisplay.h"
+
 extern char** environ;
 
 namespace {
@@ -34,7 +36,8 @@ class QtViewProcess : public ::testing::Test {
 
   // The sample program under the environment's changes, with the script; its exit status.
   int runSample(const std::string& environment, const std::string& options) {
-    const std::string command = "env " + environment + " " + KCB_SAMPLE_PROGRAM + " --device " + (dir / "device").string() +
+    // The window's remembered settings are the test's own.
+    const std::string command = "env " + environment + " XDG_CONFIG_HOME=" + (dir / "config").string() + " " + KCB_SAMPLE_PROGRAM + " --device " + (dir / "device").string() +
                                 " " + options + " --script " + (dir / "script").string() + " >" + (dir / "out").string() +
                                 " 2>" + (dir / "err").string() + " </dev/null";
     const int status = std::system(command.c_str());
@@ -50,7 +53,8 @@ class QtViewProcess : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-constexpr const char* noDesktop = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+// No desktop, and none of the machine's buses.
+constexpr const char* noDesktop = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent";
 
 TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
   runSample(std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen", "");
@@ -68,7 +72,8 @@ TEST_F(QtViewProcess, WithoutAViewTheWindowOpensWhereADesktopIs) {
 TEST_F(QtViewProcess, TheProgramsTrayIconIsDrawnFromItsResource) {
   const std::string shot = (dir / "tray.png").string();
   std::ofstream(dir / "script") << "screenshot screen " << shot << "\n";
-  const std::string command = "env " + std::string(noDesktop) + " QT_QPA_PLATFORM=offscreen " + KCB_PROGRAM +
+  const std::string command = "env " + std::string(noDesktop) + " XDG_CONFIG_HOME=" + (dir / "config").string() +
+                              " QT_QPA_PLATFORM=offscreen " + KCB_PROGRAM +
                               " --view qt --device " + (dir / "device").string() + " --script " + (dir / "script").string() +
                               " >/dev/null 2>" + (dir / "err").string() + " </dev/null";
   std::system(command.c_str());
@@ -85,47 +90,8 @@ TEST_F(QtViewProcess, TheProgramsTrayIconIsDrawnFromItsResource) {
   EXPECT_GT(green, 20);
 }
 
-// Xvfb on a display it picks itself; it writes the number once it accepts clients.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                    const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (!spawned) {
-      pid_ = -1;
-      ::close(fds[0]);
-      return;
-    }
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 TEST_F(QtViewProcess, ARealWindowOnAnXDisplay) {
-  VirtualDisplay x;
+  qtviewtest::VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
   EXPECT_EQ(runSample(std::string(noDesktop) + " DISPLAY=" + x.display(), "--view qt"), 1) << errors();
   const QImage shot((dir / "shot.png").c_str());

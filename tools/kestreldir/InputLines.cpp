@@ -1,0 +1,80 @@
+#include "InputLines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Utf8Text.h"
+#include "device/files.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string InputProblem::text(const std::string& inputName) const {
+  if (line == 0) return inputName + ": " + message;
+  return inputName + ": line " + std::to_string(line) + ": " + message;
+}
+
+int readWholeInput(const std::string& name, std::string& bytes, InputProblem& problem) {
+  std::FILE* input = stdin;
+  device::FileStream opened;
+  if (name != "-") {
+    opened.reset(std::fopen(name.c_str(), "rb"));
+    if (!opened) {
+      problem = {0, std::string("cannot be opened: ") + std::strerror(errno)};
+      return 0;
+    }
+    input = opened.get();
+  }
+  bytes.clear();
+  char chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0) {
+    if (bytes.size() + got > kLargestInput) {
+      problem = {0, "larger than " + std::to_string(kLargestInput >> 20) + " MB, no contact or directory file"};
+      return 0;
+    }
+    bytes.append(chunk, got);
+  }
+  if (std::ferror(input)) {
+    problem = {0, std::string("read error: ") + std::strerror(errno)};
+    return 0;
+  }
+  return 1;
+}
+
+int checkInputLines(std::string& bytes, bool utf8, InputProblem& problem) {
+  if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.erase(0, kByteOrderMark.size());
+  for (const InputLine& line : inputLines(bytes)) {
+    if (line.text.size() > kLongestInputLine) {
+      problem = {line.number, "longer than " + std::to_string(kLongestInputLine) + " bytes"};
+      return 0;
+    }
+    if (utf8 && !validUtf8(line.text)) {
+      problem = {line.number, "not valid UTF-8 (save the file as UTF-8)"};
+      return 0;
+    }
+    if (line.text.find('\0') != std::string_view::npos) {
+      problem = {line.number, "holds a zero byte (a UTF-16 file? save it as UTF-8)"};
+      return 0;
+    }
+  }
+  return 1;
+}
+
+std::vector<InputLine> inputLines(std::string_view bytes) {
+  std::vector<InputLine> lines;
+  std::uint64_t number = 0;
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find('\n');
+    std::string_view text = bytes.substr(0, end);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back({text, ++number});
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
