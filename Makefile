@@ -4,11 +4,12 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-            libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev fonts-dejavu-core \
-            fonts-dejavu-extra
+            libsdbus-c++-dev libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev \
+            fonts-dejavu-core fonts-dejavu-extra
 # The desktop window's test on a real X display and its private session bus with a stand-in
-# notification service; the fuzz targets' compiler and libFuzzer.
-TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev
+# notification service; the fuzz targets' compiler and libFuzzer; the stand-in modem service
+# of the ModemManager line's tests on a private system bus.
+TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev python3-dbus python3-gi
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device

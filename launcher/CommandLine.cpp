@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/ProgramHelp.h"
+#include "platform/Telephony.h"
 
 namespace platform::launcher {
 namespace {
@@ -56,7 +57,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
   bool rootGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "--device" || arg == "--view" || arg == "--script" || arg == "--screen";
+    const bool takesValue =
+        arg == "--device" || arg == "--view" || arg == "--script" || arg == "--screen" || arg == "--line";
     if (arg == "--help" || arg == "-h") {
       line.help = true;
       continue;
@@ -108,6 +110,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         return line;
       }
       d.script = value;
+    } else if (arg == "--line") {
+      line.error = platform::telephony::checkLineChoice(value);
+      if (!line.error.empty()) return line;
+      d.line = value;
     } else if (!parseScreen(value, d)) {
       line.error = "--screen is WIDTHxHEIGHT, not " + value;
       return line;
@@ -122,7 +128,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
 std::string usageText(const std::string& programName) {
   return "usage: " + programName +
          " [--device DIR] [--view console|qt|none] [--script FILE|-] [--strict] [--screen WxH]\n"
-         "       [--hidden] [-h|--help] [--version] [PROGRAM ARGS]\n"
+         "       [--line LINE] [--hidden] [-h|--help] [--version] [PROGRAM ARGS]\n"
          "  --device DIR     host folder playing the device's file system\n"
          "                   (default $XDG_DATA_HOME/kestrelcallerbox/device)\n"
          "  --view VIEW      console: show the window in front and read commands from the terminal;\n"
@@ -132,6 +138,10 @@ std::string usageText(const std::string& programName) {
          "                   a line that cannot be carried out is reported with its number\n"
          "  --strict         the first such line ends the run, with exit status 3\n"
          "  --screen WxH     screen size in pixels (default 240x320)\n"
+         "  --line LINE      the phone line: emulated (calls from the script, console or window),\n"
+         "                   modemmanager[:MODEM] (a modem on the system bus; MODEM its number or\n"
+         "                   object path, else the first with voice), sip:HOST:PORT (a softphone's\n"
+         "                   control socket); default: the line the device kept (line keep), else emulated\n"
          "  --hidden         qt: the window starts in the desktop's tray (a click on its icon shows it)\n"
          "  -h, --help       this text\n"
          "  --version        the program's version\n"

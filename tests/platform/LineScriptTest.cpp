@@ -1,6 +1,7 @@
 // The script's `line` command: every failure and answer of the simulated line reached from a
 // script, before the program starts and while it runs, and the name a caller's network gives.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,14 @@ class LineScript : public devicetest::DeviceFixture {
     platform::telephony::configure({});
     return runScript([this] {
       trace = startAndStop();
+      return 0;
+    }, script);
+  }
+
+  // A program that keeps running until the script answers its box ("answer OK").
+  ScriptRun runWhileABoxIsUp(std::string_view script) {
+    return runScript([] {
+      MessageBox(nullptr, u"running", u"test", MB_OK);
       return 0;
     }, script);
   }
@@ -258,11 +267,7 @@ TEST_F(LineScript, BadLinesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(LineScript, TheDumpShowsTheLineAndHelpListsTheCommand) {
-  const ScriptRun run = runScript(
-      [] {
-        MessageBox(nullptr, u"running", u"test", MB_OK);
-        return 0;
-      },
+  const ScriptRun run = runWhileABoxIsUp(
       "line devices data,voice\n"
       "line fail caps 0\n"
       "line extra caps 500\n"
@@ -321,4 +326,40 @@ TEST_F(LineScript, ACallersNameFromTheNetworkIsReportedAndLogged) {
   ASSERT_EQ(PhoneGetCallLogEntry(log, &entry), S_OK);
   EXPECT_EQ(entry.pszName, nullptr);
   EXPECT_EQ(PhoneCloseCallLog(log), S_OK);
+}
+
+TEST_F(LineScript, TheDeviceKeepsItsLineAndTheDumpShowsIt) {
+  const ScriptRun run = runWhileABoxIsUp(
+      "dump\n"
+      "line keep nonsense\n"
+      "line keep emulated\n"
+      "dump\n"
+      "answer OK\n");
+  ASSERT_EQ(run.dumps.size(), 2u);
+  const Json& backend = run.dumps[0]["line"]["backend"];
+  EXPECT_EQ(backend["kind"].string, "emulated");
+  EXPECT_EQ(backend["state"].string, "ready");
+  EXPECT_EQ(run.dumps[0]["line"]["kept"].string, "emulated");
+  ASSERT_EQ(run.errors.size(), 1u);
+  EXPECT_NE(run.errors[0].find("not nonsense"), std::string::npos) << run.errors[0];
+  EXPECT_EQ(platform::telephony::keptLineChoice(), "emulated");
+  EXPECT_TRUE(std::filesystem::exists(root / ".device" / "line"));
+}
+
+TEST_F(LineScript, WaitCallHoldsTheScriptUntilTheCallIsInThatState) {
+  // A message box keeps the program running while the script goes on.
+  const ScriptRun run = runWhileABoxIsUp(
+      "wait-call idle\n"
+      "ring 0438251234\n"
+      "wait-call offering 100\n"
+      "wait-call connected 50\n"
+      "dump\n"
+      "wait-call ringing\n"
+      "hangup\n"
+      "answer OK\n");
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_EQ(run.dumps[0]["phone"]["state"].string, "offering");
+  ASSERT_EQ(run.errors.size(), 2u);
+  EXPECT_EQ(run.errors[0], "the call is still offering after 50 ms (line emulated ready)");
+  EXPECT_EQ(run.errors[1].rfind("usage: wait-call", 0), 0u) << run.errors[1];
 }

@@ -64,6 +64,7 @@ TEST(MainOptions, BadOptions) {
   const std::vector<std::vector<std::string>> cases = {
       {"--view", "gtk"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
       {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
+      {"--line", "pots"}, {"--line", "emulated:0"}, {"--line", ""}, {"--line"},
   };
   for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
   // A value that is an option is a forgotten value, not a folder named "--script".
@@ -73,6 +74,13 @@ TEST(MainOptions, BadOptions) {
   EXPECT_TRUE(parseCommandLine({"--script", "-"}, "", "/h").error.empty());
   EXPECT_TRUE(parseCommandLine({"-h"}, "", "/h").help);
   EXPECT_TRUE(parseCommandLine({"--version"}, "", "/h").version);
+}
+
+TEST(MainOptions, TheLineIsTheKeptOneUnlessGiven) {
+  EXPECT_EQ(parseCommandLine({}, "", "/h").device.line, "");
+  const auto emulated = parseCommandLine({"--line", "emulated"}, "", "/h");
+  EXPECT_EQ(emulated.error, "");
+  EXPECT_EQ(emulated.device.line, "emulated");
 }
 
 // The sample program run as its own process.

@@ -5,6 +5,7 @@
 
 #include "device/winuser.h"
 #include "platform/Model.h"
+#include "platform/Telephony.h"
 #include "platform/Utf.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
@@ -157,6 +158,8 @@ std::vector<RenderedLine> renderFrontLines() {
   const auto boxes = platform::model::messageBoxes();
   if (!boxes.empty()) renderMessageBox(out, boxes.front());
   renderTray(out);
+  // The emulated line is what a person drives from here; a real one says how it stands.
+  if (platform::telephony::lineStatus().kind != "emulated") add(out, "line: " + shown(platform::toUtf16(platform::telephony::lineStatusText())));
   return out;
 }
 

@@ -1,14 +1,18 @@
 #include "views/qt/PhonePanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QAbstractItemView>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ProgramSwitches.h"
+#include "platform/Telephony.h"
 #include "views/qt/DeviceInput.h"
 
 namespace views::qt {
@@ -23,7 +27,10 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
       answer_(new QPushButton(QStringLiteral("Answer"), this)),
       hangUp_(new QPushButton(QStringLiteral("Hang up"), this)),
       call_(new QLabel(this)),
-      window_(new QLabel(this)) {
+      window_(new QLabel(this)),
+      line_(new QLabel(this)),
+      keptLine_(new QComboBox(this)),
+      keepLine_(new QPushButton(QStringLiteral("Keep"), this)) {
   number_->setPlaceholderText(QStringLiteral("0438251234"));
   name_->setPlaceholderText(QStringLiteral("optional"));
   auto* form = new QFormLayout;
@@ -52,6 +59,20 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
       });
     });
   }
+  // Any value --line takes; the two that need no address are offered.
+  keptLine_->setEditable(true);
+  keptLine_->addItems({QStringLiteral("emulated"), QStringLiteral("modemmanager")});
+  line_->setWordWrap(true);
+  auto* keep = new QFormLayout;
+  auto* keepRow = new QHBoxLayout;
+  keepRow->addWidget(keptLine_, 1);
+  keepRow->addWidget(keepLine_);
+  keep->addRow(QStringLiteral("Next start"), keepRow);
+  layout->addWidget(line_);
+  layout->addLayout(keep);
+  connect(keepLine_, &QPushButton::clicked, this, [this] {
+    sink_([value = keptLine_->currentText().trimmed().toStdString()] { return platform::telephony::keepLineChoice(value); });
+  });
   layout->addStretch();
 
   const auto number = [this] { return number_->text().trimmed().toStdString(); };
@@ -72,7 +93,11 @@ void PhonePanel::showScene(const Scene& scene) {
   window_->setText(QStringLiteral("Call window: ") +
                    (!scene.callWindowExists ? QStringLiteral("none")
                                             : scene.callWindowShown ? QStringLiteral("shown") : QStringLiteral("hidden")));
-  ring_->setEnabled(idle);
+  // A real line's calls ring from the line itself.
+  ring_->setEnabled(idle && scene.lineKind == "emulated");
+  line_->setText(QStringLiteral("Line: ") + QString::fromStdString(scene.lineStatus));
+  if (!keptLine_->hasFocus() && !keptLine_->view()->isVisible())
+    keptLine_->setCurrentText(QString::fromStdString(scene.keptLine));
   dial_->setEnabled(idle);
   answer_->setEnabled(scene.callState == "offering" || scene.callState == "dialing");
   hangUp_->setEnabled(!idle);

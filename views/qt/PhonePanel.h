@@ -1,7 +1,8 @@
 #pragma once
 // Beside the screen: the phone network. A number and an optional name to ring the device
 // with, dialling out, answering and hanging up, the state of the call and whether the phone's
-// own call window is shown; and the running program's switches, such as its numbering plan.
+// own call window is shown; and the running program's switches, such as its numbering plan;
+// the phone line the device runs on, and the one it keeps for its next start.
 
 #include <QWidget>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "views/qt/ScreenWidget.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +33,9 @@ class PhonePanel : public QWidget {
   QLabel* windowLabel() const { return window_; }
   // One for each switch the program registered, in its order.
   const std::vector<QCheckBox*>& switchBoxes() const { return switches_; }
+  QLabel* lineLabel() const { return line_; }
+  QComboBox* keptLineChoice() const { return keptLine_; }
+  QPushButton* keepLineButton() const { return keepLine_; }
 
  private:
   ActionSink sink_;
@@ -43,6 +48,9 @@ class PhonePanel : public QWidget {
   QLabel* call_;
   QLabel* window_;
   std::vector<QCheckBox*> switches_;
+  QLabel* line_;
+  QComboBox* keptLine_;
+  QPushButton* keepLine_;
 };
 
 }  // namespace views::qt

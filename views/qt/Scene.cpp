@@ -111,6 +111,9 @@ Scene readScene() {
     scene.callWindowShown = w && w->visible;
   }
   for (const auto& programSwitch : platform::programSwitches()) scene.switchesOn.push_back(programSwitch.isOn());
+  scene.lineKind = platform::telephony::lineStatus().kind;
+  scene.lineStatus = platform::telephony::lineStatusText();
+  scene.keptLine = platform::telephony::keptLineChoice();
   return scene;
 }
 

@@ -63,6 +63,9 @@ struct Scene {
   bool callWindowExists = false;
   bool callWindowShown = false;
   std::vector<bool> switchesOn;      // the program's switches (platform/ProgramSwitches.h), in order
+  std::string lineKind;              // the phone line's: "emulated", "modemmanager", ...
+  std::string lineStatus;            // how it stands, in a person's words
+  std::string keptLine;              // the line the device runs on from its next start
 
   const SceneWindow* frontWindow() const;
   // The focused control of the front window, if it has one.

@@ -11,6 +11,7 @@ struct DeviceOptions {
   std::filesystem::path root;   // host folder playing the device's file system
   std::string view = "none";    // "console" or "none"
   std::string script;           // script file, "-" for standard input, empty for none
+  std::string line;             // the phone line (--line); empty for the one the device kept
   int screenWidth = 240;
   int screenHeight = 320;
   std::filesystem::path programPath;  // host path of the running program, for start-second

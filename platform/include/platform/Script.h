@@ -20,6 +20,11 @@ struct ScriptCommandInfo {
   bool setsUpDevice = false;
 };
 
+// Called by a registered command while it runs: the script's next line waits (the device
+// running meanwhile) until done() holds, checked whenever the device has dispatched something,
+// or until ms have passed, when the line fails with what timeoutError() then says.
+void holdScriptUntil(std::function<bool()> done, int ms, std::function<std::string()> timeoutError);
+
 void registerScriptCommand(std::string name, ScriptCommand command, ScriptCommandInfo info = {});
 void unregisterScriptCommand(const std::string& name);
 // The command of that name, or null.

@@ -3,13 +3,15 @@
 //
 // A call rings, is dialled, answered and hung up through the network operations here (the
 // script's "ring", "dial", "answer" and "hangup"); each queues the line events a real line
-// reports, and every loop that pumps delivers them, in order, to the callbacks of the lines
+// reports (on a real line, chosen with --line, the operations act on the real call and the
+// events follow what that line reports), and every loop that pumps delivers them, in order, to the callbacks of the lines
 // opened with monitor (or owner) privilege on a device that carries interactive voice. The
 // configuration makes every failure of the line functions reachable; each boot restores the
 // default (one voice line, nothing failing).
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/types.h"
@@ -48,6 +50,25 @@ void configure(const TelephonyConfig& config);
 const TelephonyConfig& configuration();
 
 enum class CallState { idle, offering, dialing, connected };
+
+// The line the network's calls come from and go to: "emulated" (the default, driven by the
+// operations below), "modemmanager[:MODEM]" (a modem on the system bus), "sip:HOST:PORT" (a
+// softphone's control socket). The value of --line, else the device's kept setting.
+struct LineStatus {
+  std::string kind;    // "emulated", "modemmanager", "sip"
+  std::string target;  // the modem or address given; empty for the emulated line
+  std::string state;   // "ready", "connecting", "waiting" (for its modem or softphone), "failed"
+  std::string detail;  // in a person's words: which modem, why not ready; empty when nothing to say
+};
+LineStatus lineStatus();
+// One line for a person: "modemmanager ready: /org/freedesktop/ModemManager1/Modem/0".
+std::string lineStatusText();
+// Empty when value names a line this build can run, else why not.
+std::string checkLineChoice(std::string_view value);
+// The line the device kept (<root>/.device/line), "emulated" when none is kept.
+std::string keptLineChoice();
+// Keeps value as the device's line for its next starts; empty when kept, else why not.
+std::string keepLineChoice(std::string_view value);
 
 // Each returns an empty text when done, else the reason it could not be (a call is already
 // up, there is no call, ...).

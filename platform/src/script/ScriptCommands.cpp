@@ -62,8 +62,12 @@ struct Builtin {
   Handler handler;
 };
 
-CommandResult fail(std::string text) { return {std::move(text), std::nullopt}; }
-CommandResult done(std::string error) { return {std::move(error), std::nullopt}; }
+CommandResult fail(std::string text) {
+  CommandResult result;
+  result.error = std::move(text);
+  return result;
+}
+CommandResult done(std::string error) { return fail(std::move(error)); }
 
 // The window that a person's input reaches, unless a message box covers it.
 HWND frontTarget(std::string& error) {
@@ -161,7 +165,9 @@ CommandResult closeCommand(std::string_view a) {
 CommandResult sleepCommand(std::string_view a) {
   auto ms = parseInt(a);
   if (!ms || *ms < 0) return fail("usage: sleep MS");
-  return {{}, *ms};
+  CommandResult result;
+  result.sleepMs = *ms;
+  return result;
 }
 
 CommandResult dumpCommand(std::string_view a) {
@@ -209,6 +215,17 @@ void writeLine(std::FILE* stream, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
+}
+
+struct Hold {
+  std::function<bool()> until;
+  int ms = 0;
+  std::function<std::string()> error;
+};
+
+Hold& pendingHold() {
+  static Hold hold;
+  return hold;
 }
 
 }  // namespace
@@ -270,7 +287,14 @@ CommandResult runCommand(std::string_view line) {
   if (const ScriptCommand* command = findScriptCommand(word)) {
     // The command may unregister itself while it runs.
     const ScriptCommand keep = *command;
-    return done(keep(trimLeft(arguments)));
+    CommandResult result = done(keep(trimLeft(arguments)));
+    if (pendingHold().until) {
+      result.until = std::move(pendingHold().until);
+      result.sleepMs = pendingHold().ms;
+      result.untilError = std::move(pendingHold().error);
+    }
+    pendingHold() = {};
+    return result;
   }
   return fail("unknown command: " + std::string(word));
 }
@@ -316,3 +340,11 @@ std::string commandHelp() {
 }
 
 }  // namespace platform::script
+
+namespace platform {
+
+void holdScriptUntil(std::function<bool()> done, int ms, std::function<std::string()> timeoutError) {
+  script::pendingHold() = {std::move(done), ms, std::move(timeoutError)};
+}
+
+}  // namespace platform

@@ -13,6 +13,10 @@ namespace platform::script {
 struct CommandResult {
   std::string error;            // empty when the command applied
   std::optional<int> sleepMs;   // `sleep`: how long the script waits, pumping
+  // holdScriptUntil: the script waits, pumping, until this holds or sleepMs have passed; the
+  // line then fails with untilError.
+  std::function<bool()> until;
+  std::function<std::string()> untilError;
 };
 
 // Where the script's output goes: dumps and help to out, error lines to err (each a whole

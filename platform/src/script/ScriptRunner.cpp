@@ -86,12 +86,17 @@ void ScriptRunner::runSetUpLines() {
 void ScriptRunner::runLine(std::string_view line, int number) {
   if (strict_ && lineFailed_) return;
   CommandResult result = runCommand(line);
+  auto report = [place = "line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) + "): "](
+                    std::string_view error) { return place + shortened(error, errorBytes); };
   if (!result.error.empty()) {
     lineFailed_ = true;
-    printError("line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) +
-               "): " + shortened(result.error, errorBytes));
+    printError(report(result.error));
   }
   if (result.sleepMs) sleepUntil_ = Clock::now() + std::chrono::milliseconds(*result.sleepMs);
+  if (result.until) {
+    until_ = std::move(result.until);
+    untilError_ = [report, error = std::move(result.untilError)] { return report(error ? error() : std::string()); };
+  }
 }
 
 void ScriptRunner::stop() {
@@ -126,6 +131,17 @@ int ScriptRunner::timeoutMs() const {
 }
 
 bool ScriptRunner::dispatchReady() {
+  if (until_) {
+    // Asked after every round in which the device dispatched something, and at the deadline.
+    const bool done = until_();
+    if (!done && Clock::now() < *sleepUntil_) return false;
+    if (!done) {
+      lineFailed_ = true;
+      printError(untilError_());
+    }
+    until_ = nullptr;
+    sleepUntil_.reset();
+  }
   if (sleepUntil_) {
     if (Clock::now() < *sleepUntil_) return false;
     sleepUntil_.reset();

@@ -68,6 +68,8 @@ class ScriptRunner : public EventSource {
   bool lineFailed_ = false;
   bool strict_ = false;
   std::optional<Clock::time_point> sleepUntil_;
+  std::function<bool()> until_;  // with sleepUntil_ its deadline
+  std::function<std::string()> untilError_;  // the failed line's report, at the deadline
   HWND closeTarget_ = nullptr;
   int closeAttempts_ = 0;
   int closeRounds_ = 0;

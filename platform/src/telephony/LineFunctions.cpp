@@ -8,6 +8,7 @@
 
 #include "device/winbase.h"
 #include "kernel/TickCount.h"
+#include "telephony/LineChoice.h"
 #include "telephony/TelephonyState.h"
 #include "telephony/VariablePart.h"
 
@@ -58,6 +59,7 @@ LONG lineInitialize(LPHLINEAPP lphLineApp, HINSTANCE, LINECALLBACK lpfnCallback,
   if (!lphLineApp || !lpfnCallback || !lpdwNumDevs) return LINEERR_INVALPOINTER;
   TelephonyState& s = state();
   ++s.initializeCalls;
+  if (!lineAvailable()) return LINEERR_OPERATIONUNAVAIL;
   if (reinitialising()) {
     platform::kernel::advanceTickCount(reinitAnswerMs);
     return LINEERR_REINIT;

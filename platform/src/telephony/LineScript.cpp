@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/tapi.h"
+#include "platform/Json.h"
 #include "platform/Telephony.h"
 #include "telephony/TelephonyState.h"
 
@@ -16,7 +17,8 @@ const char* const lineCommandUsage =
     "line reinit COUNT|forever|MS ms|off     initialisation answers REINIT COUNT times, always, for MS ms\n"
     "line extra caps BYTES [DEVICE]          the capabilities of DEVICE (else of every device) grow by BYTES\n"
     "line extra callinfo BYTES               every call's information grows by BYTES\n"
-    "line reset                              one voice line, nothing failing";
+    "line reset                              one voice line, nothing failing\n"
+    "line keep emulated|modemmanager[:MODEM]|sip:HOST:PORT   the line the device runs on from its next start";
 
 namespace {
 
@@ -162,7 +164,7 @@ const char* flag(bool value) { return value ? "true" : "false"; }
 
 std::string runLineCommand(std::string_view arguments) {
   const std::vector<std::string_view> w = words(arguments);
-  const char* usage = "usage: line devices|fail|reinit|extra|reset ... (see help)";
+  const char* usage = "usage: line devices|fail|reinit|extra|reset|keep ... (see help)";
   if (w.empty()) return usage;
   TelephonyConfig config = configuration();
   std::string error;
@@ -174,6 +176,8 @@ std::string runLineCommand(std::string_view arguments) {
     error = setReinit(config, w);
   } else if (w[0] == "extra") {
     error = setExtra(config, w);
+  } else if (w[0] == "keep") {
+    return w.size() == 2 ? keepLineChoice(w[1]) : "usage: line keep VALUE";
   } else if (w[0] == "reset" && w.size() == 1) {
     config = TelephonyConfig{};
   } else {
@@ -209,6 +213,15 @@ std::string dumpLine() {
   field(out, "initializeCalls", std::to_string(state().initializeCalls));
   field(out, "applications", std::to_string(state().apps.size()));
   field(out, "openLines", std::to_string(state().lines.size()));
+  const LineStatus status = lineStatus();
+  std::string backend = "{";
+  field(backend, "kind", jsonString(status.kind));
+  field(backend, "target", jsonString(status.target));
+  field(backend, "state", jsonString(status.state));
+  field(backend, "detail", jsonString(status.detail));
+  backend += '}';
+  field(out, "backend", backend);
+  field(out, "kept", jsonString(keptLineChoice()));
   out += '}';
   return out;
 }

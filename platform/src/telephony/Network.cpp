@@ -1,5 +1,6 @@
-// The simulated phone network: one call at a time, with the events a real line reports and
-// the phone's own call window while the call rings or is up.
+// The device's phone network: one call at a time, with the events a real line reports and
+// the phone's own call window while the call rings or is up. The line's backend reports its
+// calls here; the device's requests go through here to the backend.
 
 #include "platform/Telephony.h"
 
@@ -13,6 +14,7 @@
 #include "platform/Model.h"
 #include "platform/PhoneSettings.h"
 #include "platform/SystemWindows.h"
+#include "telephony/LineBackend.h"
 #include "telephony/TelephonyState.h"
 
 namespace platform::telephony {
@@ -93,13 +95,24 @@ void configure(const TelephonyConfig& config) {
 
 const TelephonyConfig& configuration() { return state().config; }
 
-std::string ring(std::u16string_view callerNumber, std::u16string_view callerName) {
+std::string reportIncoming(std::u16string_view callerNumber, std::u16string_view callerName) {
   return startCall(callerNumber, callerName, true);
 }
 
-std::string dial(std::u16string_view calledNumber) { return startCall(calledNumber, {}, false); }
+std::string reportOutgoing(std::u16string_view calledNumber) { return startCall(calledNumber, {}, false); }
 
-std::string answer() {
+std::string reportCallerId(std::u16string_view callerNumber) {
+  SimulatedCall& call = state().current;
+  if (call.state == CallState::idle) return "no call is up";
+  if (!call.incoming) return "the call up is an outgoing one";
+  call.number = callerNumber;
+  state().lastNumber = call.number;
+  if (auto info = state().calls.find(call.handle); info != state().calls.end()) info->second.callerId = call.number;
+  queueCallEvent(LINE_CALLINFO, LINECALLINFOSTATE_CALLERID);
+  return {};
+}
+
+std::string reportConnected() {
   SimulatedCall& call = state().current;
   if (call.state == CallState::idle) return "no call is up";
   if (call.state == CallState::connected) return "the call is already connected";
@@ -113,7 +126,7 @@ std::string answer() {
   return {};
 }
 
-std::string hangup() {
+std::string reportEnded() {
   TelephonyState& s = state();
   if (s.current.state == CallState::idle) return "no call is up";
   const SimulatedCall ended = s.current;
@@ -128,6 +141,39 @@ std::string hangup() {
   if (s.callEnded) s.callEnded(ended);
   core::announce({ChangeKind::call});
   return {};
+}
+
+void reportUnshownCall(const UnshownCall& call) {
+  if (!state().callEnded) return;
+  SimulatedCall ended;
+  ended.incoming = call.incoming;
+  ended.everConnected = call.answered;
+  ended.number = call.number;
+  ended.name = call.name;
+  ended.startUtc = call.startUtc;
+  state().callEnded(ended);
+}
+
+std::string ring(std::u16string_view callerNumber, std::u16string_view callerName) {
+  if (state().current.state != CallState::idle) return "a call is already up";
+  return lineBackend().ring(callerNumber, callerName);
+}
+
+std::string dial(std::u16string_view calledNumber) {
+  if (state().current.state != CallState::idle) return "a call is already up";
+  return lineBackend().dial(calledNumber);
+}
+
+std::string answer() {
+  const CallState now = state().current.state;
+  if (now == CallState::idle) return "no call is up";
+  if (now == CallState::connected) return "the call is already connected";
+  return lineBackend().answer();
+}
+
+std::string hangup() {
+  if (state().current.state == CallState::idle) return "no call is up";
+  return lineBackend().hangup();
 }
 
 CallState callState() { return state().current.state; }

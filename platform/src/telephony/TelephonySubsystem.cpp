@@ -1,6 +1,7 @@
 #include "Subsystems.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "platform/Script.h"
 #include "platform/Telephony.h"
 #include "platform/Utf.h"
+#include "telephony/LineChoice.h"
 #include "telephony/LineScript.h"
 #include "telephony/TelephonyState.h"
 
@@ -24,6 +26,9 @@ class LineEventSource : public EventSource {
 LineEventSource source;
 
 constexpr const char* lineName = "line";
+constexpr const char* waitCallName = "wait-call";
+constexpr const char* waitLineName = "wait-line";
+constexpr int defaultWaitMs = 5000;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
@@ -52,6 +57,51 @@ std::string ringCommand(std::string_view arguments) {
   return telephony::ring(toUtf16(number), toUtf16(name));
 }
 
+// "WORD [MS]": the state waited for and how long at most; false when the words are not that.
+bool waitWords(std::string_view arguments, std::string_view& word, int& ms) {
+  arguments = trimmed(arguments);
+  const auto blank = arguments.find_first_of(" \t");
+  word = arguments.substr(0, blank);
+  ms = defaultWaitMs;
+  if (blank == std::string_view::npos) return !word.empty();
+  std::string_view rest = arguments.substr(blank);
+  rest.remove_prefix(rest.find_first_not_of(" \t"));
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ms);
+  return ec == std::errc() && end == rest.data() + rest.size() && ms >= 0;
+}
+
+// "wait-call STATE [MS]": the next line runs once the call is in that state.
+std::string waitCallCommand(std::string_view arguments) {
+  std::string_view name;
+  int ms = 0;
+  constexpr const char* usage = "usage: wait-call idle|offering|dialing|connected [MS]";
+  if (!waitWords(arguments, name, ms)) return usage;
+  for (telephony::CallState wanted : {telephony::CallState::idle, telephony::CallState::offering,
+                                      telephony::CallState::dialing, telephony::CallState::connected}) {
+    if (name != telephony::callStateName(wanted)) continue;
+    holdScriptUntil([wanted] { return telephony::callState() == wanted; }, ms, [ms] {
+      return "the call is still " + std::string(telephony::callStateName(telephony::callState())) + " after " +
+             std::to_string(ms) + " ms (line " + telephony::lineStatusText() + ")";
+    });
+    return {};
+  }
+  return usage;
+}
+
+// "wait-line STATE [MS]": the next line runs once the line is in that state.
+std::string waitLineCommand(std::string_view arguments) {
+  std::string_view name;
+  int ms = 0;
+  if (!waitWords(arguments, name, ms) ||
+      (name != "ready" && name != "connecting" && name != "waiting" && name != "failed")) {
+    return "usage: wait-line ready|connecting|waiting|failed [MS]";
+  }
+  std::string wanted(name);
+  holdScriptUntil([wanted] { return telephony::lineStatus().state == wanted; }, ms,
+                  [ms] { return "the line is still " + telephony::lineStatusText() + " after " + std::to_string(ms) + " ms"; });
+  return {};
+}
+
 ScriptCommand plainCommand(std::string (*operation)(), std::string usage) {
   return [operation, usage](std::string_view arguments) -> std::string {
     if (!trimmed(arguments).empty()) return usage;
@@ -61,8 +111,9 @@ ScriptCommand plainCommand(std::string (*operation)(), std::string usage) {
 
 }  // namespace
 
-bool bootTelephony(const DeviceOptions&) {
+bool bootTelephony(const DeviceOptions& options) {
   telephony::resetState();
+  if (!telephony::startLine(options.line)) return false;
   addEventSource(&source);
   registerScriptCommand("ring", ringCommand,
                         {"ring NUMBER [NAME]                      an incoming call; NAME, the rest of the line, is the caller's name"});
@@ -71,6 +122,10 @@ bool bootTelephony(const DeviceOptions&) {
   registerScriptCommand("answer", plainCommand(telephony::answer, "usage: answer"));
   registerScriptCommand("hangup", plainCommand(telephony::hangup, "usage: hangup"),
                         {"hangup                                  the end of the call"});
+  registerScriptCommand(waitCallName, waitCallCommand,
+                        {"wait-call STATE [MS]                    wait until the call is idle, offering, dialing or connected (5000 ms)"});
+  registerScriptCommand(waitLineName, waitLineCommand,
+                        {"wait-line STATE [MS]                    wait until the line is ready, connecting, waiting or failed (5000 ms)"});
   registerScriptCommand(lineName, telephony::runLineCommand, {telephony::lineCommandUsage, true});
   registerDumpSection(lineName, telephony::dumpLine);
   return true;
@@ -78,8 +133,9 @@ bool bootTelephony(const DeviceOptions&) {
 
 void shutdownTelephony() {
   unregisterDumpSection(lineName);
-  for (const char* name : {"ring", "dial", "answer", "hangup", lineName}) unregisterScriptCommand(name);
+  for (const char* name : {"ring", "dial", "answer", "hangup", waitCallName, waitLineName, lineName}) unregisterScriptCommand(name);
   removeEventSource(&source);
+  telephony::stopLine();
   telephony::resetState();
 }
 

@@ -2,6 +2,7 @@
 // method, the menu bar, message boxes, the title bar's OK, the tray, rotation and the phone.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -372,6 +373,27 @@ TEST_F(QtViewInput, ThePhonePanelOffersTheProgramsSwitches) {
         EXPECT_TRUE(on);
         EXPECT_TRUE(box()->isChecked()) << "drawn from the program's state, not the click";
         EXPECT_EQ(window()->outcome()->text(), QStringLiteral("the program could not change it"));
+      },
+  });
+}
+
+TEST_F(QtViewInput, ThePhonePanelShowsTheLineAndKeepsOneForTheNextStart) {
+  auto* phone = window()->phone();
+  runSample({
+      [&] {
+        EXPECT_EQ(phone->lineLabel()->text(), QStringLiteral("Line: emulated ready"));
+        EXPECT_EQ(phone->keptLineChoice()->currentText(), QStringLiteral("emulated"));
+        phone->keptLineChoice()->setCurrentText(QStringLiteral("modemmanager:0"));
+        QTest::mouseClick(phone->keepLineButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::keptLineChoice(), "modemmanager:0");
+        phone->keptLineChoice()->setCurrentText(QStringLiteral("pots"));
+        QTest::mouseClick(phone->keepLineButton(), Qt::LeftButton);
+      },
+      [&] {
+        EXPECT_EQ(platform::telephony::keptLineChoice(), "modemmanager:0");
+        EXPECT_TRUE(window()->outcome()->text().contains(QStringLiteral("not pots"))) << window()->outcome()->text().toStdString();
       },
   });
 }
