@@ -25,7 +25,8 @@ TEST(Install, LaysTheProgramsManualsAndCompletionUnderDestdirAndTheManifestTakes
   std::vector<std::string> expected = {"bin/kestreldir", "share/man/man1/kestreldir.1",
                                        "share/bash-completion/completions/kestreldir", KCB_PHONE_NUMBER_MODULE};
 #ifdef KCB_INSTALLS_PROGRAM
-  expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1"});
+  expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1",
+                                   "lib/kestrelcallerbox/kcb-line-modem.so"});
 #endif
 #ifdef KCB_INSTALLS_DESKTOP
   expected.insert(expected.end(), {"share/applications/kestrelcallerbox.desktop",

@@ -7,7 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "telephony/emulated/EmulatedLine.h"
-#include "telephony/modemmanager/ModemManagerLine.h"
+#include "telephony/modemmanager/ModemLineModule.h"
 
 namespace platform::telephony {
 namespace {
@@ -26,7 +26,7 @@ std::unique_ptr<LineBackend> makeEmulated(std::string_view argument, std::string
 
 constexpr LineKind kinds[] = {
     {"emulated", "emulated", makeEmulated},
-    {"modemmanager", "modemmanager[:MODEM]", makeModemManagerLine},
+    {"modemmanager", "modemmanager[:MODEM]", openModemManagerLine},
 };
 
 struct RunningLine {
