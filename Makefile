@@ -3,13 +3,13 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-            libsdbus-c++-dev libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev \
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdbus-c++-dev \
+            nlohmann-json3-dev libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev \
             fonts-dejavu-core fonts-dejavu-extra
 # The desktop window's test on a real X display and its private session bus with a stand-in
-# notification service; the fuzz targets' compiler and libFuzzer; the stand-in modem service
-# of the ModemManager line's tests on a private system bus.
-TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev python3-dbus python3-gi
+# notification service; the fuzz targets' compiler and libFuzzer; the stand-in modem service of
+# the ModemManager line's tests (on such a private bus too); the SIP line's softphones.
+TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev python3-dbus python3-gi baresip-core
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
@@ -61,8 +61,11 @@ build-asan: deps
 test-default: build test-deps
 	ctest --preset default -j $(JOBS)
 
+# GCC 12's LeakSanitizer crashes reading the dynamic TLS of a library loaded at run time (the
+# phone-number module) once libsystemd is in the process too (the modem line's D-Bus library):
+# it is not to follow __tls_get_addr.
 test-asan: build-asan test-deps
-	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 ctest --preset asan -j $(JOBS)
 
 # Each fuzz target a few seconds on its seed corpus (CI); make fuzz runs them longer.
 FUZZ_CHECK_SECONDS := 5

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <cstdio>
 #include <new>
 
 #include "dialogbase/LayoutTemplates.h"
@@ -113,7 +114,8 @@ void closeSequence(HWND window) {
 void exitSequence(HWND window) {
   setTrayIcon(window, NIM_DELETE, trayIconId, ResourceId::programIcon);
   LineMonitor::stop();
-  if (settings.dirty) writeSettings(settings);
+  if (settings.dirty && !writeSettings(settings))
+    std::fputs("kestrelcallerbox: the settings cannot be stored in the registry; the changes of this run are lost\n", stderr);
   EndDialog(window, 1);
 }
 

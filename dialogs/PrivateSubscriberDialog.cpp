@@ -23,6 +23,9 @@ using namespace PrivateSubscriberControl;
 
 constexpr LPCWSTR alreadyStored = u"Số máy đã có phải xóa trước";
 constexpr LPCWSTR updated = u"Cập nhật thành công";
+// Another writer (another process, kestreldir) kept the store's lock for longer than the
+// lock waits.
+constexpr LPCWSTR storeBusy = u"Dữ liệu đang được ghi, hãy thử lại sau";
 // Name, TAB, address and terminator share an entry's 200 units: the two fields together
 // hold 198. Input that does not fit is refused, never stored shortened.
 constexpr LPCWSTR textTooLong = u"Tên và địa chỉ thuê bao dài quá 198 ký tự";
@@ -103,6 +106,10 @@ void add(HWND dialog) {
     // The check and the append are one step for every other writer of the store (another
     // process, kestreldir), so that a number is never stored twice.
     PrivateStoreLock lock(settings.Path);
+    if (!lock.held()) {
+      tell(dialog, storeBusy);
+      return;
+    }
     if (privateExists(settings.Path, localNumber, areaCode) == 1) {
       added = -1;
     } else {
@@ -126,7 +133,14 @@ void remove(HWND dialog) {
   GetDlgItemText(dialog, numberEdit, number, numberCapacity);
   INT localNumber = decimalValue(number);
   todaysWholeNumber(number, areaCode, localNumber);
-  deletePrivate(settings.Path, areaCode, localNumber);
+  {
+    PrivateStoreLock lock(settings.Path);
+    if (!lock.held()) {
+      tell(dialog, storeBusy);
+      return;
+    }
+    deletePrivate(settings.Path, areaCode, localNumber);
+  }
   showCount(dialog);
 }
 

@@ -99,7 +99,7 @@ int DirectoryWriter::fail(DirectoryWriterError error) {
 int DirectoryWriter::failFile(const std::u16string& path, int error) {
   DirectoryWriterError e;
   e.kind = DirectoryWriterError::Kind::file;
-  auto host = platform::resolvePath(path);
+  auto host = platform::namedHostPath(path);
   e.file = host ? host->string() : platform::toUtf8(path);
   if (error != 0) e.reason = std::strerror(error);
   return fail(std::move(e));
@@ -115,9 +115,12 @@ int DirectoryWriter::takeLock() {
   if (!lock_->held()) {
     failFile(dataLockPath(folder_.c_str()), lock_->error());
     error_.kind = DirectoryWriterError::Kind::lock;
+    error_.reason = lock_->reason();
     return 0;
   }
-  if (!platform::recoverPair(pair_) || !platform::removeFile(orderedRecordPath_.c_str())) return failFile(indexPath_);
+  std::u16string failed;
+  if (!platform::recoverPair(pair_, &failed)) return failFile(failed.empty() ? indexPath_ : failed);
+  if (!platform::removeFile(orderedRecordPath_.c_str())) return failFile(orderedRecordPath_);
   return 1;
 }
 
@@ -283,7 +286,8 @@ int DirectoryWriter::finishFile(device::FileStream& file, const std::u16string& 
 }
 
 int DirectoryWriter::putInPlace() {
-  if (!platform::replacePair(pair_)) return failFile(indexPath_);
+  std::u16string failed;
+  if (!platform::replacePair(pair_, &failed)) return failFile(failed.empty() ? indexPath_ : failed);
   return 1;
 }
 

@@ -42,6 +42,8 @@ struct HeldProbes {
   }
 };
 
+}  // namespace
+
 struct HeldArea {
   bool open = false;
   std::unique_ptr<platform::MappedFile> index;
@@ -60,8 +62,6 @@ struct HeldArea {
     open = true;
   }
 };
-
-}  // namespace
 
 struct HeldDirectory::State {
   LPCWSTR folder;
@@ -89,6 +89,33 @@ HeldDirectory::HeldDirectory(LPCWSTR folder) : state_(std::make_unique<State>())
 
 HeldDirectory::~HeldDirectory() = default;
 
+namespace {
+
+bool wholeIn(const IndexEntry& entry, const platform::MappedFile& records) {
+  return entry.length <= static_cast<DWORD>(maxRecordLength) &&
+         std::uint64_t{entry.offset} + entry.length <= records.size();
+}
+
+}  // namespace
+
+HeldArea* HeldDirectory::heldArea(INT areaCode) {
+  int row = AreaCodeTable::rowOf(areaCode);
+  if (row < 0) return nullptr;
+  HeldArea& area = state_->areas[static_cast<std::size_t>(row)];
+  std::call_once(state_->loaded[static_cast<std::size_t>(row)], [&] { area.load(state_->folder, areaCode); });
+  return area.open ? &area : nullptr;
+}
+
+bool HeldDirectory::damaged(INT areaCode, INT localNumber) {
+  HeldArea* area = heldArea(areaCode);
+  if (area == nullptr) return false;
+  HeldProbes probes{area->index->data(), area->n};
+  INT i = searchRangeOf(probes, area->n, localNumber);
+  if (i < 0) return false;
+  return !wholeIn(IndexFile::decodeEntry(area->index->data() + static_cast<std::size_t>(i) * IndexFile::entrySize),
+                  *area->records);
+}
+
 int HeldDirectory::findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record) {
   auto found = state_->privateEntries.find(privateKey(areaCode, localNumber));
   if (found == state_->privateEntries.end()) return 0;
@@ -105,19 +132,17 @@ int HeldDirectory::lookup(INT areaCode, INT localNumber, SubscriberRecord& recor
     DirectoryStore store(state_->folder, 0);
     return store.lookup(areaCode, localNumber, record);
   }
-  HeldArea& area = state_->areas[static_cast<std::size_t>(row)];
-  std::call_once(state_->loaded[static_cast<std::size_t>(row)], [&] { area.load(state_->folder, areaCode); });
-  if (!area.open) return 0;
+  HeldArea* area = heldArea(areaCode);
+  if (area == nullptr) return 0;
 
   record.clearTexts();
-  HeldProbes probes{area.index->data(), area.n};
-  INT i = searchRangeOf(probes, area.n, localNumber);
+  HeldProbes probes{area->index->data(), area->n};
+  INT i = searchRangeOf(probes, area->n, localNumber);
   if (i < 0) return 0;
-  IndexEntry entry = IndexFile::decodeEntry(area.index->data() + static_cast<std::size_t>(i) * IndexFile::entrySize);
-  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::uint64_t{entry.offset} + entry.length > area.records->size())
-    return 0;
+  IndexEntry entry = IndexFile::decodeEntry(area->index->data() + static_cast<std::size_t>(i) * IndexFile::entrySize);
+  if (!wholeIn(entry, *area->records)) return 0;
   BYTE bytes[recordBufferSize] = {};
-  if (entry.length > 0) std::memcpy(bytes, area.records->data() + entry.offset, entry.length);
+  if (entry.length > 0) std::memcpy(bytes, area->records->data() + entry.offset, entry.length);
   decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, state_->key);
   record.localNumber = localNumber;
   record.areaCode = areaCode;

@@ -9,6 +9,7 @@
 
 #include "device/types.h"
 
+struct HeldArea;
 struct SubscriberRecord;
 
 class HeldDirectory {
@@ -21,10 +22,15 @@ class HeldDirectory {
 
   // As DirectoryStore::lookup; isPrivate tells whether a private entry answered.
   int lookup(INT areaCode, INT localNumber, SubscriberRecord& record, bool& isPrivate);
+  // Whether the index entry of a number that lookup did not answer is damaged: it gives a
+  // record longer than a record may be or one that the record file does not hold whole.
+  bool damaged(INT areaCode, INT localNumber);
   // As DirectoryStore::findPrivate.
   int findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record);
 
  private:
   struct State;
+  // The area's files, opened and seen whole at its first call; null without them.
+  HeldArea* heldArea(INT areaCode);
   std::unique_ptr<State> state_;
 };

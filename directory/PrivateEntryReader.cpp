@@ -20,10 +20,11 @@ void clearAfterTerminator(WCHAR* field, int length) {
 
 int PrivateEntryReader::next(PrivateEntryData& entry) {
   if (ended_ || file_ == nullptr) return 0;
-  BYTE bytes[PrivateEntry::size];
-  std::size_t got = std::fread(bytes, 1, sizeof bytes, file_);
-  if (got < sizeof bytes) ended_ = true;
+  BYTE* bytes = bytes_;
+  std::size_t got = std::fread(bytes, 1, sizeof bytes_, file_);
+  if (got < sizeof bytes_) ended_ = true;
   if (got < PrivateEntry::headSize + 2) return 0;
+  std::fill(bytes + got, bytes + sizeof bytes_, BYTE{0});
   entry.areaCode = static_cast<INT>(readLittleEndian(bytes));
   entry.localNumber = static_cast<INT>(readLittleEndian(bytes + 4));
   std::size_t units = (got - PrivateEntry::headSize) / 2;

@@ -24,6 +24,9 @@ class PrivateEntryReader {
   int next(PrivateEntryData& entry);
   // True when the loop ended on a read error rather than at the end of the file.
   bool failed() const;
+  // The bytes of the entry next() gave last, as stored; a last entry cut short is padded
+  // with zeros, as it is read.
+  const BYTE* storedBytes() const { return bytes_; }
 
   // The first entry of this number in the private file of folder: 1 with it in found, or 0
   // (also when the file is missing).
@@ -36,4 +39,5 @@ class PrivateEntryReader {
  private:
   FILE* file_;
   bool ended_ = false;
+  BYTE bytes_[PrivateEntry::size] = {};
 };

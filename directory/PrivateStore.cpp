@@ -135,11 +135,11 @@ int deletePrivate(LPCWSTR folder, INT areaCode, INT localNumber) {
   bool ok = true;
   PrivateEntryReader reader(source.get());
   PrivateEntryData entry;
-  SubscriberRecord kept;
+  // Every kept entry is copied as stored: written anew, an entry whose text fills all its
+  // units without a terminator would lose its last unit.
   while (ok && reader.next(entry)) {
     if (entry.areaCode == areaCode && entry.localNumber == localNumber) continue;
-    PrivateEntryReader::toRecord(entry, kept);
-    ok = writePrivateEntry(kept, target.get()) == PrivateEntry::textUnits;
+    ok = platform::writeAll(target.get(), reader.storedBytes(), PrivateEntry::size);
   }
   if (reader.failed()) ok = false;
   source.reset();

@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "directory/DataLock.h"
 #include "directory/DirectoryWriter.h"
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -275,6 +277,14 @@ int SampleDirectory::write(const std::u16string& folder, int scale, std::string&
   }
   for (const AreaWords& a : kAreaWords) {
     if (!writeArea(folder, a.areaCode, a.baseCount * static_cast<std::size_t>(scale), error)) return 0;
+  }
+  // The check and the append are one step for every other writer of the store, so that
+  // runs at once store each entry once.
+  PrivateStoreLock lock(folder.c_str());
+  if (!lock.held()) {
+    auto lockFile = platform::namedHostPath(dataLockPath(folder.c_str()));
+    error = (lockFile ? lockFile->string() : std::string(".lock")) + ": cannot take the writers' lock: " + lock.reason();
+    return 0;
   }
   for (const auto& [code, s] : kPrivate) {
     if (privateExists(folder.c_str(), s.localNumber, code)) continue;

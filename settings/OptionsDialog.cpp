@@ -3,6 +3,7 @@
 #include "dialogbase/MainWindowHandle.h"
 #include "device/winuser.h"
 #include "resources/OptionsResources.h"
+#include "resources/ProgramTexts.h"
 #include "resources/ResourceIds.h"
 #include "settings/FolderPicker.h"
 #include "settings/SecondaryDialog.h"
@@ -11,6 +12,9 @@
 #include "settings/Theme.h"
 
 namespace {
+
+// The registry could not take the settings (a full card, say): they hold for this run only.
+constexpr LPCWSTR settingsNotStored = u"Không lưu được cài đặt, kiểm tra lại bộ nhớ";
 
 using namespace OptionsControl;
 
@@ -49,7 +53,7 @@ void apply(HWND dialog) {
   settings.dirty = 1;
   // Stored at once, as Exit stores it: a program ended by a close request, a signal or the
   // session's end keeps what the user confirmed.
-  writeSettings(settings);
+  if (!writeSettings(settings)) MessageBox(dialog, settingsNotStored, ProgramText::productShortName, MB_OK);
   applyTheme();
   armReturnHotkey();
   EndDialog(dialog, IDOK);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "files/FindTable.h"
@@ -26,8 +27,20 @@ bool cannotStart(const std::filesystem::path& folder, const std::string& why) {
 
 }  // namespace
 
+// SQLite's longest file name, and the longest name of a store's file in the root.
+constexpr std::size_t longestStorePath = 512;
+constexpr char longestStoreName[] = "/registry.sqlite3-journal";
+
 bool bootFiles(const DeviceOptions& options) {
   std::error_code ec;
+  // The registry and the call log are SQLite files in the root, which takes file names of
+  // at most longestStorePath bytes (their journals' among them): a longer root would lose
+  // every setting and call.
+  const std::string absolute = std::filesystem::absolute(options.root, ec).lexically_normal().string();
+  if (absolute.size() + std::string_view(longestStoreName).size() > longestStorePath)
+    return cannotStart(options.root, "its path takes " + std::to_string(absolute.size()) +
+                                         " bytes; the registry and the call log need one of at most " +
+                                         std::to_string(longestStorePath - std::string_view(longestStoreName).size()));
   const bool isNew = !std::filesystem::exists(options.root, ec) || std::filesystem::is_empty(options.root, ec);
   if (std::filesystem::exists(options.root, ec) && !std::filesystem::is_directory(options.root, ec))
     return cannotStart(options.root, "not a folder");

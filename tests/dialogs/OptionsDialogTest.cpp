@@ -5,6 +5,7 @@
 #include "ProgramDialogs.h"
 #include "device/shortcuts.h"
 #include "device/winbase.h"
+#include "platform/FileFaults.h"
 #include "platform/Module.h"
 #include "platform/Shortcut.h"
 #include "resources/FolderPickerResources.h"
@@ -81,6 +82,16 @@ TEST_F(OptionsDialogTest, OkTakesEveryControlAndStoresIt) {
   EXPECT_EQ(theme.callHotkeyKey, static_cast<UINT>(VK_DOWN));
   EXPECT_TRUE(returnHotkeyArmed());
   EXPECT_EQ(shortcutTarget(), u"\"" + std::u16string(modulePath) + u"\"");
+}
+
+// Settings the registry cannot take (a full card) are not lost without a word.
+TEST_F(OptionsDialogTest, OkSaysWhenTheSettingsCannotBeStored) {
+  platform::FileFaults::failAt(1);
+  open({type(captionEdit, u"Cuộc gọi đến"), tap(okButton), answer()});
+  platform::FileFaults::disarm();
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Không lưu được cài đặt, kiểm tra lại bộ nhớ"});
+  EXPECT_EQ(std::u16string(settings.Caption), u"Cuộc gọi đến");  // for this run
+  EXPECT_EQ(std::u16string(stored().Caption), u"Ringing");
 }
 
 TEST_F(OptionsDialogTest, EveryOkMakesOrRemovesTheShortcutByTheCheckBox) {

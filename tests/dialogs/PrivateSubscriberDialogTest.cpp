@@ -1,7 +1,14 @@
 #include "dialogs/PrivateSubscriberDialog.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "ProgramDialogs.h"
 #include "directory/PrivateStore.h"
+#include "platform/FileLock.h"
 #include "resources/PrivateSubscriberResources.h"
 #include "resources/ResourceIds.h"
 
@@ -98,6 +105,45 @@ TEST_F(PrivateSubscriberDialogTest, OpeningCountsWholeEntriesAndLeavesTheHotkeyD
   EXPECT_EQ(items(w, provinceCombo).size(), 63u);
   EXPECT_EQ(control(w, provinceCombo).selected, 0);
   EXPECT_FALSE(returnHotkeyArmed());
+}
+
+
+// Another process holding the store's lock for longer than a writer waits: the editor says
+// so, stores and deletes nothing, and works once the lock is free.
+TEST_F(PrivateSubscriberDialogTest, AStoreLockedByAnotherProcessIsToldAndTheEditorStaysUsable) {
+  constexpr const char* busy = "Dữ liệu đang được ghi, hãy thử lại sau";
+  open(then(adding(0, u"38250000"), {answer(), tap(cancelButton)}));
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const std::string lockFile = (dataFolder() / ".lock").string();
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    int fd = ::open(lockFile.c_str(), O_RDWR);
+    struct flock slot {};
+    slot.l_type = F_WRLCK;
+    slot.l_whence = SEEK_SET;
+    slot.l_len = 1;
+    char held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &slot) == 0;
+    (void)!::write(ready[1], &held, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 1);
+  const int waitLimit = platform::FileLock::waitLimitMilliseconds();
+  platform::FileLock::setWaitLimit(100);
+  platform::WindowView after;
+  open(then(then(adding(0, u"38251111"), {answer()}),
+            {type(numberEdit, u"38250000"), tap(deleteButton), answer(), look(after), tap(cancelButton)}));
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{updated, busy, busy}));
+  EXPECT_EQ(privateEntryCount(settings.Path), 1);
+  EXPECT_EQ(text(after, countEdit), "1");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  platform::FileLock::setWaitLimit(waitLimit);
+  open(then(adding(0, u"38251111"), {answer(), tap(cancelButton)}));
+  EXPECT_EQ(privateExists(settings.Path, 38251111, 4), 1);
 }
 
 }  // namespace

@@ -222,13 +222,19 @@ TEST_F(PrivateStore, DeleteRemovesEveryEntryOfTheNumber) {
   EXPECT_EQ(file(), privateEntry(4, 1, u"P", u"p") + privateEntry(8, 2, u"R", u"r"));
   EXPECT_FALSE(data.exists("UserData.dat.new"));
 
-  // Deleting a number that is not there writes every entry anew, normalised.
+  // Every kept entry stays as stored, byte for byte: units after its terminator, its length
+  // word, and a text filling all 200 units without a terminator, whose last unit a rewrite
+  // in normal form would lose.
   std::u16string junk = u"S\ts";
   junk += u'\0';
   junk += u"junk";
-  data.write("UserData.dat", privateEntry(4, 1, u"P", u"p") + privateEntry(4, 3, junk, 99));
+  const std::u16string full = u"N\t" + std::u16string(198, u'đ');
+  const std::string kept = privateEntry(4, 1, u"P", u"p") + privateEntry(4, 3, junk, 99) + privateEntry(4, 5, full, 7);
+  data.write("UserData.dat", kept + privateEntry(4, 9, u"X", u"x"));
   EXPECT_EQ(deletePrivate(data.folder(), 4, 9), 1);
-  EXPECT_EQ(file(), privateEntry(4, 1, u"P", u"p") + privateEntry(4, 3, u"S", u"s"));
+  EXPECT_EQ(file(), kept);
+  ASSERT_EQ(find(4, 5), 1);
+  EXPECT_EQ(textOf(found.address), std::u16string(198, u'đ'));
 }
 
 TEST_F(PrivateStore, DeleteKeepsAnyNumberOfEntries) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "device/winreg.h"
 #include "platform/Device.h"
 
 namespace {
@@ -77,6 +78,45 @@ TEST_F(DeviceRoot, ARootThatCannotBeUsedIsNamedWithTheReason) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("device: cannot start on the device root " + c.root.string() + ": "), std::string::npos) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
+// A root too long for the stores' file names would start with an empty registry and lose
+// every call: it is refused; the longest that fits keeps its settings.
+TEST_F(DeviceRoot, ARootTooLongForItsStoresIsRefused) {
+  auto rootOfLength = [&](std::size_t length) {
+    fs::path root = fs::absolute(base);
+    while (root.string().size() + 1 < length) {
+      std::size_t room = length - root.string().size() - 1;
+      root /= std::string(std::min<std::size_t>(room, 200), 'd');
+    }
+    return root;
+  };
+  const fs::path tooLong = rootOfLength(488);
+  ASSERT_EQ(tooLong.string().size(), 488u);
+  platform::DeviceOptions options;
+  options.root = tooLong;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::bootDevice(options));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "device: cannot start on the device root " + tooLong.string() +
+                ": its path takes 488 bytes; the registry and the call log need one of at most 487\n");
+
+  options.root = rootOfLength(487);
+  for (DWORD value : {0u, 7u}) {
+    ASSERT_TRUE(platform::bootDevice(options));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD stored = 0, size = sizeof stored;
+    if (value == 7u) {
+      EXPECT_EQ(RegQueryValueEx(key, u"N", nullptr, nullptr, reinterpret_cast<BYTE*>(&stored), &size), ERROR_SUCCESS);
+      EXPECT_EQ(stored, 7u);
+    }
+    DWORD seven = 7;
+    EXPECT_EQ(RegSetValueEx(key, u"N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof seven), ERROR_SUCCESS);
+    RegCloseKey(key);
+    platform::shutdownDevice();
   }
 }
 

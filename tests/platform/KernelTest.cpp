@@ -2,6 +2,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "KernelTestDevice.h"
 #include "device/winbase.h"
 #include "platform/Device.h"
@@ -142,6 +144,28 @@ TEST_F(Kernel, FirstStartHookRunsOnceForANewRoot) {
   std::filesystem::create_directory(root);  // an empty folder is a new device too
   boot();
   EXPECT_EQ(runs, 2);
+}
+
+// A run-time folder made earlier by another user would let that user hold the program's
+// names (its single instance among them): it is refused with the reason. One open to others
+// is closed.
+TEST_F(Kernel, ARunFolderOfAnotherUserIsRefused) {
+  platform::shutdownDevice();
+  std::filesystem::permissions(root / ".run", std::filesystem::perms(0777));
+  boot();
+  EXPECT_EQ(std::filesystem::status(root / ".run").permissions(), std::filesystem::perms(0700));
+  if (geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
+  platform::shutdownDevice();
+  ASSERT_EQ(chown((root / ".run").c_str(), 65534, 65534), 0);
+  testing::internal::CaptureStderr();
+  platform::DeviceOptions options;
+  options.root = root;
+  EXPECT_FALSE(platform::bootDevice(options));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "device: the run-time folder " + (root / ".run").string() +
+                " cannot be used: it belongs to user 65534, not to this device's user 0; remove it\n");
+  std::filesystem::remove_all(root / ".run");
+  boot();
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -118,6 +120,20 @@ TEST_F(PhoneCallLog, AnOpenLogKeepsWhatItHadAndRefusesBadArguments) {
 
 // A log that is no database would lose every later call: it is kept aside once, with one
 // line on stderr, and a new log takes the calls.
+// A log that another process holds locked is not written, and the reason is given.
+TEST_F(PhoneCallLog, ALockedLogSaysWhyItCannotBeWritten) {
+  ASSERT_TRUE(phone::appendCall({1700000000, 1, u"0437654321", std::nullopt}));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((root / "phone.sqlite3").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string why;
+  EXPECT_FALSE(phone::appendCall({1700000100, 1, u"0437654322", std::nullopt}, &why));
+  EXPECT_EQ(why, "database is locked");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(readLog().size(), 1u);
+}
+
 TEST_F(PhoneCallLog, ADamagedLogIsKeptAsideAndANewOneBegins) {
   const std::string bytes = "this is not a database, only some text that is long enough to be read as a header";
   {

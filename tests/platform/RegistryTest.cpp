@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "KernelTestDevice.h"
+#include "registry/Hive.h"
 #include "RegistryTestHive.h"
 #include "device/winreg.h"
 #include "platform/Device.h"
@@ -250,6 +254,43 @@ TEST_F(Registry, DamagedHiveIsKeptAsideAndTheDeviceStartsEmpty) {
     EXPECT_EQ(number(key, u"HotKey"), 4u);
     RegCloseKey(key);
   }
+}
+
+// A hive that this user may not read is not damaged: it is kept where it is, untouched, and
+// the reason is said.
+TEST_F(Registry, AHiveTheUserCannotReadIsKeptAndTheReasonSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+  HKEY key = create();
+  ASSERT_EQ(setNumber(key, u"HotKey", 2), ERROR_SUCCESS);
+  RegCloseKey(key);
+  platform::shutdownDevice();
+  const auto size = std::filesystem::file_size(hiveFile());
+  std::filesystem::permissions(hiveFile(), std::filesystem::perms(0600));
+  for (const std::filesystem::path& folder : {base, root})
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+  const std::filesystem::path said = base / "said";
+  pid_t child = fork();
+  if (child == 0) {
+    FILE* err = std::freopen(said.c_str(), "w", stderr);
+    if (err == nullptr || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    std::unique_ptr<platform::registry::Hive> hive = platform::registry::Hive::open(hiveFile());
+    std::fflush(stderr);
+    _exit(hive ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(said);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(report, "device: the registry " + hiveFile().string() +
+                        " cannot be opened (Permission denied); it is kept as it is, and this run reads an empty "
+                        "registry and cannot write it\n");
+  EXPECT_FALSE(std::filesystem::exists(root / "registry.sqlite3.damaged"));
+  EXPECT_EQ(std::filesystem::file_size(hiveFile()), size);
+  boot();
+  ASSERT_EQ(open(subkey, key), ERROR_SUCCESS);
+  EXPECT_EQ(number(key, u"HotKey"), 2u);
+  RegCloseKey(key);
 }
 
 TEST_F(Registry, AKeptHiveIsNeverReplaced) {

@@ -8,7 +8,12 @@
 #include "platform/DialogTemplate.h"
 #include "platform/EventSource.h"
 #include "platform/Script.h"
+#include "script/LineInput.h"
 #include "script/ScriptCommands.h"
+
+#include <unistd.h>
+
+#include <thread>
 
 namespace {
 
@@ -137,6 +142,41 @@ TEST_F(ScriptTest, ErrorsArePrintedAndTheScriptGoesOn) {
   EXPECT_EQ(run.errors[5], "no menu-bar button or menu item 999");
   ASSERT_EQ(run.dumps.size(), 1u);
   EXPECT_EQ(control(run.dumps[0], sample::nameEdit)["text"].string, "back\\slash");
+}
+
+// A line longer than a script line may be is refused by its number and the script goes on;
+// from a pipe it is cut as it comes, so that it never fills the memory.
+TEST_F(ScriptTest, OverlongLinesAreRefusedAndTheRestRuns) {
+  const std::string overlong = "type 10 " + std::string(platform::script::longestScriptLine, 'x');
+  const ScriptRun run = runSample(overlong + "\nbogus 1\n");
+  ASSERT_EQ(run.errors.size(), 2u);
+  EXPECT_EQ(run.errors[0], "longer than 65536 bytes; not run");
+  EXPECT_EQ(run.errors[1], "unknown command: bogus");
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    const std::string text = std::string(1 << 20, 'y') + "\nsleep 0\n" + std::string(70000, 'z');
+    for (std::size_t at = 0; at < text.size();) {
+      ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+  });
+  platform::script::DescriptorLines lines(fds[0]);
+  std::vector<std::string> got;
+  for (int rounds = 0; rounds < 100000 && !lines.ended(); ++rounds) {
+    lines.waitForLine();
+    if (std::optional<std::string> line = lines.nextLine()) got.push_back(*line);
+  }
+  writer.join();
+  ::close(fds[0]);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], std::string(platform::script::longestScriptLine + 1, 'y'));
+  EXPECT_EQ(got[1], "sleep 0");
+  EXPECT_EQ(got[2], std::string(platform::script::longestScriptLine + 1, 'z'));
+  EXPECT_EQ(lines.lineNumber(), 3);
 }
 
 TEST_F(ScriptTest, RegisteredCommandsAndDumpSections) {

@@ -83,12 +83,17 @@ TEST_F(Kestreldir, RefusesBadCommandLinesWithOneLineAndStatus2) {
       {"search", "--area", "all", "--resume", "3", "x"},
       {"search", "--area", "all", "--resume", "99:3", "x"},
       {"search", "--area", "all", "--resume", "08:x", "x"},
+      // An argument with a line break or an escape is shown, not played.
+      {"\n\xf5"},
+      {"search", "--page-size", "1\n2", "x"},
+      {"lookup", "--area", "\x1b[2J"},
   };
   for (const auto& args : cases) {
     ToolRun r = run(args);
     EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(r.err.rfind("kestreldir: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   }
 }
 
@@ -340,14 +345,21 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   EXPECT_EQ(dump.status, 2);
   // Each damaged entry is named, then counted.
   const std::string records = (folder_.path() / "A04.vns").string();
+  const std::string cutShort = (folder_.path() / "A04.idx").string() + ": the last entry is cut short, 2 of 12 bytes (left out)\n";
   EXPECT_EQ(dump.err, "kestreldir: " + records + ": entry 0 (local number 1) points to 5 bytes at 240, which the file "
                       "does not hold whole\nkestreldir: " + records + ": entry 1 (local number 2) gives a record of 255 "
-                      "bytes, more than 199\nkestreldir: " + records + ": 2 of 2 entries damaged\n");
+                      "bytes, more than 199\nkestreldir: " + cutShort + "kestreldir: " + records +
+                      ": 2 of 2 entries damaged\n");
   for (const char* number : {"0401", "0402"}) {
     ToolRun lookup = run({"lookup", number});
     EXPECT_EQ(lookup.status, 2) << number;
     EXPECT_NE(lookup.err.find(records + ": entry "), std::string::npos) << lookup.err;
   }
+  // A list names the damage as one lookup does, once for the file.
+  ToolRun batch = run({"lookup", "-"}, "0401\n0402\n0401\n");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, "kestreldir: " + cutShort + "kestreldir: " + records +
+                           ": entry 0 (local number 1) points to 5 bytes at 240, which the file does not hold whole\n");
   // The search skips them and names them.
   ToolRun search = run({"search", "--area", "4", "--all", "a"});
   EXPECT_EQ(search.status, 2);
@@ -362,6 +374,37 @@ TEST_F(Kestreldir, DamagedFilesGiveCleanAnswers) {
   EXPECT_EQ(list.err, "kestreldir: " + (folder_.path() / "UserData.dat").string() +
                           ": the last entry is cut short, 14 of 412 bytes (listed with the rest as zeros)\n");
   EXPECT_NE(run({"--json", "areas"}).out.find("\"entries\": 2}"), std::string::npos);
+}
+
+// One flipped bit in a local number sends the binary search astray from its neighbours; a
+// cut inside an entry drops it. Both are named wherever the index is read.
+TEST_F(Kestreldir, AnIndexOutOfOrderOrCutInsideAnEntryIsNamed) {
+  std::string tsv;
+  for (int i = 0; i < 30; ++i) tsv += std::to_string(30000000 + i) + "\tTên " + std::to_string(i) + "\t\n";
+  ASSERT_EQ(run({"build", "--area", "4"}, tsv).status, 0);
+  std::string index = folder_.read("A04.idx");
+  index[12 * 14 + 3] ^= 0x40;  // entry 14, the first probe, now holds a number beyond every other
+  folder_.write("A04.idx", index);
+  const std::string name = (folder_.path() / "A04.idx").string();
+  const std::string outOfOrder = "kestreldir: " + name + ": 1 entry out of order, the first entry 15 (local number "
+                                 "30000015) comes after local number 1103741838; lookups may miss the numbers around them\n";
+  ToolRun missed = run({"lookup", "0430000020"});
+  EXPECT_EQ(missed.status, 2);
+  EXPECT_EQ(missed.err, outOfOrder);
+  ToolRun batch = run({"lookup", "-"}, "0430000001\n0430000020\n0430000021\n");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, outOfOrder);
+  ToolRun dump = run({"dump", "--area", "4"});
+  EXPECT_EQ(dump.status, 2);
+  EXPECT_EQ(dump.err, outOfOrder);
+  folder_.write("A04.idx", index.substr(0, 12 * 29 + 5));
+  const std::string cut = "kestreldir: " + name + ": the last entry is cut short, 5 of 12 bytes (left out)\n";
+  ToolRun areas = run({"areas"});
+  EXPECT_EQ(areas.status, 2);
+  EXPECT_EQ(areas.err, cut + outOfOrder);
+  ToolRun last = run({"lookup", "0430000029"});
+  EXPECT_EQ(last.status, 2);
+  EXPECT_EQ(last.err, cut + outOfOrder);
 }
 
 TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
@@ -385,6 +428,35 @@ TEST_F(Kestreldir, ControlCharactersFromFilesNeverReachTheTerminal) {
   ToolRun json = run({"--json", "private", "list"});
   EXPECT_NE(json.out.find("\"name\": \"A\\u001b[2J\\rB\""), std::string::npos);
   EXPECT_NE(json.out.find("\"C\xC2\x9B\u202E\u2066\u2028\u2029\""), std::string::npos) << json.out;
+}
+
+TEST_F(Kestreldir, PrivateAddRefusesControlsAndLineBreaksOfEveryKind) {
+  for (const char* text : {"A\tB", "A\nB", "A\x7F", "A\xC2\x85" "B", "A\xC2\x9B" "2J", "A\xC2\x80", "A\xE2\x80\xA8" "B",
+                           "A\xE2\x80\xA9" "B"}) {
+    ToolRun add = run({"private", "add", "--area", "4", "38250001", text, ""});
+    EXPECT_EQ(add.status, 2) << text;
+    EXPECT_EQ(add.err, "kestreldir: private add: name and address may not hold tabs, line breaks or control characters\n");
+    add = run({"private", "add", "--area", "4", "38250001", "A", text});
+    EXPECT_EQ(add.status, 2) << text;
+  }
+  EXPECT_FALSE(folder_.exists("UserData.dat"));
+}
+
+// A lone surrogate has no UTF-8 form: JSON escapes it, as JSON allows, rather than put a
+// replacement character in its place.
+TEST_F(Kestreldir, JsonEscapesLoneSurrogates) {
+  std::u16string text = u"A\xD800" u"B\tC\xDC01\xD83D\xDE00";
+  std::string entry("\x04\0\0\0\x40\x42\x0F\0\x04\0\0\0", 12);
+  for (char16_t c : text) entry += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  entry.resize(412, '\0');
+  folder_.write("UserData.dat", entry);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--json", "private", "list"}, {"--json", "lookup", "041000000"}}) {
+    ToolRun json = run(args);
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"name\": \"A\\ud800B\", \"address\": \"C\\udc01\xF0\x9F\x98\x80\""), std::string::npos)
+        << json.out;
+  }
 }
 
 TEST_F(Kestreldir, ArgumentsThatAreNotUtf8AreRefusedNotStored) {
@@ -566,6 +638,17 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
   EXPECT_NE(missing.err.find("A08.idx"), std::string::npos);
   EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1);
   EXPECT_NE(missing.out.find("0438251234: Nguyễn Văn An"), std::string::npos);
+  // A line longer than any number is refused by its number and answered in its place cut
+  // at the limit: neither kept nor echoed whole.
+  const std::string overlong(5 << 20, '9');
+  ToolRun refused = run({"lookup", "-"}, overlong + "\n0438251234\n" + std::string(257, '4'));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, run({"lookup", overlong.substr(0, 256)}).out + run({"lookup", "0438251234"}).out +
+                             run({"lookup", std::string(256, '4')}).out);
+  EXPECT_EQ(refused.err,
+            "kestreldir: standard input: line 1: longer than 256 bytes, no number\n"
+            "kestreldir: standard input: line 3: longer than 256 bytes, no number\n");
+  EXPECT_EQ(run({"lookup", "-"}, std::string(256, ' ') + "\n").status, 1);
 }
 
 }  // namespace
@@ -634,7 +717,9 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
   const std::string input = "+842438251234\n\xff\xfe\x80\n" + std::string(300, '1') + "\n\nsip:@\n+1 202 555 0100\r\n"
                             "tel:+84-24-3825-1234;phone-context=vn\n";
   ToolRun batch = run({"--plan", "today", "lookup", "-"}, input);
-  EXPECT_EQ(batch.status, 1) << batch.err;
+  // The overlong line is answered in its place and named.
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, "kestreldir: standard input: line 3: longer than 256 bytes, no number\n");
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < batch.out.size();) {
     std::size_t end = batch.out.find('\n', at);

@@ -8,7 +8,12 @@
 #include "directory/PrivateStore.h"
 #include "directory/SearchRequest.h"
 #include "directory/SubscriberRecord.h"
+#include "platform/FileFaults.h"
+#include "platform/FileLock.h"
 #include "platform/Utf.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,33 @@ TEST(SampleDirectory, RefusesScalesOutsideItsRange) {
   EXPECT_EQ(SampleDirectory::write(TestFolder::engine, 0, error), 0);
   EXPECT_EQ(SampleDirectory::write(TestFolder::engine, SampleDirectory::maxScale + 1, error), 0);
   EXPECT_EQ(folder.listing(), "");
+}
+
+// Another run storing the private subscribers at each step of this one's: each is stored once.
+TEST(SampleDirectory, RunsAtOnceStoreEachPrivateSubscriberOnce) {
+  TestFolder folder;
+  std::string error;
+  platform::FileFaults::failAt(0);
+  ASSERT_EQ(SampleDirectory::write(TestFolder::engine, 1, error), 1) << error;
+  const int steps = platform::FileFaults::count();
+  const std::size_t stored = SampleDirectory::privateSubscribers().size();
+  ASSERT_EQ(folder.read("UserData.dat").size(), 412 * stored);
+  // The private subscribers come last; steps before them are the areas' builds.
+  for (int step = steps - 8 * static_cast<int>(stored); step <= steps; ++step) {
+    std::filesystem::remove(folder.path() / "UserData.dat");
+    platform::FileFaults::runAt(step, [] {
+      pid_t other = ::fork();
+      if (other == 0) {
+        platform::FileLock::setWaitLimit(50);
+        std::string ignored;
+        ::_exit(SampleDirectory::write(TestFolder::engine, 1, ignored) == 1 ? 0 : 1);
+      }
+      ::waitpid(other, nullptr, 0);
+    });
+    SampleDirectory::write(TestFolder::engine, 1, error);
+    platform::FileFaults::disarm();
+    EXPECT_EQ(folder.read("UserData.dat").size(), 412 * stored) << "step " << step;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class Processes {
     holding_ = false;
   }
 
+  // The process started last.
+  pid_t startedPid() const { return pids_.empty() ? -1 : pids_.back(); }
+
   void start(const std::vector<std::string>& args, const std::string& input = "") {
     std::size_t k = pids_.size();
     std::ofstream(file(k, "in"), std::ios::binary) << input;
@@ -74,11 +77,16 @@ class Processes {
     pids_.push_back(pid);
   }
 
-  std::vector<Finished> wait() {
+  // A process still running after limitSeconds (0: no limit) is killed and ends with -1.
+  std::vector<Finished> wait(int limitSeconds = 0) {
     std::vector<Finished> all;
     for (std::size_t k = 0; k < pids_.size(); ++k) {
       int raw = 0;
-      ::waitpid(pids_[k], &raw, 0);
+      for (int tenths = 0; limitSeconds > 0 && ::waitpid(pids_[k], &raw, WNOHANG) == 0; ++tenths) {
+        if (tenths >= limitSeconds * 10) ::kill(pids_[k], SIGKILL);
+        ::usleep(100000);
+      }
+      if (limitSeconds == 0) ::waitpid(pids_[k], &raw, 0);
       all.push_back({WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(file(k, "out")), read(file(k, "err"))});
     }
     pids_.clear();

@@ -23,6 +23,10 @@ int runAreas(const CommandLine& line, const DataFolder& folder) {
     if (std::string file = data ? std::string() : folder.unreadableAreaFile(code);
         !file.empty() && std::find(unreadable.begin(), unreadable.end(), file) == unreadable.end())
       unreadable.push_back(file);
+    // So is an index whose damage its readers would pass over.
+    for (const std::string& damage : data ? folder.indexDamage(code) : std::vector<std::string>()) {
+      if (std::find(unreadable.begin(), unreadable.end(), damage) == unreadable.end()) unreadable.push_back(damage);
+    }
     std::u16string_view name = AreaCodeTable::name(row);
     if (line.json) {
       out += "  {\"row\": " + std::to_string(row) + ", \"code\": " + platform::jsonString(areaCodeText(code)) +

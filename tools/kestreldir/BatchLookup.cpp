@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace {
 constexpr std::size_t chunkLines = 1 << 16;
 constexpr std::size_t linesPerThread = 4096;
 constexpr std::size_t readSize = 1 << 20;
+// No way of writing a number (separators, "tel:", "+84") comes near this.
+constexpr std::size_t longestNumberLine = 256;
 
 bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -36,6 +39,8 @@ struct RunAnswers {
   std::string out;
   bool allFound = true;
   std::set<INT> areasNotFound;
+  // Each area whose index answered a number with a damaged entry, with the first such number.
+  std::map<INT, INT> damaged;
 };
 
 void answer(HeldDirectory& held, bool json, NumberPlan plan, const std::vector<std::string>& lines, std::size_t from,
@@ -58,6 +63,7 @@ void answer(HeldDirectory& held, bool json, NumberPlan plan, const std::vector<s
     if (!o.found) {
       answers.allFound = false;
       if (o.row >= 0) answers.areasNotFound.insert(o.areaCode);
+      if (o.row >= 0 && held.damaged(o.areaCode, o.localNumber)) answers.damaged.try_emplace(o.areaCode, o.localNumber);
     }
     if (json) {
       appendLookupJson(answers.out, o);
@@ -99,12 +105,14 @@ class BatchRun {
       writeOut(r.out);
       allFound_ = allFound_ && r.allFound;
       areasNotFound_.insert(r.areasNotFound.begin(), r.areasNotFound.end());
+      damaged_.insert(r.damaged.begin(), r.damaged.end());
     }
     lines_.clear();
   }
 
   bool allFound() const { return allFound_; }
   const std::set<INT>& areasNotFound() const { return areasNotFound_; }
+  const std::map<INT, INT>& damaged() const { return damaged_; }
 
  private:
   bool json_;
@@ -113,6 +121,7 @@ class BatchRun {
   std::vector<std::string> lines_;
   bool allFound_ = true;
   std::set<INT> areasNotFound_;
+  std::map<INT, INT> damaged_;
 };
 
 }  // namespace
@@ -120,31 +129,58 @@ class BatchRun {
 int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
   BatchRun run(line, folder);
   std::string pending;
+  // A line longer than any number is refused by its number; it is answered in its place,
+  // cut at the limit, and the rest of it is not kept.
+  bool overlong = false;
+  std::uint64_t lineNumber = 0;
+  std::vector<std::uint64_t> refused;
+  auto take = [&](std::string_view part) {
+    if (overlong) return;
+    if (pending.size() + part.size() > longestNumberLine) {
+      overlong = true;
+      part = part.substr(0, longestNumberLine - pending.size());
+    }
+    pending.append(part);
+  };
+  auto endLine = [&] {
+    ++lineNumber;
+    // Lines from spreadsheets and phones may end with a carriage return.
+    if (!overlong && !pending.empty() && pending.back() == '\r') pending.pop_back();
+    if (overlong) refused.push_back(lineNumber);
+    run.add(std::move(pending));
+    pending.clear();
+    overlong = false;
+  };
   std::vector<char> buffer(readSize);
   for (;;) {
     std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
     std::string_view data(buffer.data(), got);
     for (std::size_t end; (end = data.find('\n')) != std::string_view::npos; data.remove_prefix(end + 1)) {
-      pending.append(data.substr(0, end));
-      // Lines from spreadsheets and phones may end with a carriage return.
-      if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-      run.add(std::move(pending));
-      pending.clear();
+      take(data.substr(0, end));
+      endLine();
     }
-    pending.append(data);
+    take(data);
     if (got < buffer.size()) break;
   }
   if (std::ferror(stdin)) return reportError(std::string("lookup: standard input cannot be read: ") + std::strerror(errno));
-  if (!pending.empty()) {
-    if (pending.back() == '\r') pending.pop_back();
-    run.add(std::move(pending));
-  }
+  if (!pending.empty() || overlong) endLine();
   run.flush();
   // An area without its files answers every number with not found; that is said once.
   int status = run.allFound() ? exitSuccess : exitNotFound;
+  for (std::uint64_t number : refused)
+    status = reportError("standard input: line " + std::to_string(number) + ": longer than " +
+                         std::to_string(longestNumberLine) + " bytes, no number");
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);
+    // A number not found in a damaged index may be there all the same.
+    for (const std::string& damage : missing.empty() ? folder.indexDamage(areaCode) : std::vector<std::string>())
+      status = reportError(damage);
+  }
+  // As one lookup names a damaged entry, once for each damaged file.
+  for (const auto& [areaCode, localNumber] : run.damaged()) {
+    std::string damaged = folder.damagedEntry(areaCode, localNumber);
+    if (!damaged.empty()) status = reportError(damaged);
   }
   return status;
 }

@@ -257,6 +257,13 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     progress.clear();
     return reportError(text);
   };
+  // A writer's error about a line names the input; one about a data file names that file.
+  auto writerFailure = [&] {
+    const DirectoryWriterError& e = writer.error();
+    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong &&
+                      e.kind != DirectoryWriterError::Kind::lock;
+    return fail(aboutInput ? inputName + ": " + e.message() : e.message());
+  };
   std::string text;
   TsvEntry entry;
   std::string error;
@@ -279,8 +286,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       if (text.empty()) continue;
       if (!parseTsvLine(text, areaCode, entry, error))
         return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
-      if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber))
-        return fail(inputName + ": " + writer.error().message());
+      if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber)) return writerFailure();
       if (std::string twice = givenTwice(numbers, entry.localNumber, lineNumber); !twice.empty())
         return fail(inputName + ": " + twice);
       if (c == EOF) break;
@@ -307,12 +313,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     return exitSuccess;
   }
   if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(error + "; the area stays as it is");
-  if (!writer.commit()) {
-    const DirectoryWriterError& e = writer.error();
-    bool aboutInput = e.kind != DirectoryWriterError::Kind::file && e.kind != DirectoryWriterError::Kind::pathTooLong &&
-                      e.kind != DirectoryWriterError::Kind::lock;
-    return reportError(aboutInput ? inputName + ": " + e.message() : e.message());
-  }
+  if (!writer.commit()) return writerFailure();
   std::string backup = counts.before > 0 ? "; the replaced pair is kept as " +
                                  folder.displayName(indexBackupPath(folder.engineFolder(), areaCode)) + " and .vns.bak"
                            : std::string();

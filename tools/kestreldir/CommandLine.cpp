@@ -5,8 +5,10 @@
 #include <ctime>
 #include <string_view>
 
+#include "Output.h"
 #include "Utf8Text.h"
 #include "directory/AreaCodeTable.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -647,7 +649,11 @@ class Parser {
 }  // namespace
 
 int parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
-  return Parser(argc, argv, line, error).run();
+  if (Parser(argc, argv, line, error).run() == 1) return 1;
+  // An argument quoted in the error is shown, not played: a line break or an escape in it
+  // would split the error line or move the terminal's cursor.
+  error = plainText(platform::toUtf16(error));
+  return 0;
 }
 
 int resolveNumberPlan(CommandLine& line, const char* environmentValue, std::string& error) {

@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -78,7 +80,7 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
 LPCWSTR DataFolder::engineFolder() const { return kRootFolder; }
 
 std::string DataFolder::displayName(const std::u16string& enginePath) const {
-  if (auto host = platform::resolvePath(enginePath)) return host->string();
+  if (auto host = platform::namedHostPath(enginePath)) return host->string();
   return platform::toUtf8(enginePath);
 }
 
@@ -163,6 +165,55 @@ std::vector<std::string> DataFolder::damagedEntries(INT areaCode, INT from, INT 
       if (static_cast<std::size_t>(count++) < shown) lines.push_back(damagedEntryText(recordPath, first + k, entry));
     }
   }
+  return lines;
+}
+
+std::string DataFolder::areasGeneration(const std::vector<INT>& areaCodes) const {
+  std::string generation;
+  for (INT areaCode : areaCodes) {
+    for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
+      struct stat st {};
+      std::optional<std::filesystem::path> host = platform::resolvePath(path);
+      if (host && ::stat(host->c_str(), &st) == 0)
+        generation += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " ";
+      else
+        generation += "- ";
+    }
+  }
+  return generation;
+}
+
+std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
+  std::vector<std::string> lines;
+  const std::u16string indexPath = indexFilePath(engineFolder(), areaCode);
+  device::FileStream index = device::openFile(indexPath.c_str(), u"rb");
+  if (!index) return lines;
+  const std::string name = displayName(indexPath);
+  const std::int64_t size = platform::fileSize(index.get());
+  if (size > 0 && size % IndexFile::entrySize != 0)
+    lines.push_back(name + ": the last entry is cut short, " + std::to_string(size % IndexFile::entrySize) + " of " +
+                    std::to_string(IndexFile::entrySize) + " bytes (left out)");
+  const INT count = IndexFile::entryCount(index.get());
+  constexpr INT block = 4096;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(block) * IndexFile::entrySize);
+  INT outOfOrder = 0;
+  std::string first;
+  std::int64_t previous = INT64_MIN;
+  for (INT at = 0; at < count; at += block) {
+    const INT n = std::min(block, count - at);
+    const std::size_t got = platform::readAt(index.get(), std::int64_t{at} * IndexFile::entrySize, bytes.data(),
+                                             static_cast<std::size_t>(n) * IndexFile::entrySize);
+    for (INT k = 0; k < n && got >= static_cast<std::size_t>(k + 1) * IndexFile::entrySize; ++k) {
+      const INT number = IndexFile::decodeEntry(bytes.data() + static_cast<std::size_t>(k) * IndexFile::entrySize).localNumber;
+      if (number < previous && outOfOrder++ == 0)
+        first = "entry " + std::to_string(at + k) + " (local number " + std::to_string(number) +
+                ") comes after local number " + std::to_string(previous);
+      previous = number;
+    }
+  }
+  if (outOfOrder > 0)
+    lines.push_back(name + ": " + std::to_string(outOfOrder) + (outOfOrder == 1 ? " entry" : " entries") +
+                    " out of order, the first " + first + "; lookups may miss the numbers around them");
   return lines;
 }
 

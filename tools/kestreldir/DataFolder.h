@@ -48,6 +48,13 @@ class DataFolder {
   // The damaged entries among entries from..to-1 of areaCode's index, a line for each of the
   // first shown; count is set to how many there are in all.
   std::vector<std::string> damagedEntries(INT areaCode, INT from, INT to, std::size_t shown, INT& count) const;
+  // Which pair of files the areas have in place: the same text as long as no build has
+  // replaced any of them.
+  std::string areasGeneration(const std::vector<INT>& areaCodes) const;
+  // The damage of areaCode's index that the format would pass over in silence: a last entry
+  // cut short, which readers ignore, and entries out of order, around which the binary
+  // search goes astray. A line for each; none when the index is whole or does not open.
+  std::vector<std::string> indexDamage(INT areaCode) const;
   // One damaged entry, for an error line.
   std::string damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const;
 

@@ -65,9 +65,12 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
     }
   }
   writeOut(out);
+  std::fflush(stdout);
+  int status = exitSuccess;
+  for (const std::string& damage : folder.indexDamage(areaCode)) status = reportError(damage);
   if (unreadable > 0)
     return reportError(folder.displayName(recordPath) + ": " + std::to_string(unreadable) + " of " +
                        std::to_string(count) + (count == 1 ? " entry" : " entries") + " damaged" +
                        (unreadable > kDamageLinesShown ? " (the first " + std::to_string(kDamageLinesShown) + " named above)" : ""));
-  return exitSuccess;
+  return status;
 }

@@ -31,9 +31,19 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
-  // The private store is asked first, so its failure is named first.
-  if (!unreadable.empty()) return reportError(unreadable);
+  // The private store is asked first, so its failure is named first; the area's follows.
+  if (!unreadable.empty()) {
+    int status = reportError(unreadable);
+    if (std::string area = o.found ? std::string() : folder.unreadableAreaFile(o.areaCode); !area.empty())
+      reportError(area);
+    return status;
+  }
   if (!missing.empty()) return reportMissingDirectory(o.areaCode, missing);
   if (!damaged.empty()) return reportError(damaged);
-  return o.found ? exitSuccess : exitNotFound;
+  // A number not found in a damaged index may be there all the same.
+  int status = o.found ? exitSuccess : exitNotFound;
+  if (!o.found && o.row >= 0) {
+    for (const std::string& damage : folder.indexDamage(o.areaCode)) status = reportError(damage);
+  }
+  return status;
 }

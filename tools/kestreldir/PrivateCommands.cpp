@@ -44,7 +44,7 @@ std::string storeFailure(const DataFolder& folder, const char* what) {
 
 int lockFailure(const DataFolder& folder, const PrivateStoreLock& lock) {
   return reportError(folder.displayName(dataLockPath(folder.engineFolder())) +
-                     ": cannot take the writers' lock: " + std::strerror(lock.error()));
+                     ": cannot take the writers' lock: " + lock.reason());
 }
 
 std::string notDigits(std::string_view text) {
@@ -120,9 +120,11 @@ std::string splitNumber(const CommandLine& line, INT& areaCode, std::string& loc
   return {};
 }
 
+// C0 and C1 controls (NEL among them) and the line and paragraph separators, as a build
+// refuses them.
 bool storableText(std::u16string_view text) {
   for (char16_t c : text) {
-    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) return false;
   }
   return true;
 }

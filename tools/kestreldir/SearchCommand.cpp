@@ -1,6 +1,7 @@
 #include "SearchCommand.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,9 +137,12 @@ struct ListedPage {
 // written as text gives it; an --all page left empty in JSON says nothing, unless it is the
 // last. Without files (opened false) the one page holds the private matches, resume unchanged.
 // Sets resume to where the next page begins; the count of records written. A listing's pages
-// are decoded and written on other threads while the next ones are walked.
+// are decoded and written on other threads while the next ones are walked. The session reads
+// the files it began with throughout; a listing asks changed() now and then (every few
+// milliseconds) whether they were rebuilt since, and then stops with rebuilt set.
 long long writePages(const CommandLine& line, SearchSession& session, bool opened, const PrivateMatches& leading,
-                     AreaPosition& resume, INT* unreadable, const PageText& text) {
+                     AreaPosition& resume, INT* unreadable, const std::function<bool()>& changed, bool& rebuilt,
+                     const PageText& text) {
   if (!line.all) {
     auto page = std::make_unique<SearchResults>();
     page->count = leading.restore(*page);
@@ -151,7 +155,15 @@ long long writePages(const CommandLine& line, SearchSession& session, bool opene
   PageWriter writer(std::clamp(usableCores() / 3, 1, 4));
   long long total = 0;
   bool firstPage = true;
+  auto asked = std::chrono::steady_clock::now();
   do {
+    if (auto now = std::chrono::steady_clock::now(); now - asked >= std::chrono::milliseconds(10)) {
+      asked = now;
+      if (changed()) {
+        rebuilt = true;
+        break;
+      }
+    }
     auto listed = std::make_shared<ListedPage>();
     listed->count = leading.count();
     int result = 0;
@@ -177,6 +189,14 @@ long long writePages(const CommandLine& line, SearchSession& session, bool opene
 
 }  // namespace
 
+// A build replaced a pair while a run of --all read it: the pages shown so far are of the
+// pair as it was, and the run stops rather than show pages of the new one after them.
+int reportRebuilt(const std::string& where) {
+  return reportError("search: the directory of " + where +
+                     " was rebuilt while the search ran; the results above are from the directory as it was, "
+                     "the rest is left out (search again)");
+}
+
 // Every area code with both files, in the order of the table; one pass over their entries, a page
 // running on from one area into the next.
 int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
@@ -184,13 +204,26 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::vector<INT> codes;
+  // Files that are there but cannot be read are named, and fail the search, after it.
+  std::vector<std::string> unreadable;
+  if (std::string store = folder.unreadablePrivateStore(); !store.empty()) unreadable.push_back(store);
   for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
     // Provinces that share a code share its files: the code is searched once.
     INT code = AreaCodeTable::code(row);
     INT entries = 0;
-    if (AreaCodeTable::rowOf(code) == row && folder.areaData(code, entries)) codes.push_back(code);
+    if (AreaCodeTable::rowOf(code) != row) continue;
+    if (folder.areaData(code, entries)) {
+      codes.push_back(code);
+    } else if (std::string file = folder.unreadableAreaFile(code); !file.empty()) {
+      unreadable.push_back(file);
+    }
   }
-  if (codes.empty()) return reportError("search: no area has directory files in " + folder.hostPath().string());
+  auto failUnreadable = [&](int status) {
+    for (const std::string& file : unreadable) status = reportError(file);
+    return status;
+  };
+  if (codes.empty())
+    return failUnreadable(reportError("search: no area has directory files in " + folder.hostPath().string()));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
@@ -202,14 +235,20 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
   PrivateMatches leading(folder, request, match);
   SearchSession session(folder.engineFolder(), request, codes, resume, match);
   const bool today = line.plan == NumberPlan::today;
+  // The pages of one run come from the pairs it began with; a run that outlives a build of them
+  // stops there and says so.
+  const std::string generation = line.all ? folder.areasGeneration(codes) : std::string();
+  bool rebuilt = false;
   long long total = writePages(line, session, true, leading, resume, nullptr,
+                               [&] { return folder.areasGeneration(codes) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
                                  if (line.json) return areasPageJson(result, page, areaCode, next.index);
                                  return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
                                });
+  if (rebuilt) return failUnreadable(reportRebuilt("all areas"));
   if (line.all && !line.json) writeOut(totalLine(total));
-  return total > 0 ? exitSuccess : exitNotFound;
+  return failUnreadable(total > 0 ? exitSuccess : exitNotFound);
 }
 
 // With --all, the private matches that lead every page are shown with the first page only:
@@ -221,7 +260,12 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (int status = fillRequest(line, request); status != exitSuccess) return status;
   KeywordMatch match = line.fold ? KeywordMatch::ignoringMarks : KeywordMatch::ignoringCase;
   std::string missing = folder.missingAreaFile(request.areaCode);
-  if (!missing.empty()) return reportMissingDirectory(request.areaCode, missing);
+  // The private entries lead every page: a store that cannot be read is named with the rest.
+  std::string unreadableStore = folder.unreadablePrivateStore();
+  if (!missing.empty()) {
+    if (!unreadableStore.empty()) reportError(unreadableStore);
+    return reportMissingDirectory(request.areaCode, missing);
+  }
 
   PrivateMatches leading(folder, request, match);
   const INT code = request.areaCode;
@@ -230,11 +274,16 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   AreaPosition resume{0, request.resumeIndex};
   INT unreadable = 0;
   const bool today = line.plan == NumberPlan::today;
+  const std::vector<INT> area{request.areaCode};
+  const std::string generation = line.all ? folder.areasGeneration(area) : std::string();
+  bool rebuilt = false;
   long long total = writePages(line, session, session.opened(0), leading, resume, &unreadable,
+                               [&] { return folder.areasGeneration(area) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  if (line.json) return pageJson(result, page, next.index);
                                  return line.all ? recordLines(page, today) : pageText(page, next.index, today);
                                });
+  if (rebuilt) return reportRebuilt("area " + areaCodeText(request.areaCode));
   request.resumeIndex = resume.index;
   // Files that do not open (they went away since they were found) give a page of the private
   // matches alone.
@@ -250,9 +299,11 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
                                                           kDamageLinesShown, damaged))
       reportError(entry);
   }
+  int status = total > 0 ? exitSuccess : exitNotFound;
+  if (!unreadableStore.empty()) status = reportError(unreadableStore);
   if (damaged > 0)
     return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
                        std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
                        " skipped by the search");
-  return total > 0 ? exitSuccess : exitNotFound;
+  return status;
 }

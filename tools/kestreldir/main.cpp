@@ -2,6 +2,7 @@
 // program.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,9 @@ int delivered(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
+  // reported with the file's name, instead of ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {

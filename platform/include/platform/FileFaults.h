@@ -8,7 +8,7 @@
 
 namespace platform {
 
-enum class FileOperation { open, write, flush, sync, rename, remove, link };
+enum class FileOperation { open, write, flush, sync, rename, remove, link, lock };
 
 class FileFaults {
  public:
@@ -20,6 +20,10 @@ class FileFaults {
   // Runs work just before the n-th counted operation from now on (once; work's own
   // operations are not counted): what another process might do at that moment.
   static void runAt(int n, std::function<void()> work);
+  // Runs work(n) just before every counted operation n, whatever failAt, killAt or runAt
+  // arm (work's own operations are not counted): another process that takes a step between
+  // each two of this one's. nullptr stops it.
+  static void runBefore(std::function<void(int n)> work);
   // Counted operations since the last failAt, killAt or runAt.
   static int count();
   // Called by every counted operation; true when this one must fail.

@@ -14,7 +14,8 @@ namespace platform {
 bool writeAll(FILE* file, const void* data, std::size_t size);
 // Flushes the stream and syncs it to storage (two counted steps).
 bool flushAndSync(FILE* file);
-// Renames from over to (device or host paths) and syncs the folder; one counted step.
+// Renames from over to (device or host paths) and syncs the folder; one counted step. The
+// file keeps the mode, owner and group of the one it replaces, as far as it may.
 bool replaceFile(LPCWSTR from, LPCWSTR to);
 // Gives the file from a second name to (which must not exist) and syncs the folder; one
 // counted step.

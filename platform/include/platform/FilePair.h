@@ -32,14 +32,20 @@ struct FilePair {
 // when either is missing or cannot be read (errno says why: ENOENT when missing).
 int openPair(const FilePair& pair, device::FileStream& first, device::FileStream& second);
 
+// Whether first and second, opened from the pair's names, are one replacement's pair: both
+// still in place around a moment with no replacement under way. openPair's check.
+bool openedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second);
+
 // For a writer holding its lock, before it writes anything: finishes a replacement that was
 // cut short when its journal says the new files are whole, undoes it otherwise, and removes
-// the work files (.new, .old) left behind. False when the folder cannot be put in order.
-bool recoverPair(const FilePair& pair);
+// the work files (.new, .old) left behind. False when the folder cannot be put in order,
+// with the file at fault in failedPath (when given) and errno saying why.
+bool recoverPair(const FilePair& pair, std::u16string* failedPath = nullptr);
 
 // For a writer holding its lock: puts newFirst() and newSecond() (written whole and synced)
 // in place of the pair, both or neither. False with the old pair in place (errno says why);
-// the new files are then left to the caller.
-bool replacePair(const FilePair& pair);
+// the new files are then left to the caller, and failedPath (when given) names the file at
+// fault.
+bool replacePair(const FilePair& pair, std::u16string* failedPath = nullptr);
 
 }  // namespace platform

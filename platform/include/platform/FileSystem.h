@@ -28,6 +28,14 @@ NameMatching deviceNameMatching();
 // the last name of a file to be created), unless the root was set for exact matching; ".", "..", a '/' inside a name and links are refused.
 std::optional<std::filesystem::path> resolvePath(std::u16string_view path);
 
+// The host path that a device path names, for messages: as resolvePath, but a last name that
+// resolvePath refuses (a link, say) is appended as spelled to its resolved folder.
+std::optional<std::filesystem::path> namedHostPath(std::u16string_view path);
+
+// The errno value for a path that resolvePath refuses: ELOOP when a symbolic link stands at
+// its last name, else EACCES.
+int refusalError(std::u16string_view path);
+
 // The host folder for the device's run-time files (named-mutex locks, sockets of running
 // device processes): <root>/.run, made when the device boots; null while no root is set.
 std::optional<std::filesystem::path> runFolder();

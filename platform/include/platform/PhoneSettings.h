@@ -19,7 +19,8 @@ const std::u16string& callWindowTitle();
 // The numbers the program asked the phone to dial (and the user did not refuse), oldest first.
 const std::vector<std::u16string>& dialledByProgram();
 
-// Appends to the call log, after its last entry; false when the log cannot be written.
-bool appendCall(const CallRecord& record);
+// Appends to the call log, after its last entry; false when the log cannot be written, with
+// the reason in why (when given).
+bool appendCall(const CallRecord& record, std::string* why = nullptr);
 
 }  // namespace platform::phone

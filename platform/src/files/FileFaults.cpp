@@ -11,6 +11,8 @@ int killAtCount = 0;
 int runAtCount = 0;
 std::function<void()> runAtWork;
 int seen = 0;
+std::function<void(int)> beforeWork;
+bool inBeforeWork = false;
 }  // namespace
 
 void FileFaults::failAt(int n) {
@@ -32,11 +34,18 @@ void FileFaults::runAt(int n, std::function<void()> work) {
   runAtWork = std::move(work);
 }
 
+void FileFaults::runBefore(std::function<void(int n)> work) { beforeWork = std::move(work); }
+
 int FileFaults::count() { return seen; }
 
 bool FileFaults::shouldFail(FileOperation) {
-  if (runAtCount < 0) return false;  // inside the work
+  if (runAtCount < 0 || inBeforeWork) return false;  // inside the work
   ++seen;
+  if (beforeWork) {
+    inBeforeWork = true;
+    beforeWork(seen);
+    inBeforeWork = false;
+  }
   if (runAtCount > 0 && seen == runAtCount && runAtWork) {
     std::function<void()> work = std::move(runAtWork);
     runAtWork = nullptr;

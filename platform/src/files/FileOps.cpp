@@ -27,6 +27,23 @@ void syncFolder(const std::filesystem::path& folder) {
   errno = saved;
 }
 
+// A file put in place of another keeps the other's mode and, where this process may give
+// them, its owner and group: a rewrite must not open a private file to others, nor take it
+// from its owner.
+void keepAttributes(const std::filesystem::path& from, const std::filesystem::path& to) {
+  int saved = errno;
+  struct stat target {};
+  struct stat source {};
+  if (::lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode) && ::lstat(from.c_str(), &source) == 0 &&
+      S_ISREG(source.st_mode) && (source.st_dev != target.st_dev || source.st_ino != target.st_ino)) {
+    if (source.st_uid != target.st_uid || source.st_gid != target.st_gid) {
+      if (::lchown(from.c_str(), target.st_uid, target.st_gid) != 0) ::lchown(from.c_str(), static_cast<uid_t>(-1), target.st_gid);
+    }
+    ::chmod(from.c_str(), target.st_mode & 07777);
+  }
+  errno = saved;
+}
+
 }  // namespace
 
 bool writeAll(FILE* file, const void* data, std::size_t size) {
@@ -46,10 +63,11 @@ bool replaceFile(LPCWSTR from, LPCWSTR to) {
   auto source = resolvePath(viewOf(from));
   auto target = resolvePath(viewOf(to));
   if (!source || !target || from == nullptr || to == nullptr) {
-    errno = ENOENT;
+    errno = from == nullptr || to == nullptr ? EINVAL : refusalError(source ? viewOf(to) : viewOf(from));
     return false;
   }
   if (FileFaults::shouldFail(FileOperation::rename)) return false;
+  keepAttributes(*source, *target);
   if (std::rename(source->c_str(), target->c_str()) != 0) return false;
   syncFolder(target->parent_path());
   return true;
@@ -70,7 +88,10 @@ bool linkFile(LPCWSTR from, LPCWSTR to) {
 
 bool removeFile(LPCWSTR path) {
   auto host = resolvePath(viewOf(path));
-  if (!host || path == nullptr) return false;
+  if (!host || path == nullptr) {
+    errno = path == nullptr ? EINVAL : refusalError(viewOf(path));
+    return false;
+  }
   if (FileFaults::shouldFail(FileOperation::remove)) return false;
   if (std::remove(host->c_str()) != 0) return errno == ENOENT;
   syncFolder(host->parent_path());

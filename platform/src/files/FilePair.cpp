@@ -42,6 +42,22 @@ bool stillNamed(const device::FileStream& file, const std::u16string& path) {
   return named && sameFile(opened, *named);
 }
 
+// Both files still the ones opened, before and after a moment without a journal: every
+// name change of a replacement or of its undo happens while its journal is there, so the
+// names held the opened pair together at that moment. The first file alone would not do:
+// an undo puts the same old first file back after a reader paired it with the new second.
+bool namedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second,
+                   const files::ResolvedPath& journal) {
+  auto bothNamed = [&] { return stillNamed(first, pair.first) && stillNamed(second, pair.second); };
+  struct stat now {};
+  return bothNamed() && (journal.state == files::PathState::refused || ::stat(journal.host.c_str(), &now) != 0) &&
+         bothNamed();
+}
+
+// The journal is ours and always spelled as here, so it is looked for as spelled: a reader
+// pays no search of the folder for its absence.
+files::ResolvedPath journalOf(const FilePair& pair) { return files::resolveDevicePath(pair.journal, false); }
+
 std::int64_t sizeOf(const std::u16string& path) {
   std::optional<struct stat> st = statOf(path);
   return st ? static_cast<std::int64_t>(st->st_size) : -1;
@@ -104,22 +120,39 @@ bool putOldBack(const std::u16string& target) {
   return removeFile(back.c_str()) && linkFile(old.c_str(), back.c_str()) && replaceFile(back.c_str(), target.c_str());
 }
 
-bool removeAll(std::initializer_list<std::u16string> paths) {
+// The file a failed step was about, for the writer's message; the first failure is kept.
+struct FailedPath {
+  std::u16string* path;
+  bool operator()(const std::u16string& at, bool ok) const {
+    if (!ok && path != nullptr && path->empty()) *path = at;
+    return ok;
+  }
+};
+
+bool removeAll(std::initializer_list<std::u16string> paths, FailedPath failed) {
   bool ok = true;
-  for (const std::u16string& path : paths) ok = removeFile(path.c_str()) && ok;
+  int error = 0;
+  for (const std::u16string& path : paths) {
+    if (failed(path, removeFile(path.c_str()))) continue;
+    if (ok) error = errno;
+    ok = false;
+  }
+  if (!ok) errno = error;
   return ok;
 }
 
-bool removeSecondNames(const FilePair& pair) {
-  return removeAll({oldName(pair.first), oldName(pair.second), backName(pair.first), backName(pair.second)});
+bool removeSecondNames(const FilePair& pair, FailedPath failed) {
+  return removeAll({oldName(pair.first), oldName(pair.second), backName(pair.first), backName(pair.second)}, failed);
 }
 
 }  // namespace
 
+bool openedTogether(const FilePair& pair, const device::FileStream& first, const device::FileStream& second) {
+  return namedTogether(pair, first, second, journalOf(pair));
+}
+
 int openPair(const FilePair& pair, device::FileStream& first, device::FileStream& second) {
-  // The journal is ours and always spelled as here, so it is looked for as spelled: a
-  // reader pays no search of the folder for its absence.
-  files::ResolvedPath journal = files::resolveDevicePath(pair.journal, false);
+  files::ResolvedPath journal = journalOf(pair);
   const bool journalNamed = journal.state != files::PathState::refused;
   int error = ENOENT;
   for (int attempt = 0; attempt < readerAttempts; ++attempt) {
@@ -127,11 +160,8 @@ int openPair(const FilePair& pair, device::FileStream& first, device::FileStream
     if (first) second = device::openFile(pair.second.c_str(), u"rb");
     error = errno;
     struct stat now {};
-    // No journal after both opens, and the first file still the one opened: no replacement
-    // put a file in place between the two opens (one that did would have renamed the first
-    // file after the second, or still have its journal).
     if (!journalNamed || ::stat(journal.host.c_str(), &now) != 0) {
-      if (!first || stillNamed(first, pair.first)) break;
+      if (!first || (second ? namedTogether(pair, first, second, journal) : stillNamed(first, pair.first))) break;
     } else {
       // A replacement under way or cut short: the old pair under its second names, which
       // stay while the journal stays the same file.
@@ -162,27 +192,31 @@ int openPair(const FilePair& pair, device::FileStream& first, device::FileStream
   return 0;
 }
 
-bool recoverPair(const FilePair& pair) {
+bool recoverPair(const FilePair& pair, std::u16string* failedPath) {
+  FailedPath failed{failedPath};
   bool ok = true;
   if (sizeOf(pair.journal) >= 0) {
     std::int64_t firstSize = -1, secondSize = -1;
     bool whole = readJournal(pair, firstSize, secondSize) && newFileWhole(pair.second, secondSize) &&
                  newFileWhole(pair.first, firstSize);
     if (whole) {
-      ok = putNewInPlace(pair.second) && putNewInPlace(pair.first);
+      ok = failed(pair.second, putNewInPlace(pair.second)) && failed(pair.first, putNewInPlace(pair.first));
     } else {
-      ok = putOldBack(pair.second) && putOldBack(pair.first);
+      ok = failed(pair.second, putOldBack(pair.second)) && failed(pair.first, putOldBack(pair.first));
     }
     // Until the journal goes, readers keep to the old pair; a failure leaves it for the next.
-    if (!ok || !removeFile(pair.journal.c_str())) return false;
+    if (!ok || !failed(pair.journal, removeFile(pair.journal.c_str()))) return false;
   }
-  return removeAll({pair.newFirst(), pair.newSecond(), journalWork(pair)}) && removeSecondNames(pair) && ok;
+  return removeAll({pair.newFirst(), pair.newSecond(), journalWork(pair)}, failed) && removeSecondNames(pair, failed) &&
+         ok;
 }
 
-bool replacePair(const FilePair& pair) {
+bool replacePair(const FilePair& pair, std::u16string* failedPath) {
+  FailedPath failed{failedPath};
   std::int64_t firstSize = sizeOf(pair.newFirst());
   std::int64_t secondSize = sizeOf(pair.newSecond());
   if (firstSize < 0 || secondSize < 0) {
+    failed(firstSize < 0 ? pair.newFirst() : pair.newSecond(), false);
     errno = ENOENT;
     return false;
   }
@@ -194,22 +228,23 @@ bool replacePair(const FilePair& pair) {
     } else {
       removeFile(journalWork(pair).c_str());
     }
-    if (sizeOf(pair.journal) < 0) removeSecondNames(pair);
+    if (sizeOf(pair.journal) < 0) removeSecondNames(pair, FailedPath{nullptr});
     errno = saved;
     return false;
   };
 
-  if (!removeSecondNames(pair)) return fail(false);
+  if (!removeSecondNames(pair, failed)) return fail(false);
   for (const std::u16string* target : {&pair.first, &pair.second}) {
-    if (sizeOf(*target) >= 0 && !linkFile(target->c_str(), oldName(*target).c_str())) return fail(false);
+    if (sizeOf(*target) >= 0 && !failed(oldName(*target), linkFile(target->c_str(), oldName(*target).c_str())))
+      return fail(false);
   }
-  if (!writeJournal(pair, firstSize, secondSize)) return fail(false);
-  if (!replaceFile(pair.newSecond().c_str(), pair.second.c_str())) return fail(true);
-  if (!replaceFile(pair.newFirst().c_str(), pair.first.c_str())) return fail(true);
+  if (!failed(pair.journal, writeJournal(pair, firstSize, secondSize))) return fail(false);
+  if (!failed(pair.second, replaceFile(pair.newSecond().c_str(), pair.second.c_str()))) return fail(true);
+  if (!failed(pair.first, replaceFile(pair.newFirst().c_str(), pair.first.c_str()))) return fail(true);
   // Readers take the new pair once the journal is gone; the second names left by a failure
   // from here on are the next writer's to remove.
-  if (!removeFile(pair.journal.c_str())) return fail(true);
-  removeSecondNames(pair);
+  if (!failed(pair.journal, removeFile(pair.journal.c_str()))) return fail(true);
+  removeSecondNames(pair, FailedPath{nullptr});
   return true;
 }
 

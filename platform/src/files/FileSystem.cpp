@@ -108,6 +108,23 @@ std::optional<std::filesystem::path> resolvePath(std::u16string_view path) {
   return std::move(resolved.host);
 }
 
+std::optional<std::filesystem::path> namedHostPath(std::u16string_view path) {
+  if (std::optional<std::filesystem::path> host = resolvePath(path)) return host;
+  std::size_t cut = path.find_last_of(currentRoot ? u"\\" : u"/");
+  if (cut == std::u16string_view::npos || cut + 1 >= path.size()) return std::nullopt;
+  std::u16string_view last = path.substr(cut + 1);
+  if (last == u"." || last == u".." || last.find(u'/') != std::u16string_view::npos) return std::nullopt;
+  std::optional<std::filesystem::path> folder = resolvePath(cut == 0 ? path.substr(0, 1) : path.substr(0, cut));
+  if (!folder) return std::nullopt;
+  return *folder / std::filesystem::path(toUtf8(std::u16string(last)));
+}
+
+int refusalError(std::u16string_view path) {
+  std::optional<std::filesystem::path> named = namedHostPath(path);
+  struct stat st {};
+  return named && ::lstat(named->c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : EACCES;
+}
+
 std::optional<std::filesystem::path> runFolder() {
   if (!currentRoot) return std::nullopt;
   return *currentRoot / ".run";

@@ -59,7 +59,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
   const std::u16string_view wide = platform::files::wideView(path);
   platform::files::ResolvedPath resolved = platform::files::resolveDevicePath(wide, parsed->creates);
   using platform::files::PathState;
-  if (resolved.state == PathState::refused) return failWith(EACCES);
+  if (resolved.state == PathState::refused) return failWith(platform::refusalError(wide));
   if (resolved.state == PathState::parentMissing) return failWith(ENOENT);
   if (resolved.state == PathState::missing && !parsed->creates) return failWith(ENOENT);
 

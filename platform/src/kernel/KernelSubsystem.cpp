@@ -28,8 +28,8 @@ std::string dumpHandles() {
 bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
   kernel::restartTickCount();
-  if (!kernel::makeRunFolder()) {
-    std::fprintf(stderr, "device: the run-time folder %s cannot be made: %s\n", runFolder()->c_str(), std::strerror(errno));
+  if (std::string why = kernel::makeRunFolder(); !why.empty()) {
+    std::fprintf(stderr, "device: the run-time folder %s cannot be used: %s\n", runFolder()->c_str(), why.c_str());
     return false;
   }
   registerDumpSection(dumpKey, dumpHandles);

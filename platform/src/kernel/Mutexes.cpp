@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -95,7 +96,7 @@ enum class Opened { created, existing, failed };
 Opened openNamed(MutexObject& object) {
   std::optional<std::filesystem::path> folder = runFolder();
   if (!folder) return Opened::created;  // no device root: a mutex of this process alone
-  if (!makeRunFolder()) return Opened::failed;  // made again if something removed it
+  if (!makeRunFolder().empty()) return Opened::failed;  // made again if something removed it
   const std::filesystem::path file = *folder / lockFileName(object.name);
   object.lockFile = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (object.lockFile < 0) return Opened::failed;
@@ -119,12 +120,21 @@ HANDLE addHandle(MutexTable& t, std::shared_ptr<MutexObject> object) {
 
 }  // namespace
 
-bool makeRunFolder() {
+std::string makeRunFolder() {
   std::optional<std::filesystem::path> folder = runFolder();
-  if (!folder) return true;
-  if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!folder) return {};
+  if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+  // Whoever could write the folder could hold the program's names (its single instance
+  // among them) or put links among its lock files.
   struct stat st {};
-  return lstat(folder->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (lstat(folder->c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != geteuid()) {
+    return "it belongs to user " + std::to_string(st.st_uid) + ", not to this device's user " +
+           std::to_string(geteuid()) + "; remove it";
+  }
+  if ((st.st_mode & 077) != 0 && chmod(folder->c_str(), 0700) != 0) return std::strerror(errno);
+  return {};
 }
 
 void closeAllMutexes() {

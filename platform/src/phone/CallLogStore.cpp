@@ -151,19 +151,23 @@ std::optional<std::vector<CallRecord>> readCallLogFile(const std::filesystem::pa
   return records;
 }
 
-bool appendCall(const CallRecord& record) {
+bool appendCall(const CallRecord& record, std::string* why) {
   std::optional<std::filesystem::path> path = logPath();
   if (!path) return false;
   keepAsideWhenDamaged(*path);
   Database database;
-  if (!database.open(*path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
-  if (sqlite3_exec(database.db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  auto fail = [&] {
+    if (why != nullptr) *why = database.db != nullptr ? sqlite3_errmsg(database.db) : "out of memory";
+    return false;
+  };
+  if (!database.open(*path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return fail();
+  if (sqlite3_exec(database.db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
   Statement insert(database.db, insertCall);
-  if (!insert.stmt) return false;
-  if (sqlite3_bind_int64(insert.stmt, 1, record.startUtc) != SQLITE_OK) return false;
-  if (sqlite3_bind_int(insert.stmt, 2, record.kind) != SQLITE_OK) return false;
-  if (!bindText(insert.stmt, 3, record.number) || !bindText(insert.stmt, 4, record.name)) return false;
-  return sqlite3_step(insert.stmt) == SQLITE_DONE;
+  if (!insert.stmt) return fail();
+  if (sqlite3_bind_int64(insert.stmt, 1, record.startUtc) != SQLITE_OK) return fail();
+  if (sqlite3_bind_int(insert.stmt, 2, record.kind) != SQLITE_OK) return fail();
+  if (!bindText(insert.stmt, 3, record.number) || !bindText(insert.stmt, 4, record.name)) return fail();
+  return sqlite3_step(insert.stmt) == SQLITE_DONE || fail();
 }
 
 std::optional<std::int64_t> clearCallLogFile(const std::filesystem::path& file, std::optional<std::int64_t> beforeUtc) {

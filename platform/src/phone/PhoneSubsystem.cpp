@@ -5,6 +5,7 @@
 
 #include "device/winuser.h"
 #include "phone/PhoneState.h"
+#include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "platform/PhoneSettings.h"
 #include "platform/Script.h"
@@ -29,7 +30,12 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   record.kind = static_cast<int>(kindOf(call));
   if (!call.number.empty()) record.number = call.number;
   if (!call.name.empty()) record.name = call.name;
-  if (!phone::appendCall(record)) std::fprintf(stderr, "device: cannot write the call log\n");
+  std::string why;
+  if (!phone::appendCall(record, &why)) {
+    const std::filesystem::path* root = deviceRoot();
+    const std::string file = root ? (*root / "phone.sqlite3").string() : std::string("phone.sqlite3");
+    std::fprintf(stderr, "device: cannot write the call log %s: %s\n", file.c_str(), why.c_str());
+  }
 }
 
 std::string dumpPhone() {

@@ -1,8 +1,10 @@
 #include "registry/Hive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "files/KeepAside.h"
 
@@ -107,6 +109,12 @@ std::unique_ptr<Hive> Hive::tryOpen(const std::filesystem::path& file, OpenFailu
     reason = "not a file";
     return nullptr;
   }
+  // A hive this user may not read or write is no damaged one: it is kept as it is.
+  if (lstat(file.c_str(), &st) == 0 && access(file.c_str(), R_OK | W_OK) != 0) {
+    failure = OpenFailure::denied;
+    reason = std::strerror(errno);
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<Hive> hive(new Hive(db));
@@ -184,6 +192,11 @@ std::unique_ptr<Hive> Hive::open(const std::filesystem::path& file) {
   if (hive) return hive;
   if (failure == OpenFailure::busy) {
     std::fprintf(stderr, "device: the registry %s is locked by another process (%s); this run reads an empty registry and cannot write it\n",
+                 file.c_str(), reason.c_str());
+    return inMemory();
+  }
+  if (failure == OpenFailure::denied) {
+    std::fprintf(stderr, "device: the registry %s cannot be opened (%s); it is kept as it is, and this run reads an empty registry and cannot write it\n",
                  file.c_str(), reason.c_str());
     return inMemory();
   }

@@ -61,7 +61,7 @@ class Hive {
 
  private:
   explicit Hive(sqlite3* db);
-  enum class OpenFailure { none, damaged, busy };
+  enum class OpenFailure { none, damaged, busy, denied };
   static std::unique_ptr<Hive> tryOpen(const std::filesystem::path& file, OpenFailure& failure, std::string& reason);
   static std::unique_ptr<Hive> inMemory();
   bool prepare();

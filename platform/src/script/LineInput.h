@@ -5,8 +5,13 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::script {
+
+// The longest script line, in bytes. A longer one is given cut to one byte more, which the
+// runner refuses, so that a line without end never fills the memory.
+inline constexpr std::size_t longestScriptLine = 65536;
 
 class LineInput {
  public:
@@ -57,9 +62,12 @@ class DescriptorLines : public LineInput {
 
  private:
   void readAvailable();
+  void append(std::string_view data);
   int fd_;
   bool terminal_;
   bool eof_ = false;
+  bool skipping_ = false;    // the rest of a line cut at its limit
+  std::size_t openLine_ = 0;  // where the line not yet ended starts in buffer_: 0 when no line is whole
   std::string buffer_;
 };
 

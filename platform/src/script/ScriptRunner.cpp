@@ -85,7 +85,12 @@ void ScriptRunner::runSetUpLines() {
 
 void ScriptRunner::runLine(std::string_view line, int number) {
   if (strict_ && lineFailed_) return;
-  CommandResult result = runCommand(line);
+  CommandResult result;
+  if (line.size() > longestScriptLine) {
+    result.error = "longer than " + std::to_string(longestScriptLine) + " bytes; not run";
+  } else {
+    result = runCommand(line);
+  }
   auto report = [place = "line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) + "): "](
                     std::string_view error) { return place + shortened(error, errorBytes); };
   if (!result.error.empty()) {

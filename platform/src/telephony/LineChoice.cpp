@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "telephony/emulated/EmulatedLine.h"
 #include "telephony/modemmanager/ModemLineModule.h"
+#include "telephony/sip/SipLine.h"
 
 namespace platform::telephony {
 namespace {
@@ -27,6 +28,7 @@ std::unique_ptr<LineBackend> makeEmulated(std::string_view argument, std::string
 constexpr LineKind kinds[] = {
     {"emulated", "emulated", makeEmulated},
     {"modemmanager", "modemmanager[:MODEM]", openModemManagerLine},
+    {"sip", "sip:HOST:PORT", sip::makeSipLine},
 };
 
 struct RunningLine {
