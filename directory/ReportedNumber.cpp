@@ -139,6 +139,15 @@ void setTodaysForms(const ParsedPhoneNumber& parsed, bool fixedLine, ReportedNum
   out.e164 = ascii("+84" + std::string(parsed.national));
 }
 
+// Today's fixed-line area codes have two or three digits.
+bool beginsWithTodaysCode(const std::string& national) {
+  for (std::size_t length : {2, 3}) {
+    if (national.size() < length) continue;
+    if (TodaysAreaCodes::rowOf(digitsValue(std::string_view(national).substr(0, length))) >= 0) return true;
+  }
+  return false;
+}
+
 // A number valid today only in the old plan (no 2017 area code begins it, none of today's
 // numbers is it): read as the directory reads it, shown in today's form where it has one.
 void readOldNumber(ParsePhoneNumberFunction parse, const std::string& national, ReportedNumber& out) {
@@ -176,8 +185,9 @@ ReportedNumber readTodaysNumber(LPCWSTR text) {
     case phoneNumberUnknown:
       // The library keeps the trunk 0 of a number too short to be one of today's.
       if (national[0] == '0') national.erase(0, 1);
-      // Under today's plan the 2017 codes win over the old codes they begin with.
-      if (!national.empty() && national[0] != '2' && national[0] != '0') readOldNumber(parse, national, out);
+      // Under today's plan a 2017 code wins over the old code it begins with.
+      if (!national.empty() && national[0] != '0' && !beginsWithTodaysCode(national))
+        readOldNumber(parse, national, out);
       return out;
     case phoneNumberFixedLine:
     case phoneNumberFixedOrMobile: {
@@ -239,20 +249,22 @@ int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, Su
   }
 }
 
-std::u16string todaysFormOf(INT areaCode, INT localNumber) {
+ReportedNumber todaysReadingOf(INT areaCode, INT localNumber) {
   if (areaCode <= 0 || localNumber < 0) return {};
   const std::string local = std::to_string(localNumber);
   if (areaCode >= 1000) {
     const std::u16string text = ascii("0" + std::to_string(areaCode) + local);
     ReportedNumber read = readTodaysNumber(text.c_str());
-    return read.kind == NumberKind::mobile ? read.shown : std::u16string();
+    return read.kind == NumberKind::mobile ? read : ReportedNumber();
   }
   const int today = TodaysAreaCodes::todaysCode(AreaCodeTable::rowOf(areaCode));
   if (today == 0) return {};
   const std::u16string text = ascii("+84" + std::to_string(today) + local);
   ReportedNumber read = readTodaysNumber(text.c_str());
-  return read.kind == NumberKind::fixedLine ? read.shown : std::u16string();
+  return read.kind == NumberKind::fixedLine ? read : ReportedNumber();
 }
+
+std::u16string todaysFormOf(INT areaCode, INT localNumber) { return todaysReadingOf(areaCode, localNumber).shown; }
 
 bool mobilePrivateKey(std::u16string_view nationalNumber, INT& areaCode, INT& localNumber) {
   constexpr std::size_t mobileDigits = 9;

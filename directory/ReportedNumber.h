@@ -50,6 +50,9 @@ int lookupReportedNumber(DirectoryStore& store, const ReportedNumber& number, Su
 // A stored number (a directory's area code and local number, or a mobile's private key) in
 // today's form, "(024) 3825 1234"; empty where it has none that is sure (see TodaysAreaCodes).
 std::u16string todaysFormOf(INT areaCode, INT localNumber);
+// The same number read by today's plan (its today's and E.164 forms), or unknown where it
+// has no form of today that is sure.
+ReportedNumber todaysReadingOf(INT areaCode, INT localNumber);
 
 // A mobile's private entry: an area code of four digits or more, which no fixed line has, and a
 // local number, whose decimal forms written one after the other behind a "0" give the

@@ -62,6 +62,10 @@ TEST(ReportedNumber, TodaysPlanReadsEveryForm) {
       {u"0711234567", fixedLine, 38, 71, 1234567, u"", u""},
       {u"0511381234", fixedLine, 58, 511, 381234, u"", u""},
       {u"05113812345", fixedLine, 58, 511, 3812345, u"(0236) 3812 345", u"+842363812345"},
+      // An old code beginning with 2 that no 2017 code begins: Điện Biên, Sơn La, Lạng Sơn.
+      {u"0230381234", fixedLine, 6, 23, 381234, u"", u""},
+      {u"0223852123", fixedLine, 5, 22, 3852123, u"(0212) 3852 123", u"+842123852123"},
+      {u"0253870123", fixedLine, 8, 25, 3870123, u"(0205) 3870 123", u"+842053870123"},
       // ... but not where a 2017 code begins the number: short, it is nobody.
       {u"0225312", unknown, none, 0, 0, u"", u""},
       {u"0203812345", unknown, none, 0, 0, u"", u""},

@@ -76,14 +76,20 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
       // A web address book's export: given and family name apart, several numbers in one cell.
       {"google.csv",
        "Name,Given Name,Additional Name,Family Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
-       "Address 1 - Formatted,Address 1 - Street\r\n"
+       "Address 1 - Formatted,Address 1 - Street,Address 1 - City\r\n"
        "Lê Văn Tám,Tám,Văn,Lê,Work,04 3825 0001 ::: 04 3825 0002,Home,(08) 3812 0003,\"5 Phố Huế\r\nHà Nội\",5 Phố "
-       "Huế\r\n"
-       ",Hoa,,Phạm,Home,0283 812 0004,,,,\r\n"},
-      // A mail program's export: no full name, street in its own column, quotes in a field.
+       "Huế,Hà Nội\r\n"
+       ",Hoa,,Phạm,Home,0283 812 0004,,,,,\r\n"},
+      // A mail program's export: no full name, the street, city and country in columns of their
+      // own beside another address's, quotes in a field.
       {"outlook.csv",
-       "First Name,Middle Name,Last Name,Business Phone,Home Phone,Mobile Phone,Home Street,E-mail Address\r\n"
-       "Bình,Thị,Trần,,04 3825 0005,,\"Ngõ 7, \"\"Nhà vàng\"\"\",binh@example.com\r\n"},
+       "First Name,Middle Name,Last Name,Business Phone,Home Phone,Mobile Phone,Home Street,Home City,"
+       "Home Country/Region,Business City,E-mail Address\r\n"
+       "Bình,Thị,Trần,,04 3825 0005,,\"Ngõ 7, \"\"Nhà vàng\"\"\",Hà Nội,Việt Nam,Đà Nẵng,binh@example.com\r\n"},
+      {"thunderbird.csv",
+       "First Name,Last Name,Display Name,Home Phone,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+       "Home Country\r\n"
+       "An,Đỗ,Đỗ An,04 3825 0009,3 Lý Quốc Sư,,Hà Nội,,10000,Việt Nam\r\n"},
       // A spreadsheet of a locale whose decimal mark is a comma, in Vietnamese headers.
       {"sheet.csv", "Họ tên;Số điện thoại;Địa chỉ\nVũ Hải;0438250006;\"12 Hàng Bạc; tầng 2\"\n"},
       // Numbers in international forms.
@@ -97,7 +103,8 @@ TEST_F(ContactImport, CsvExportsOfTheUsualLayouts) {
             "04 38250001  Lê Văn Tám  |  5 Phố Huế, Hà Nội\n"
             "04 38250002  Lê Văn Tám  |  5 Phố Huế, Hà Nội\n"
             "08 38120003  Lê Văn Tám  |  5 Phố Huế, Hà Nội\n"
-            "04 38250005  Trần Thị Bình  |  Ngõ 7, \"Nhà vàng\"\n"
+            "04 38250005  Trần Thị Bình  |  Ngõ 7, \"Nhà vàng\", Hà Nội, Việt Nam\n"
+            "04 38250009  Đỗ An  |  3 Lý Quốc Sư, Hà Nội, Việt Nam\n"
             "04 38250006  Vũ Hải  |  12 Hàng Bạc; tầng 2\n"
             "04 38250007  Kiều  |  \n"
             "04 38250008  Kiều  |  \n");
@@ -115,7 +122,9 @@ TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored)
                           longName + ",0438250003," + longAddress + "\n" +  // 398 units
                           "Chữ 中,0438250004,\n"        // no TCVN3 byte
                           "Ít,04 1234,\n"               // below 99999
-                          "Không số,,\n";               // no number
+                          "Không số,,\n"                // no number
+                          "Hôm nay,+84 24 3825 0005,\n"  // today's form, under the directory's plan
+                          "Xa,+1 202 555 0100,\n";       // another country
   data_.write("in.csv", csv);
   const std::string before = data_.read("UserData.dat");
   Finished dry = tool({"private", "import", "--dry-run", (data_.path() / "in.csv").string()});
@@ -131,7 +140,10 @@ TEST_F(ContactImport, WhatCannotBeStoredIsListedWithTheReasonAndTheRestIsStored)
         "name and address take 398 characters together, more than 198; not stored",
         "line 7: Chữ 中: the character '中' (U+4E2D) has no TCVN3 byte; not stored",
         "line 8: Ít: 04 1234: the local number 1234 is below 99999", "line 9: Không số: no phone number, not stored",
-        "added 2 private subscribers, replaced 0; skipped 2; not stored: 1 number, 3 contacts (of 8 contacts"}) {
+        "line 10: Hôm nay: +84 24 3825 0005: a number of today's plan, which the directory's plan does not know "
+        "(--plan today stores it), not stored",
+        "line 11: Xa: +1 202 555 0100: no known area code, not stored",
+        "added 2 private subscribers, replaced 0; skipped 2; not stored: 3 numbers, 3 contacts (of 10 contacts"}) {
     EXPECT_NE(r.out.find(reason), std::string::npos) << reason << "\n" << r.out;
   }
   EXPECT_EQ(data_.read("UserData.dat").size(), 3 * kEntrySize);

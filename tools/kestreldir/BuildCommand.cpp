@@ -25,9 +25,13 @@
 #include "directory/IndexFile.h"
 #include "directory/NumberParser.h"
 #include "directory/RecordKey.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 constexpr char kTab = '\t';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -51,13 +55,13 @@ class Progress {
     if (!shown_ || lines % kProgressEvery != 0) return;
     drawn_ = true;
     if (total_ == 0) {
-      std::fprintf(stderr, "\r%llu lines", static_cast<unsigned long long>(lines));
+      std::fprintf(stderr, "\r%s", fill(tr("%1 lines"), {std::to_string(lines)}).c_str());
     } else {
       constexpr int width = 30;
       int filled = static_cast<int>(bytes * width / total_);
       if (filled > width) filled = width;
-      std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %llu lines", filled, "##############################", width - filled,
-                   "", static_cast<int>(bytes * 100 / total_), static_cast<unsigned long long>(lines));
+      std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %s", filled, "##############################", width - filled, "",
+                   static_cast<int>(bytes * 100 / total_), fill(tr("%1 lines"), {std::to_string(lines)}).c_str());
     }
     std::fflush(stderr);
   }
@@ -100,12 +104,12 @@ int parseTsvLine(std::string_view line, INT areaCode, TsvEntry& entry, std::stri
   std::size_t first = line.find(kTab);
   std::size_t second = first == std::string_view::npos ? first : line.find(kTab, first + 1);
   if (second == std::string_view::npos || line.find(kTab, second + 1) != std::string_view::npos) {
-    error = "expected three fields separated by tabs: local number, name, address";
+    error = tr("expected three fields separated by tabs: local number, name, address");
     return 0;
   }
   if (!parseNumberField(line.substr(0, first), areaCode, entry.localNumber, error)) return 0;
   if (!validUtf8(line)) {
-    error = "not valid UTF-8";
+    error = tr("not valid UTF-8");
     return 0;
   }
   entry.name = platform::toUtf16(line.substr(first + 1, second - first - 1));
@@ -227,7 +231,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
 
   std::FILE* input = stdin;
   const std::string source = line.arguments.empty() ? "-" : line.arguments[0];
-  std::string inputName = "standard input";
+  std::string inputName = tr("standard input");
   device::FileStream opened;
   std::uint64_t total = 0;
   const bool csv = line.format == ContactFormat::csv || (line.format == ContactFormat::none && endsWithCsv(source));
@@ -235,7 +239,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     inputName = source;
     if (!csv) {
       opened.reset(std::fopen(inputName.c_str(), "rb"));
-      if (!opened) return reportError(inputName + ": cannot be opened: " + std::strerror(errno));
+      if (!opened) return reportError(fill(tr("%1: cannot be opened: %2"), {inputName, std::strerror(errno)}));
       input = opened.get();
     }
     std::error_code ec;
@@ -276,8 +280,8 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       for (; c != EOF && c != '\n' && text.size() <= kLongestLine; c = std::getc(input)) text.push_back(static_cast<char>(c));
       ++lineNumber;
       if (text.size() > kLongestLine)
-        return fail(inputName + ": line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kLongestLine) +
-                    " bytes, no directory line");
+        return fail(fill(tr("%1: line %2: longer than %3 bytes, no directory line"),
+                         {inputName, std::to_string(lineNumber), std::to_string(kLongestLine)}));
       bytes += text.size() + 1;
       progress.update(bytes, lineNumber);
       if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -285,20 +289,20 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       if (lineNumber == 1 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, sizeof kByteOrderMark - 1);
       if (text.empty()) continue;
       if (!parseTsvLine(text, areaCode, entry, error))
-        return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
+        return fail(fill(tr("%1: line %2: %3"), {inputName, std::to_string(lineNumber), error}));
       if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber)) return writerFailure();
       if (std::string twice = givenTwice(numbers, entry.localNumber, lineNumber); !twice.empty())
         return fail(inputName + ": " + twice);
       if (c == EOF) break;
     }
-    if (std::ferror(input)) return fail(inputName + ": read error: " + std::strerror(errno));
+    if (std::ferror(input)) return fail(fill(tr("%1: read error: %2"), {inputName, std::strerror(errno)}));
   }
   progress.clear();
   const std::size_t given = writer.count();
   if (line.merge && !addKeptEntries(folder, areaCode, writer, numbers, counts, error)) return reportError(error);
   if (given == 0 && !line.allowEmpty)
-    return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
-                       " stays as it is (give --allow-empty to empty it)");
+    return reportError(fill(tr("%1: no subscriber; the area %2 stays as it is (give --allow-empty to empty it)"),
+                            {inputName, areaCodeText(areaCode)}));
   const std::size_t written = writer.count();
   std::string what;
   if (line.merge)

@@ -27,9 +27,13 @@
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // Name, TAB, address and terminator share an entry's text.
 constexpr std::size_t kLongestText = PrivateEntry::textUnits - 2;
@@ -111,14 +115,14 @@ std::string textProblem(const std::u16string& name, const std::u16string& addres
     for (std::size_t i = 0; i < field->size();) {
       UChar32 c = 0;
       U16_NEXT(field->data(), i, field->size(), c);
-      if (c < 0x20 || c == 0x7F) return "holds the control character " + characterText(static_cast<char32_t>(c));
+      if (c < 0x20 || c == 0x7F) return fill(tr("holds the control character %1"), {characterText(static_cast<char32_t>(c))});
       if (Tcvn3Encoder::byteOf(static_cast<char32_t>(c)) == 0)
-        return "the character " + characterText(static_cast<char32_t>(c)) + " has no TCVN3 byte";
+        return fill(tr("the character %1 has no TCVN3 byte"), {characterText(static_cast<char32_t>(c))});
     }
   }
   if (name.size() + address.size() > kLongestText)
-    return "name and address take " + std::to_string(name.size() + address.size()) +
-           " characters together, more than " + std::to_string(kLongestText);
+    return fill(tr("name and address take %1 characters together, more than %2"),
+                {std::to_string(name.size() + address.size()), std::to_string(kLongestText)});
   return {};
 }
 
@@ -189,7 +193,7 @@ std::string countText(std::size_t n, const char* one, const char* many) {
 
 int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   const std::string source = line.arguments.empty() ? "-" : line.arguments[0];
-  const std::string inputName = source == "-" ? "standard input" : source;
+  const std::string inputName = source == "-" ? tr("standard input") : source;
   std::string bytes;
   InputProblem problem;
   if (!readWholeInput(source, bytes, problem)) return reportError(problem.text(inputName));
@@ -205,8 +209,8 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   if (!line.dryRun) {
     lock.emplace(folder.engineFolder());
     if (!lock->held())
-      return reportError(folder.displayName(dataLockPath(folder.engineFolder())) +
-                         ": cannot take the writers' lock: " + std::strerror(lock->error()));
+      return reportError(fill(tr("%1: cannot take the writers' lock: %2"),
+                              {folder.displayName(dataLockPath(folder.engineFolder())), std::strerror(lock->error())}));
   }
   if (std::string unreadable = folder.unreadablePrivateStore(); !unreadable.empty()) return reportError(unreadable);
   std::set<std::pair<INT, INT>> stored;

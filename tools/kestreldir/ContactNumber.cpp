@@ -43,10 +43,15 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
     return 0;
   }
   if (read.row < 0) {
-    bool mobile = plan == NumberPlan::directory &&
-                  readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind == NumberKind::mobile;
-    why = mobile ? "a mobile number, which the directory's plan does not know (--plan today stores it)"
-                 : "no known area code";
+    const NumberKind today = plan == NumberPlan::directory
+                                 ? readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind
+                                 : NumberKind::unknown;
+    if (today == NumberKind::mobile)
+      why = "a mobile number, which the directory's plan does not know (--plan today stores it)";
+    else if (today == NumberKind::fixedLine)
+      why = "a number of today's plan, which the directory's plan does not know (--plan today stores it)";
+    else
+      why = "no known area code";
     return 0;
   }
   if (read.localNumber < kSmallestNumber) {

@@ -37,6 +37,23 @@ void append(std::u16string& out, const std::u16string& part, std::u16string_view
   out += part;
 }
 
+// The place an address column's part belongs to: a street, a city and a country with the same
+// words before them ("Home Street", "Home City"; "Address 1 - Street", "Address 1 - City").
+bool isLocality(const std::string& h) {
+  for (std::string_view part : {"city", "state", "region", "country", "province"}) {
+    if (h == part || endsWith(h, " " + std::string(part)) || endsWith(h, "/" + std::string(part))) return true;
+  }
+  return false;
+}
+
+std::string addressGroup(std::string_view header) {
+  std::string h = folded(header);
+  std::size_t last = h.find_last_of(" -");
+  h = last == std::string::npos ? std::string() : h.substr(0, last);
+  while (!h.empty() && (h.back() == ' ' || h.back() == '-')) h.pop_back();
+  return h;
+}
+
 }  // namespace
 
 ContactColumn contactColumn(std::string_view header) {
@@ -54,6 +71,7 @@ ContactColumn contactColumn(std::string_view header) {
     if (endsWith(h, "type") || endsWith(h, "label")) return ContactColumn::phoneType;
     return ContactColumn::phone;
   }
+  if (isLocality(h)) return ContactColumn::locality;
   if (has(h, "address") || has(h, "địa chỉ")) {
     if (endsWith(h, "formatted") || !has(h, " - ")) return ContactColumn::address;
     if (endsWith(h, "street")) return ContactColumn::street;
@@ -72,9 +90,11 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
     return 0;
   }
   std::vector<ContactColumn> columns;
+  std::vector<std::string> groups;
   bool anyPhone = false;
   for (const std::string& h : records[0].fields) {
     columns.push_back(contactColumn(h));
+    groups.push_back(addressGroup(h));
     anyPhone = anyPhone || columns.back() == ContactColumn::phone;
   }
   if (!anyPhone) {
@@ -93,6 +113,8 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
     c.line = record.line;
     std::u16string given, middle, family, street;
     std::string phoneType;
+    // The address's street with its city and country, unless a formatted address holds them.
+    std::size_t addressColumn = columns.size(), streetColumn = columns.size();
     for (std::size_t k = 0; k < record.fields.size(); ++k) {
       std::u16string value = trimmed(platform::toUtf16(record.fields[k]));
       switch (columns[k]) {
@@ -125,11 +147,18 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
           break;
         }
         case ContactColumn::address:
-          if (c.address.empty()) c.address = value;
+          if (c.address.empty() && !value.empty()) {
+            c.address = value;
+            addressColumn = k;
+          }
           break;
         case ContactColumn::street:
-          if (street.empty()) street = value;
+          if (street.empty() && !value.empty()) {
+            street = value;
+            streetColumn = k;
+          }
           break;
+        case ContactColumn::locality:
         case ContactColumn::other:
           break;
       }
@@ -140,7 +169,16 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
       append(c.name, middle, u" ");
       append(c.name, given, u" ");
     }
-    if (c.address.empty()) c.address = street;
+    if (c.address.empty()) {
+      c.address = street;
+      addressColumn = streetColumn;
+    }
+    if (addressColumn < columns.size() && !endsWith(folded(records[0].fields[addressColumn]), "formatted")) {
+      for (std::size_t k = 0; k < record.fields.size(); ++k) {
+        if (columns[k] == ContactColumn::locality && groups[k] == groups[addressColumn])
+          append(c.address, trimmed(platform::toUtf16(record.fields[k])), u", ");
+      }
+    }
     contacts.push_back(std::move(c));
   }
   return 1;

@@ -6,6 +6,7 @@
 
 #include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
 
@@ -24,6 +25,9 @@ std::u16string_view addressOf(const SubscriberRecord& record) {
 }
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // C0 and C1 controls, and the characters that turn the direction of the text after them or
 // break its line: either would let a file's text disguise what follows it.
@@ -59,12 +63,19 @@ std::string areaCodeText(INT areaCode) {
   return areaCode > 0 ? "0" + std::to_string(areaCode) : std::to_string(areaCode);
 }
 
-std::string recordJson(const SubscriberRecord& record) {
-  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) +
-                    ", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
+std::string recordJson(const SubscriberRecord& record, bool todaysForm) {
+  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) + ", \"code\": \"" +
+                    areaCodeText(record.areaCode) + "\", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
   platform::appendJsonString(out, nameOf(record));
   out += ", \"address\": ";
   platform::appendJsonString(out, addressOf(record));
+  if (todaysForm) {
+    const std::u16string e164 = todaysReadingOf(record.areaCode, record.localNumber).e164;
+    if (!e164.empty()) {
+      out += ", \"e164\": ";
+      platform::appendJsonString(out, platform::toUtf8(e164));
+    }
+  }
   out += "}";
   return out;
 }
@@ -101,8 +112,8 @@ int reportError(std::string_view text, int status) {
 }
 
 int reportMissingDirectory(INT areaCode, const std::string& file) {
-  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file + " (kestreldir build --area " +
-                     std::to_string(areaCode) + " FILE writes one)");
+  return reportError(fill(tr("no directory for area %1: %2 (kestreldir build --area %3 FILE writes one)"),
+                          {areaCodeText(areaCode), file, std::to_string(areaCode)}));
 }
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

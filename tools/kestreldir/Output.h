@@ -33,8 +33,9 @@ void appendPlainText(std::string& out, std::u16string_view text, char16_t replac
 // (read from a damaged file) is written as it is.
 std::string areaCodeText(INT areaCode);
 
-// {"areaCode", "localNumber", "name", "address"}
-std::string recordJson(const SubscriberRecord& record);
+// {"areaCode", "localNumber", "name", "address"}; under today's numbering plan also "e164" where
+// the number has a form of today.
+std::string recordJson(const SubscriberRecord& record, bool todaysForm = false);
 // "04 38251234  name  address" for a human; under today's numbering plan followed by
 // "  |  (024) 3825 1234", the number in today's form, where it has one.
 std::string recordLine(const SubscriberRecord& record, bool todaysForm = false);

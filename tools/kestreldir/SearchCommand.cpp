@@ -21,16 +21,20 @@
 #include "directory/SubscriberRecord.h"
 #include "directory/UsableCores.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
 
-std::string pageJson(int result, const SearchResults& page, INT resumeIndex) {
+using messages::fill;
+using messages::tr;
+
+std::string pageJson(int result, const SearchResults& page, INT resumeIndex, bool todaysForms) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
                     ", \"resumeIndex\": " + std::to_string(resumeIndex) + ", \"records\": [";
   for (INT i = 0; i < page.count; ++i) {
     if (i > 0) out += ", ";
-    out += recordJson(page.records[i]);
+    out += recordJson(page.records[i], todaysForms);
   }
   return out + "]}\n";
 }
@@ -46,9 +50,11 @@ std::string recordLines(const SearchResults& page, bool todaysForms) {
   return out;
 }
 
-std::string resultCount(long long count) { return "-- " + std::to_string(count) + (count == 1 ? " result" : " results"); }
+std::string resultCount(long long count) {
+  return fill(count == 1 ? tr("-- %1 result") : tr("-- %1 results"), {std::to_string(count)});
+}
 
-std::string totalLine(long long count) { return resultCount(count) + " in all; end of the directory\n"; }
+std::string totalLine(long long count) { return resultCount(count) + tr(" in all; end of the directory") + "\n"; }
 
 void dropLeading(SearchResults& page, INT count) {
   INT dropped = std::min(count, page.count);
@@ -58,9 +64,8 @@ void dropLeading(SearchResults& page, INT count) {
 
 std::string pageText(const SearchResults& page, INT resumeIndex, bool todaysForms) {
   std::string out = recordLines(page, todaysForms) + resultCount(page.count);
-  if (resumeIndex < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(resumeIndex) + " (--resume " +
-         std::to_string(resumeIndex) + ")\n";
+  if (resumeIndex < 0) return out + tr("; end of the directory") + "\n";
+  return out + fill(tr("; the next page starts at entry %1 (--resume %1)"), {std::to_string(resumeIndex)}) + "\n";
 }
 
 int fillRequest(const CommandLine& line, SearchRequest& request) {
@@ -70,9 +75,9 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
   // combining marks is brought to the same form, or it could never match.
   std::u16string keyword = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[0]));
   if (keyword.size() >= static_cast<std::size_t>(SearchRequest::keywordCapacity))
-    return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
-                       " characters");
-  if (keyword.find(u'\0') != std::u16string::npos) return reportError("search: the keyword holds a zero character");
+    return reportError(fill(tr("search: the keyword is longer than %1 characters"),
+                            {std::to_string(SearchRequest::keywordCapacity - 1)}));
+  if (keyword.find(u'\0') != std::u16string::npos) return reportError(tr("search: the keyword holds a zero character"));
   request.areaCode = row >= 0 ? AreaCodeTable::code(row) : 0;
   request.provinceIndex = row;
   keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
@@ -87,23 +92,25 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
 // Where a page over every area goes on, as --resume takes it: "08:1234".
 std::string resumeToken(INT areaCode, INT index) { return areaCodeText(areaCode) + ":" + std::to_string(index); }
 
-std::string areasPageJson(int result, const SearchResults& page, INT areaCode, INT index) {
+std::string areasPageJson(int result, const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
                     ", \"resumeAreaCode\": " + std::to_string(areaCode) + ", \"resumeIndex\": " +
                     std::to_string(index) + ", \"resume\": " +
                     (index < 0 ? std::string("null") : "\"" + resumeToken(areaCode, index) + "\"") + ", \"records\": [";
   for (INT i = 0; i < page.count; ++i) {
     if (i > 0) out += ", ";
-    out += recordJson(page.records[i]);
+    out += recordJson(page.records[i], todaysForms);
   }
   return out + "]}\n";
 }
 
 std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
   std::string out = recordLines(page, todaysForms) + resultCount(page.count);
-  if (index < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(index) + " of area " + areaCodeText(areaCode) +
-         " (--resume " + resumeToken(areaCode, index) + ")\n";
+  if (index < 0) return out + tr("; end of the directory") + "\n";
+  return out +
+         fill(tr("; the next page starts at entry %1 of area %2 (--resume %3)"),
+              {std::to_string(index), areaCodeText(areaCode), resumeToken(areaCode, index)}) +
+         "\n";
 }
 
 // The private matches that begin every page, as the store's pages begin with them.
@@ -184,6 +191,8 @@ long long writePages(const CommandLine& line, SearchSession& session, bool opene
     firstPage = false;
   } while (resume.area >= 0 && opened);
   writer.drain();
+  // A build that came while the last pages went out is said too: the run outlived the pair.
+  if (!rebuilt && changed()) rebuilt = true;
   return total;
 }
 
@@ -223,12 +232,12 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     return status;
   };
   if (codes.empty())
-    return failUnreadable(reportError("search: no area has directory files in " + folder.hostPath().string()));
+    return failUnreadable(reportError(fill(tr("search: no area has directory files in %1"), {folder.hostPath().string()})));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
     if (at == codes.end())
-      return reportError("search: area " + areaCodeText(*line.resumeArea) + " has no directory files to resume in");
+      return reportError(fill(tr("search: area %1 has no directory files to resume in"), {areaCodeText(*line.resumeArea)}));
     resume.area = static_cast<int>(at - codes.begin());
   }
 
@@ -243,7 +252,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
                                [&] { return folder.areasGeneration(codes) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
-                                 if (line.json) return areasPageJson(result, page, areaCode, next.index);
+                                 if (line.json) return areasPageJson(result, page, areaCode, next.index, today);
                                  return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
                                });
   if (rebuilt) return failUnreadable(reportRebuilt("all areas"));
@@ -280,7 +289,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   long long total = writePages(line, session, session.opened(0), leading, resume, &unreadable,
                                [&] { return folder.areasGeneration(area) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
-                                 if (line.json) return pageJson(result, page, next.index);
+                                 if (line.json) return pageJson(result, page, next.index, today);
                                  return line.all ? recordLines(page, today) : pageText(page, next.index, today);
                                });
   if (rebuilt) return reportRebuilt("area " + areaCodeText(request.areaCode));
@@ -288,7 +297,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   // Files that do not open (they went away since they were found) give a page of the private
   // matches alone.
   if (!session.opened(0))
-    return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
+    return reportError(fill(tr("search: the directory of area %1 cannot be read"), {areaCodeText(request.areaCode)}));
   if (line.all && !line.json) writeOut(totalLine(total));
   // The pass skips entries whose records cannot be read; the tool names them, reading the index
   // once more only when the pass met some.
@@ -302,8 +311,9 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   int status = total > 0 ? exitSuccess : exitNotFound;
   if (!unreadableStore.empty()) status = reportError(unreadableStore);
   if (damaged > 0)
-    return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
-                       std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
-                       " skipped by the search");
+    return reportError(fill(damaged == 1 ? tr("%1: %2 damaged entry skipped by the search")
+                                         : tr("%1: %2 damaged entries skipped by the search"),
+                            {folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)),
+                             std::to_string(damaged)}));
   return status;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "phone/PhoneState.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
@@ -34,7 +35,7 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   if (!phone::appendCall(record, &why)) {
     const std::filesystem::path* root = deviceRoot();
     const std::string file = root ? (*root / "phone.sqlite3").string() : std::string("phone.sqlite3");
-    std::fprintf(stderr, "device: cannot write the call log %s: %s\n", file.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: cannot write the call log %1: %2"), {file, why}).c_str());
   }
 }
 
