@@ -130,10 +130,11 @@ uninstall:
 	done < "$(DESTDIR)$(INSTALLED_MANIFEST)"
 	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(MANIFEST_DIR)" "$(DESTDIR)$(PREFIX)/share/doc/kestrelcallerbox" 2>/dev/null || true
 
-# Processes side by side: kestreldir against ripgrep and the plain pass (bench/search.sh).
+# Processes side by side: kestreldir against ripgrep, the floor and the plain pass, and the
+# starts against /bin/true (bench/search.sh).
 bench-search: bench-deps
 	cmake --preset default >/dev/null
-	cmake --build --preset default --target kestreldir kcb_bench_data -j $(JOBS)
+	cmake --build --preset default --target kestreldir kcb_bench_data kcb_bench kestrelcallerbox -j $(JOBS)
 	bench/search.sh build/default
 
 clean:

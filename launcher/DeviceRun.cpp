@@ -20,6 +20,7 @@
 #include "script/LineInput.h"
 #include "script/ScriptRunner.h"
 #include "views/console/ConsoleView.h"
+#include "DesktopModule.h"
 #ifdef KCB_QT_VIEW
 #include "views/qt/QtView.h"
 #endif
@@ -65,8 +66,9 @@ std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::s
   return std::make_unique<script::TextLines>(text);
 }
 
+// desktop: the desktop view's module, opened when the view is qt.
 int runBooted(const std::string& name, const DeviceOptions& options, const ProgramEntry& entry,
-              std::unique_ptr<script::LineInput> script, bool strict) {
+              std::unique_ptr<script::LineInput> script, bool strict, DesktopModule* desktop) {
   HINSTANCE instance = entry.resources ? registerModule(entry.resources()) : nullptr;
 
   std::unique_ptr<views::console::ConsoleView> console;
@@ -82,11 +84,9 @@ int runBooted(const std::string& name, const DeviceOptions& options, const Progr
     hooks.beforeCommand = [view = console.get()](std::string_view line, bool typed) { view->beforeCommand(line, typed); };
   }
 #ifdef KCB_QT_VIEW
-  std::unique_ptr<views::qt::QtView> desktop;
-  if (options.view == "qt") {
-    desktop = std::make_unique<views::qt::QtView>();
-    desktop->start();
-  }
+  if (desktop) desktop->start();
+#else
+  (void)desktop;
 #endif
   EndSignals signals;
   signals.start();
@@ -193,8 +193,18 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
   setModuleFileName(deviceModulePath(line.device.programPath));
+  std::unique_ptr<DesktopModule> desktop;
+#ifdef KCB_QT_VIEW
+  if (line.device.view == "qt") {
+    desktop = std::make_unique<DesktopModule>();
+    if (!desktop->open(line.device.programPath, error)) {
+      std::fprintf(stderr, "%s: --view qt: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+  }
+#endif
   if (!bootDevice(line.device)) return cannotStart;
-  const int result = runBooted(name, line.device, entry, std::move(script), line.strict);
+  const int result = runBooted(name, line.device, entry, std::move(script), line.strict, desktop.get());
   shutdownDevice();
   return result;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,12 +31,14 @@ TEST(Install, LaysStrippedProgramsAndTheirFilesAndUninstallNeedsNoBuildFolder) {
                                        "share/locale/vi/LC_MESSAGES/kestrelcallerbox.mo", KCB_PHONE_NUMBER_MODULE};
 #ifdef KCB_INSTALLS_PROGRAM
   expected.insert(expected.end(), {"bin/kestrelcallerbox", "share/man/man1/kestrelcallerbox.1",
-                                   "share/bash-completion/completions/kestrelcallerbox"});
+                                   "share/bash-completion/completions/kestrelcallerbox",
+                                   "lib/kestrelcallerbox/kcb-line-modem.so"});
 #endif
 #ifdef KCB_INSTALLS_DESKTOP
   expected.insert(expected.end(), {"share/applications/kestrelcallerbox.desktop",
                                    "share/icons/hicolor/scalable/apps/kestrelcallerbox.svg",
-                                   "share/metainfo/org.kestrelcallerbox.KestrelCallerBox.metainfo.xml"});
+                                   "share/metainfo/org.kestrelcallerbox.KestrelCallerBox.metainfo.xml",
+                                   "lib/kestrelcallerbox/kcb-view-qt.so"});
 #endif
   for (const std::string& file : expected) EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   EXPECT_EQ(output(quoted((root / "bin/kestreldir").string()) + " --version"),
@@ -46,6 +49,20 @@ TEST(Install, LaysStrippedProgramsAndTheirFilesAndUninstallNeedsNoBuildFolder) {
     ASSERT_NE(sections.find(".text"), std::string::npos) << program;
     EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << program << " is not stripped";
   }
+#ifdef KCB_INSTALLS_DESKTOP
+  // The installed program finds its desktop view's module beside its own folder.
+  {
+    disttest::TempFolder run;
+    const std::string script = (run.path() / "script").string();
+    std::ofstream(script) << "screenshot " << (run.path() / "shot.png").string() << "\n";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen " +
+                                quoted((root / "bin/kestrelcallerbox").string()) + " --view qt --device " +
+                                quoted((run.path() / "device").string()) + " --script " + quoted(script) +
+                                " >/dev/null 2>&1 </dev/null";
+    std::system(command.c_str());
+    EXPECT_TRUE(std::filesystem::is_regular_file(run.path() / "shot.png"));
+  }
+#endif
   // The installed tool reads today's numbers through the module laid beside it, not the one
   // of the build tree (the loader names each library it starts).
   const std::string todays = output("LD_DEBUG=libs " + quoted((root / "bin/kestreldir").string()) + " --data " +

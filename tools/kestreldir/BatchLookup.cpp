@@ -19,6 +19,7 @@
 #include "Utf8Text.h"
 #include "directory/HeldDirectory.h"
 #include "messages/Messages.h"
+#include "directory/UsableCores.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -91,7 +92,7 @@ class BatchRun {
 
   void flush() {
     std::size_t threads = std::clamp<std::size_t>(lines_.size() / linesPerThread, 1,
-                                                  std::max(1u, std::thread::hardware_concurrency()));
+                                                  static_cast<std::size_t>(usableCores()));
     std::vector<RunAnswers> runs(threads);
     std::vector<std::thread> workers;
     std::size_t per = (lines_.size() + threads - 1) / threads;

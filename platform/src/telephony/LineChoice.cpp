@@ -8,7 +8,7 @@
 #include "messages/Messages.h"
 #include "platform/FileSystem.h"
 #include "telephony/emulated/EmulatedLine.h"
-#include "telephony/modemmanager/ModemManagerLine.h"
+#include "telephony/modemmanager/ModemLineModule.h"
 #include "telephony/sip/SipLine.h"
 
 namespace platform::telephony {
@@ -28,7 +28,7 @@ std::unique_ptr<LineBackend> makeEmulated(std::string_view argument, std::string
 
 constexpr LineKind kinds[] = {
     {"emulated", "emulated", makeEmulated},
-    {"modemmanager", "modemmanager[:MODEM]", makeModemManagerLine},
+    {"modemmanager", "modemmanager[:MODEM]", openModemManagerLine},
     {"sip", "sip:HOST:PORT", sip::makeSipLine},
 };
 
