@@ -3,26 +3,31 @@
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdbus-c++-dev \
+PACKAGES := cmake ninja-build g++ pkg-config gettext libgtest-dev libgmock-dev libbenchmark-dev libsdbus-c++-dev \
             nlohmann-json3-dev libicu-dev libsqlite3-dev libreadline-dev libphonenumber-dev qt6-base-dev \
             fonts-dejavu-core fonts-dejavu-extra
 # The desktop window's test on a real X display and its private session bus with a stand-in
 # notification service; the fuzz targets' compiler and libFuzzer; the stand-in modem service of
-# the ModemManager line's tests (on such a private bus too); the SIP line's softphones.
-TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev python3-dbus python3-gi baresip-core
+# the ModemManager line's tests (on such a private bus too); the SIP line's softphones; the
+# AppStream metainfo's validator.
+TEST_PACKAGES := xvfb dbus-daemon python3-dbusmock clang libclang-rt-dev python3-dbus python3-gi baresip-core appstream
 BENCH_PACKAGES := ripgrep
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEVICE_ROOT ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/kestrelcallerbox/device
 PROGRAM := build/default/app/kestrelcallerbox
 DEMO_SCRIPT := app/demo.script
 
-# make install PREFIX=/usr DESTDIR=/tmp/stage lays the programs, manual pages and completion;
-# make uninstall (with the same DESTDIR) removes what the last install laid.
+# make install PREFIX=/usr DESTDIR=/tmp/stage lays the programs (stripped: the debug
+# information stays in the build's own binaries), manual pages, completion and docs, and the
+# list of what it laid beside them, so that make uninstall (with the same PREFIX and DESTDIR)
+# removes it all, also after make clean. install-built lays BUILD_DIR as it is, without building.
 PREFIX ?= /usr/local
 DESTDIR ?=
-INSTALL_MANIFEST := build/default/install_manifest.txt
+BUILD_DIR ?= build/default
+MANIFEST_DIR := $(PREFIX)/share/kestrelcallerbox
+INSTALLED_MANIFEST := $(MANIFEST_DIR)/install_manifest.txt
 
-.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan test-fuzz fuzz run bench bench-search clean install uninstall
+.PHONY: all deps test-deps bench-deps build build-asan test test-default test-asan test-fuzz fuzz run bench bench-search clean install install-built uninstall
 
 all: build
 
@@ -108,18 +113,28 @@ bench: bench-deps
 	build/default/bench/kcb_bench
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
+	$(MAKE) --no-print-directory install-built
+
+install-built:
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)" --strip
+	@mkdir -p "$(DESTDIR)$(MANIFEST_DIR)"
+	@{ cat "$(BUILD_DIR)/install_manifest.txt" && echo; echo "$(INSTALLED_MANIFEST)"; } | grep -v '^$$' >"$(DESTDIR)$(INSTALLED_MANIFEST)"
+	@echo "-- Installing: $(DESTDIR)$(INSTALLED_MANIFEST)"
 
 uninstall:
-	@if [ ! -f "$(INSTALL_MANIFEST)" ]; then echo "Nothing to uninstall: no $(INSTALL_MANIFEST)" >&2; exit 1; fi
+	@if [ ! -f "$(DESTDIR)$(INSTALLED_MANIFEST)" ]; then \
+	  echo "Nothing to uninstall: no $(DESTDIR)$(INSTALLED_MANIFEST) (install and uninstall take the same PREFIX and DESTDIR)" >&2; exit 1; \
+	fi
 	@while IFS= read -r f || [ -n "$$f" ]; do \
 	  if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "Removed $(DESTDIR)$$f"; fi; \
-	done < "$(INSTALL_MANIFEST)"
+	done < "$(DESTDIR)$(INSTALLED_MANIFEST)"
+	@rmdir --ignore-fail-on-non-empty "$(DESTDIR)$(MANIFEST_DIR)" "$(DESTDIR)$(PREFIX)/share/doc/kestrelcallerbox" 2>/dev/null || true
 
-# Processes side by side: kestreldir against ripgrep and the plain pass (bench/search.sh).
+# Processes side by side: kestreldir against ripgrep, the floor and the plain pass, and the
+# starts against /bin/true (bench/search.sh).
 bench-search: bench-deps
 	cmake --preset default >/dev/null
-	cmake --build --preset default --target kestreldir kcb_bench_data -j $(JOBS)
+	cmake --build --preset default --target kestreldir kcb_bench_data kcb_bench kestrelcallerbox -j $(JOBS)
 	bench/search.sh build/default
 
 clean:

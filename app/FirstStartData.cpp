@@ -1,12 +1,13 @@
 #include "app/FirstStartData.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "directory/SampleDirectory.h"
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
+#include "platform/Script.h"
 #include "settings/Settings.h"
 
 void laySampleDirectoryOnFirstStart() {
@@ -19,9 +20,11 @@ void laySampleDirectoryOnFirstStart() {
   std::filesystem::create_directories(*host, ec);
   std::string error;
   if (ec || !SampleDirectory::write(folder, 1, error)) {
-    std::fprintf(stderr, "kestrelcallerbox: the sample directory cannot be laid in %s%s%s\n", host->c_str(),
-                 error.empty() ? "" : ": ", error.c_str());
+    platform::tellAtStart(messages::fill(messages::tr("kestrelcallerbox: the sample directory cannot be laid in %1"),
+                                         {host->string()}) +
+                          (error.empty() ? "" : ": ") + error);
     return;
   }
-  std::fprintf(stderr, "kestrelcallerbox: a new device: the sample directory is laid in %s\n", host->c_str());
+  platform::tellAtStart(
+      messages::fill(messages::tr("kestrelcallerbox: a new device: the sample directory is laid in %1"), {host->string()}));
 }

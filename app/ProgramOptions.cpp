@@ -4,14 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 #include "settings/NumberPlanSetting.h"
 
-const char* const programOptionsHelpText =
+const char* const programOptionsHelpText = N_(
     "Options of kestrelcallerbox:\n"
     "  --plan today|parts  read numbers by today's numbering plan (2017 area codes, +84, 0084,\n"
     "                   tel: and sip: forms, separators, mobile numbers) or by the directory's\n"
-    "                   own plan (parts, the default); remembered on the device\n";
+    "                   own plan (parts, the default); remembered on the device\n");
 
 namespace {
 
@@ -34,16 +35,16 @@ int applyProgramOptions(LPCWSTR commandLine, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--plan") continue;
     if (i + 1 >= args.size()) {
-      error = "--plan needs today or parts";
+      error = messages::tr("--plan needs today or parts");
       return 0;
     }
     const std::optional<NumberPlan> plan = numberPlanNamed(args[++i]);
     if (!plan) {
-      error = "--plan is today or parts, not " + args[i];
+      error = messages::fill(messages::tr("--plan is today or parts, not %1"), {args[i]});
       return 0;
     }
     if (!writeNumberPlanSetting(*plan)) {
-      error = "--plan: the device's registry cannot be written";
+      error = messages::tr("--plan: the device's registry cannot be written");
       return 0;
     }
   }

@@ -8,7 +8,11 @@
 #   bench/search.sh [BUILD-FOLDER]        (default build/default; make bench-search builds it)
 #
 # Each figure is the median wall time of RUNS runs (default 11), the programs run in turn
-# within each round so that a busy machine slows all of them alike.
+# within each round so that a busy machine slows all of them alike; each row ends with the
+# machine's load (1-minute average) when it was measured. The first table sets full listings,
+# one core, ten million entries and the start against ripgrep, the floor (the record file
+# mapped and read whole on every core, kcb_bench_data floor) and /bin/true; it lays 3,000,000
+# and 10,000,000 subscribers of 04 as well (about 3 GB in the temporary folder, a minute).
 
 set -euo pipefail
 
@@ -16,14 +20,18 @@ build=${1:-build/default}
 runs=${RUNS:-11}
 kestreldir=$build/tools/kestreldir/kestreldir
 benchdata=$build/bench/kcb_bench_data
-for program in "$kestreldir" "$benchdata"; do
-  [[ -x $program ]] || { echo "search.sh: $program is missing (make bench-search builds it)" >&2; exit 2; }
+benchmarks=$build/bench/kcb_bench
+program=$build/app/kestrelcallerbox
+for binary in "$kestreldir" "$benchdata" "$benchmarks" "$program"; do
+  [[ -x $binary ]] || { echo "search.sh: $binary is missing (make bench-search builds it)" >&2; exit 2; }
 done
 command -v rg >/dev/null || { echo "search.sh: rg is not installed (make bench-deps installs it)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kcb-search-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$benchdata" lay "$work"
+"$benchdata" area "$work/3m" 3000000
+"$benchdata" area "$work/10m" 10000000
 
 # Keywords that no name or address of the sample holds, with or without marks: common letters
 # first, then rare ones.
@@ -39,12 +47,83 @@ once() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
+# Milliseconds of CPU (user and system) of one run.
+cpu() {
+  local TIMEFORMAT='%3U %3S'
+  { time "$@" >/dev/null 2>&1 || true; } 2>&1 | awk '{printf "%.2f", ($1 + $2) * 1000}'
+}
+
+load() { awk '{print $1}' /proc/loadavg; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2fx", a / b}'; }
+
+# The medians of the commands given (separated by ";;"), run in turn RUNS times: "m1 m2 ...".
+medians() {
+  local commands=() current=() i r
+  for arg in "$@"; do
+    if [[ $arg == ";;" ]]; then commands+=("$(printf '%q ' "${current[@]}")"); current=(); else current+=("$arg"); fi
+  done
+  commands+=("$(printf '%q ' "${current[@]}")")
+  local -A times=()
+  for ((r = 0; r < runs; r++)); do
+    for i in "${!commands[@]}"; do times[$i]+="$(eval "once ${commands[$i]}") "; done
+  done
+  local out=()
+  for i in "${!commands[@]}"; do out+=("$(median ${times[$i]})"); done
+  echo "${out[@]}"
+}
+
 search() { "$kestreldir" --data "$work/$1" search "${@:2}" --name --address --page-size 100 --time-budget 1000000; }
 
 echo "Machine: $(nproc) cores, $(awk -F': *' '/model name/ {print $2; exit}' /proc/cpuinfo), $(uname -sr)"
 echo "$("$kestreldir" --version), $(rg --version 2>/dev/null | awk 'NR == 1'), runs: $runs"
 echo "Data: 1,000,000 subscribers of 04 ($(stat -c %s "$work/ordered/A04.vns") bytes of records,"\
      "$(stat -c %s "$work/04.txt") bytes of text lines)"
+echo
+
+# The rows of the speed work: a listing of every match, one core, ten million entries, the start.
+page=(--name --address --page-size 100 --time-budget 1000000)
+listing() { "$kestreldir" --data "$1" search --area 4 --all "${page[@]}" "$2"; }
+onePage() { "$kestreldir" --data "$1" search --area 4 "${page[@]}" qqxzzq; }
+echo "| Case | kestreldir | ripgrep (rg -i -c) | ratio | floor | load |"
+echo "|---|---|---|---|---|---|"
+listingRow() {
+  read -r k g < <(medians listing "$work/$2" "$3" ";;" rg -i -c "$3" "$4")
+  echo "| \`search --all $3\`, $1 | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
+}
+listingRow "1M, real order" shuffled "Nguyễn" "$work/04.txt"
+listingRow "3M, real order" 3m/shuffled "Kim" "$work/3m/04.txt"
+listingRow "1M, index order" ordered "Nguyễn" "$work/04.txt"
+listingRow "3M, index order" 3m/ordered "Kim" "$work/3m/04.txt"
+pageRow() {
+  local label=$1 folder=$2 text=$3
+  shift 3
+  read -r k g f < <(medians "$@" "$kestreldir" --data "$folder" search --area 4 "${page[@]}" qqxzzq ";;" \
+                            "$@" rg -i -c qqxzzq "$text" ";;" "$@" "$benchdata" floor "$folder")
+  echo "| one page \"qqxzzq\", $label | $k ms | $g ms | $(ratio "$k" "$g") | $f ms ($(ratio "$k" "$f")) | $(load) |"
+}
+for size in 1M 3M 10M; do
+  case $size in 1M) dir=$work text=$work/04.txt ;; 3M) dir=$work/3m text=$work/3m/04.txt ;; 10M) dir=$work/10m text=$work/10m/04.txt ;; esac
+  for order in ordered shuffled; do
+    name=$([[ $order == ordered ]] && echo "index order" || echo "real order")
+    pageRow "$size $name, taskset -c 0" "$dir/$order" "$text" taskset -c 0
+    pageRow "$size $name, all $(nproc) cores" "$dir/$order" "$text"
+  done
+done
+for size in 1M 10M; do
+  case $size in 1M) dir=$work/shuffled text=$work/04.txt ;; 10M) dir=$work/10m/shuffled text=$work/10m/04.txt ;; esac
+  kc=() gc=()
+  for ((r = 0; r < runs; r++)); do kc+=("$(cpu onePage "$dir")"); gc+=("$(cpu rg -i -c qqxzzq "$text")"); done
+  k=$(median "${kc[@]}") g=$(median "${gc[@]}")
+  echo "| CPU time (user + system) of one page, $size real order | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
+done
+number=$(head -1 "$work/numbers.txt" | tr -d '\n')
+read -r k t < <(medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)
+echo "| \`kestreldir lookup N\` (process) | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
+read -r k t < <(medians "$program" --version ";;" /bin/true)
+echo "| \`kestrelcallerbox --version\` | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
+settled=$("$benchmarks" --benchmark_filter='BM_ProgramStartUntilSettled' --benchmark_repetitions="$runs" \
+          --benchmark_report_aggregates_only=true 2>/dev/null | awk '/_median/ {print $2}')
+echo "| \`kestrelcallerbox\` start until settled in its tray (BM_ProgramStartUntilSettled) | $settled ms | /bin/true $t ms | $(ratio "$settled" "$t") | | $(load) |"
 echo
 
 for keyword in "${keywords[@]}"; do

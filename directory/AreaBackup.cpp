@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "directory/DataFiles.h"
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -26,7 +27,8 @@ bool keepOne(const std::filesystem::path& file, const std::filesystem::path& bac
   std::filesystem::remove(work, ec);
   if (std::filesystem::copy_file(file, work, ec) && (std::filesystem::rename(work, backup, ec), !ec)) return true;
   std::filesystem::remove(work, ec);
-  error = backup.string() + ": the backup cannot be written: " + (ec ? ec.message() : std::strerror(errno));
+  error = messages::fill(messages::tr("%1: the backup cannot be written: %2"),
+                         {backup.string(), ec ? ec.message() : std::strerror(errno)});
   return false;
 }
 
@@ -39,7 +41,7 @@ std::u16string recordBackupPath(LPCWSTR folder, INT areaCode) {
 
 int keepAreaBackup(LPCWSTR folder, INT areaCode, std::string& error) {
   if (indexFilePath(folder, areaCode).empty()) {
-    error = "the data folder's path is too long for the area's file names";
+    error = messages::tr("the data folder's path is too long for the area's file names");
     return 0;
   }
   auto index = platform::resolvePath(indexFilePath(folder, areaCode));
@@ -47,7 +49,7 @@ int keepAreaBackup(LPCWSTR folder, INT areaCode, std::string& error) {
   auto indexBackup = platform::resolvePath(indexBackupPath(folder, areaCode));
   auto recordBackup = platform::resolvePath(recordBackupPath(folder, areaCode));
   if (!index || !records || !indexBackup || !recordBackup) {
-    error = "the data folder's path is too long for the backup's names";
+    error = messages::tr("the data folder's path is too long for the backup's names");
     return 0;
   }
   // A file of the pair that is missing leaves no backup of an earlier build in its place.

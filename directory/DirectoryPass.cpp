@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
-#include <thread>
 #include <vector>
 
 #include "directory/DirectoryRecord.h"
@@ -14,6 +13,7 @@
 #include "directory/RecordKey.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SubscriberRecord.h"
+#include "directory/UsableCores.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ class DirectoryPass::Run {
   }
 
   void startThreadsWhenWorthIt() {
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    int cores = usableCores();
     int wanted = tuning_.threads > 0 ? tuning_.threads : cores;
     std::int64_t left = entriesLeft();
     if (wanted < 2 || left < tuning_.parallelFrom) return;
@@ -309,4 +309,18 @@ int DirectoryPass::decodeEntry(const PassArea& area, INT i, const RecordKey& key
   record.localNumber = entry.localNumber;
   record.areaCode = area.areaCode;
   return 1;
+}
+
+void DirectoryPass::prefetchEntry(const PassArea& area, INT i) {
+  if (i < 0 || i >= area.entryCount) return;
+  DWORD offset = readLittleEndian(area.index + static_cast<std::size_t>(i) * IndexFile::entrySize + 4);
+  if (std::int64_t{offset} + 128 >= area.recordBytes) return;
+  __builtin_prefetch(area.records + offset);
+  __builtin_prefetch(area.records + offset + 64);
+}
+
+void DirectoryPass::prefetchMatching(const PassArea& area, const OutcomeBlock& block, INT from, INT n) {
+  for (INT k = from; k < from + n; ++k) {
+    if (block.outcomes[k] == EntryOutcome::matching) prefetchEntry(area, block.first + k);
+  }
 }

@@ -61,6 +61,11 @@ class DirectoryPass {
   // Entry i's record as a lookup gives it (local number, texts, area code): 1, or 0 when the
   // entry is unreadable.
   static int decodeEntry(const PassArea& area, INT i, const RecordKey& key, SubscriberRecord& record);
+  // Asks for the memory of the matching entries' records among outcomes[0, n) of block, so that
+  // decoding them one after the other does not wait on each.
+  static void prefetchMatching(const PassArea& area, const OutcomeBlock& block, INT from, INT n);
+  // The same for entry i's record alone.
+  static void prefetchEntry(const PassArea& area, INT i);
 
  private:
   class Run;

@@ -13,6 +13,7 @@
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/MappedFile.h"
@@ -51,25 +52,27 @@ std::string codePointText(char32_t c) {
 }  // namespace
 
 std::string DirectoryWriterError::message() const {
-  std::string at = "line " + std::to_string(line) + ": ";
+  const std::string at = messages::fill(messages::tr("line %1: "), {std::to_string(line)});
   switch (kind) {
     case Kind::none:
       return {};
     case Kind::duplicateNumber:
-      return at + "number " + std::to_string(localNumber) + " is already on line " + std::to_string(firstLine);
+      return at + messages::fill(messages::tr("number %1 is already on line %2"), {std::to_string(localNumber), std::to_string(firstLine)});
     case Kind::recordTooLong:
-      return at + "name and address take " + std::to_string(length) + " bytes, more than " +
-             std::to_string(maxRecordLength);
+      return at + messages::fill(messages::tr("name and address take %1 bytes, more than %2"),
+                                 {std::to_string(length), std::to_string(maxRecordLength)});
     case Kind::unencodable:
-      return at + "character " + codePointText(character) + " has no TCVN3 byte";
+      return at + messages::fill(messages::tr("character %1 has no TCVN3 byte"), {codePointText(character)});
     case Kind::tooLarge:
-      return at + "the record file would exceed 4 GiB";
+      return at + messages::tr("the record file would exceed 4 GiB");
     case Kind::pathTooLong:
-      return file + ": folder name too long for the data files";
+      return messages::fill(messages::tr("%1: folder name too long for the data files"), {file});
     case Kind::file:
-      return file + ": cannot be written" + (reason.empty() ? "" : ": " + reason);
+      return reason.empty() ? messages::fill(messages::tr("%1: cannot be written"), {file})
+                           : messages::fill(messages::tr("%1: cannot be written: %2"), {file, reason});
     case Kind::lock:
-      return file + ": cannot take the writers' lock" + (reason.empty() ? "" : ": " + reason);
+      return reason.empty() ? messages::fill(messages::tr("%1: cannot take the writers' lock"), {file})
+                           : messages::fill(messages::tr("%1: cannot take the writers' lock: %2"), {file, reason});
   }
   return {};
 }

@@ -1,5 +1,9 @@
 #include "directory/SearchMatcher.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -234,8 +238,55 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
   return quickTest(plain, blockedLength, [this](int f, int c, int) { return filterBlocks_[f][c]; });
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// Whether the processor compares 32 bytes at once; asked once.
+bool haveWideCompares() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+}  // namespace
+
+// The quick test of a record of at most 64 bytes, still enciphered, 32 bytes a compare: the
+// starts that every position keeps, as the 16-byte path finds them.
+__attribute__((target("avx2"))) bool SearchMatcher::shortEncipheredTest(const BYTE* stored, int blockedLength) const {
+  std::uint64_t starts = ~0ull;
+  for (int f = 0; f < filterCount_; ++f) {
+    if (filterOffset_[f] >= blockedLength) return false;
+    const int count = filterByteCount_[f];
+    std::uint64_t found = 0;
+    int p = 0;
+    for (; p + 32 <= blockedLength; p += 32) {
+      __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + p));
+      __m256i any = _mm256_cmpeq_epi8(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(encipheredBlocks_[f][0] + p)));
+      for (int c = 1; c < count; ++c)
+        any = _mm256_or_si256(any, _mm256_cmpeq_epi8(block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(encipheredBlocks_[f][c] + p))));
+      found |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(any))} << p;
+    }
+    if (p < blockedLength) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + p));
+      __m128i any = _mm_cmpeq_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(encipheredBlocks_[f][0] + p)));
+      for (int c = 1; c < count; ++c)
+        any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(encipheredBlocks_[f][c] + p))));
+      found |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(any))} << p;
+    }
+    starts &= found >> filterOffset_[f];
+    if (starts == 0) return false;
+  }
+  return true;
+}
+#endif
+
 bool SearchMatcher::mayMatchEnciphered(const BYTE* stored, int blockedLength) const {
   if (stream_ == nullptr) return true;
+#if defined(__x86_64__)
+  // Most records are this short.
+  if (blockedLength <= 64 && (byName_ || byAddress_) && keywordLength_ > 0 && bytesCanMatch_ && filterCount_ > 0 &&
+      haveWideCompares())
+    return shortEncipheredTest(stored, blockedLength);
+#endif
   return quickTest(stored, blockedLength, [this](int f, int c, int p) { return encipheredBlocks_[f][c] + p; });
 }
 

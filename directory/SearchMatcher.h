@@ -71,4 +71,5 @@ class SearchMatcher {
   template <class Needle>
   bool quickTest(const BYTE* bytes, int blockedLength, Needle needle) const;
   void fillEncipheredBlocks();
+  bool shortEncipheredTest(const BYTE* stored, int blockedLength) const;
 };

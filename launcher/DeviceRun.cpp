@@ -12,12 +12,15 @@
 #include "CommandLine.h"
 #include "EndSignals.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Module.h"
+#include "platform/RemoteWindows.h"
 #include "platform/Resources.h"
 #include "platform/Utf.h"
 #include "script/LineInput.h"
 #include "script/ScriptRunner.h"
 #include "views/console/ConsoleView.h"
+#include "DesktopModule.h"
 #ifdef KCB_QT_VIEW
 #include "views/qt/QtView.h"
 #endif
@@ -56,15 +59,16 @@ std::unique_ptr<script::LineInput> scriptInput(const std::string& script, std::s
   if (script == "-") return std::make_unique<script::DescriptorLines>(STDIN_FILENO);
   std::ifstream file(script, std::ios::binary);
   if (!file) {
-    error = "cannot read the script " + script;
+    error = messages::fill(messages::tr("cannot read the script %1"), {script});
     return nullptr;
   }
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return std::make_unique<script::TextLines>(text);
 }
 
-int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::unique_ptr<script::LineInput> script,
-              bool strict) {
+// desktop: the desktop view's module, opened when the view is qt.
+int runBooted(const std::string& name, const DeviceOptions& options, const ProgramEntry& entry,
+              std::unique_ptr<script::LineInput> script, bool strict, DesktopModule* desktop) {
   HINSTANCE instance = entry.resources ? registerModule(entry.resources()) : nullptr;
 
   std::unique_ptr<views::console::ConsoleView> console;
@@ -80,11 +84,9 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
     hooks.beforeCommand = [view = console.get()](std::string_view line, bool typed) { view->beforeCommand(line, typed); };
   }
 #ifdef KCB_QT_VIEW
-  std::unique_ptr<views::qt::QtView> desktop;
-  if (options.view == "qt") {
-    desktop = std::make_unique<views::qt::QtView>();
-    desktop->start();
-  }
+  if (desktop) desktop->start();
+#else
+  (void)desktop;
 #endif
   EndSignals signals;
   signals.start();
@@ -98,6 +100,14 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   std::u16string commandLine = programCommandLine(options.programArgs);
   int result = entry.winMain(instance, nullptr, commandLine.data(), SW_SHOW);
   if (strict && runner && runner->lineFailed()) result = strictScriptFailed;
+  // A second start hands over to the running one and ends before any line could run.
+  if (runner && !options.script.empty() && !runner->commandRan() && messagesAnsweredElsewhere() > 0) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                 messages::fill(messages::tr("the program already runs on this device: it was brought forward, and the "
+                                             "script %1 was not run"),
+                                {options.script})
+                     .c_str());
+  }
 
   if (runner) runner->stop();
   signals.stop();
@@ -108,7 +118,10 @@ int runBooted(const DeviceOptions& options, const ProgramEntry& entry, std::uniq
   return result;
 }
 
-// With no --view: the desktop window where one can be shown and this build has it.
+bool atTerminal() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+
+// With no --view: the desktop window where one can be shown and this build has it, else the
+// console at a terminal; a script or unattended work runs with nothing shown.
 std::string chooseView(const CommandLine& line, std::string& error) {
 #ifdef KCB_QT_VIEW
   const bool desktopBuilt = true;
@@ -117,12 +130,18 @@ std::string chooseView(const CommandLine& line, std::string& error) {
   const bool desktopBuilt = false;
   const bool desktop = false;
 #endif
-  if (!line.viewGiven) return desktopBuilt && desktop ? "qt" : line.device.view;
+  if (!line.viewGiven) {
+    if (desktopBuilt && desktop) return "qt";
+    if (!line.device.script.empty() || line.unattended) return "none";
+    if (atTerminal()) return "console";
+    error = messages::tr("no terminal, no desktop and no --script: nothing to show the program on (--view none runs it unseen)");
+    return line.device.view;
+  }
   if (line.device.view != "qt") return line.device.view;
   if (!desktopBuilt) {
-    error = "--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)";
+    error = messages::tr("--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)");
   } else if (!desktop) {
-    error = "--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    error = messages::tr("--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
   return line.device.view;
 }
@@ -130,6 +149,7 @@ std::string chooseView(const CommandLine& line, std::string& error) {
 }  // namespace
 
 int runDevice(int argc, char** argv, const ProgramEntry& entry) {
+  messages::chooseLanguage();
   const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));
@@ -143,20 +163,14 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   }
   if (!line.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usageText(name).c_str());
-    return 2;
+    return badOptions;
   }
-  if (!entry.winMain) return 1;
+  if (!entry.winMain) return cannotStart;
   std::string viewError;
   line.device.view = chooseView(line, viewError);
   if (!viewError.empty()) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), viewError.c_str());
-    return 1;
-  }
-
-  // Else a person at a terminal sees nothing at all while the program runs on.
-  if (!line.viewGiven && line.device.view == "none" && line.device.script.empty()) {
-    std::fprintf(stderr, "%s: no desktop and no --view: nothing is shown (--view console shows it here)\n",
-                 name.c_str());
+    return cannotStart;
   }
 
   std::string error;
@@ -165,20 +179,32 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     script = scriptInput(line.device.script, error);
     if (!script) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-      return 2;
+      return badOptions;
     }
   }
 
   std::error_code ec;
   std::filesystem::create_directories(line.device.root, ec);
   if (ec) {
-    std::fprintf(stderr, "%s: cannot make the device folder %s\n", name.c_str(), line.device.root.c_str());
-    return 1;
+    std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                 messages::fill(messages::tr("cannot make the device folder %1: %2"), {line.device.root.string(), ec.message()})
+                     .c_str());
+    return cannotStart;
   }
   line.device.programPath = ownExecutable(argc > 0 ? argv[0] : "");
   setModuleFileName(deviceModulePath(line.device.programPath));
-  if (!bootDevice(line.device)) return 1;
-  const int result = runBooted(line.device, entry, std::move(script), line.strict);
+  std::unique_ptr<DesktopModule> desktop;
+#ifdef KCB_QT_VIEW
+  if (line.device.view == "qt") {
+    desktop = std::make_unique<DesktopModule>();
+    if (!desktop->open(line.device.programPath, error)) {
+      std::fprintf(stderr, "%s: --view qt: %s\n", name.c_str(), error.c_str());
+      return 1;
+    }
+  }
+#endif
+  if (!bootDevice(line.device)) return cannotStart;
+  const int result = runBooted(name, line.device, entry, std::move(script), line.strict, desktop.get());
   shutdownDevice();
   return result;
 }

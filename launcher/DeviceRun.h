@@ -16,8 +16,8 @@ struct ProgramEntry {
   std::shared_ptr<const ResourceTable> (*resources)() = nullptr;
 };
 
-// The whole run of one device process; its result is the process's exit code (2 for bad
-// options).
+// The whole run of one device process; its result is the process's exit code (the program's
+// result, or one of the launcher's statuses in CommandLine.h).
 int runDevice(int argc, char** argv, const ProgramEntry& entry);
 
 }  // namespace platform::launcher

@@ -71,6 +71,11 @@ void openPopup() {
   // The record and the reading live in this frame only.
   callUiState.popupRecord = nullptr;
   callUiState.popupReported = nullptr;
+  // Closed by its own button, a close request or the call's end: the flag says the popup is
+  // down, so that the next press opens it; the phone's window comes back as after the key.
+  if (!callUiState.popupShown) return;
+  callUiState.popupShown = 0;
+  if (!callUiState.callIdle && !callUiState.restoreSuppressed && settings.HideDlg) showCallWindow(SW_SHOW);
 }
 
 }  // namespace

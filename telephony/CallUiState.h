@@ -9,7 +9,7 @@ struct SubscriberRecord;
 
 struct CallUiState {
   DWORD callIdle = 1;           // 1 while no call is up; the main window sets it at start
-  DWORD popupShown = 0;         // toggled by each press of the popup key during a call
+  DWORD popupShown = 0;         // 1 while the popup is up
   DWORD restoreSuppressed = 0;  // set by an outgoing call: closing the popup leaves the phone's window hidden
   LPCWSTR popupNumber = nullptr;               // the monitor's captured number
   INT popupAreaIndex = -1;                     // its area-code row, negative when it did not parse

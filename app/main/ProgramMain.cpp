@@ -8,19 +8,20 @@
 #include "app/FirstStartData.h"
 #include "app/ProgramOptions.h"
 #include "device/entry.h"
+#include "messages/Messages.h"
 #include "platform/CallerText.h"
 #include "platform/FirstStart.h"
 #include "platform/ProgramHelp.h"
 #include "platform/ProgramSwitches.h"
-#include "settings/NumberPlanSetting.h"
 #include "platform/Script.h"
 #include "resources/ProgramResources.h"
+#include "settings/NumberPlanSetting.h"
 #include "telephony/SubscriberText.h"
 
 namespace {
 
 // What help adds to the device's commands: the program's own ids in a person's terms.
-constexpr const char* helpNotes =
+constexpr const char* helpNotes = N_(
     "with kestrelcallerbox (it starts hidden behind its tray icon):\n"
     "  tray 5000              tap the tray icon: the main window comes out of the tray\n"
     "  type 1012 0438251234   type a number; tap 1013 (Tìm kiếm) shows its subscriber in 1014\n"
@@ -31,12 +32,13 @@ constexpr const char* helpNotes =
     "  menu 104, menu 32780   the Main menu: 32780 area codes, 32782 private subscribers,\n"
     "                         32778 extended search, 32775 options; menu 103 About\n"
     "  tap 1 or ok            back to the tray (Ẩn); tap 2 exits (Thoát), close ends it too\n"
-    "  start-second           start the program again: the running one comes to the front\n";
+    "  start-second           start the program again: the running one comes to the front\n");
 
 // The device runs the hook while it boots, before WinMain: it must be in place before main.
 [[maybe_unused]] const bool firstStartHookSet = (platform::setFirstStartHook(laySampleDirectoryOnFirstStart), true);
 // --help is answered before the device boots.
-[[maybe_unused]] const bool optionsHelpSet = (platform::setProgramOptionsHelp(programOptionsHelpText), true);
+[[maybe_unused]] const bool optionsHelpSet = (platform::setProgramOptionsHelp(programOptionsHelpText),
+                                               platform::addProgramOption({"--plan", true}), true);
 
 // The desktop window's phone panel offers the numbering plan beside the screen.
 [[maybe_unused]] const bool planSwitchSet = (platform::registerProgramSwitch(
@@ -61,6 +63,7 @@ std::u16string describeCallerNumber(std::u16string_view number) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   platform::setScriptHelpNotes(helpNotes);
+  platform::setScriptStartHint(messages::tr("tray 5000 shows the window; help lists commands"));
   std::string error;
   if (!applyProgramOptions(commandLine, error)) {
     std::fprintf(stderr, "kestrelcallerbox: %s\n", error.c_str());

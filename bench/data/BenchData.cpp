@@ -6,17 +6,30 @@
 //                               record files in index order and in another order; DIR/04.txt
 //                               the same subscribers as UTF-8 lines; DIR/numbers.txt numbers
 //                               to look up, one a line
+//   kcb_bench_data area DIR COUNT
+//                               DIR/ordered and DIR/shuffled with COUNT subscribers of 04 alone,
+//                               DIR/04.txt the same as UTF-8 lines
 //   kcb_bench_data literal FOLDER KEYWORD
 //                               the plain pass over FOLDER/A04.*; prints the matches
+//   kcb_bench_data floor FOLDER
+//                               the floor of a pass: FOLDER/A04.vns mapped and every byte of it
+//                               read, one thread per usable core
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../LiteralSearch.h"
@@ -24,6 +37,7 @@
 #include "directory/DataFiles.h"
 #include "directory/RecordKey.h"
 #include "directory/SampleDirectory.h"
+#include "directory/UsableCores.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
@@ -76,14 +90,15 @@ bool shuffleRecords(const std::filesystem::path& from, const std::filesystem::pa
   return writeAll(to / (name + ".idx"), index) && writeAll(to / (name + ".vns"), shuffled);
 }
 
-int lay(const std::filesystem::path& dir) {
+// count subscribers of 04, with the other areas beside them or alone.
+int lay(const std::filesystem::path& dir, std::size_t count, bool withOthers) {
   std::filesystem::path ordered = dir / "ordered";
   std::filesystem::path shuffled = dir / "shuffled";
   std::filesystem::create_directories(ordered);
   std::filesystem::create_directories(shuffled);
   platform::setDeviceRoot(ordered, platform::NameMatching::exact);
-  std::vector<std::pair<std::int32_t, std::size_t>> areas = {{largeArea, largeCount}};
-  areas.insert(areas.end(), std::begin(otherAreas), std::end(otherAreas));
+  std::vector<std::pair<std::int32_t, std::size_t>> areas = {{largeArea, count}};
+  if (withOthers) areas.insert(areas.end(), std::begin(otherAreas), std::end(otherAreas));
   std::string error;
   for (auto [area, count] : areas) {
     if (!SampleDirectory::writeArea(u"\\", area, count, error)) {
@@ -98,7 +113,7 @@ int lay(const std::filesystem::path& dir) {
   std::string text;
   std::string numbers;
   std::mt19937 random(1);
-  SampleDirectory::forEachSubscriber(largeArea, largeCount, [&](const SampleSubscriber& s) {
+  SampleDirectory::forEachSubscriber(largeArea, count, [&](const SampleSubscriber& s) {
     text += std::to_string(s.localNumber) + "\t" + platform::toUtf8(s.name) + "\t" + platform::toUtf8(s.address) + "\n";
     // Nine in ten numbers are held by a subscriber, the others are not.
     std::int32_t number = random() % 10 == 0 ? s.localNumber + 1 : s.localNumber;
@@ -136,12 +151,51 @@ int literal(const std::filesystem::path& folder, const char* keyword) {
   return matches > 0 ? 0 : 1;
 }
 
+// Every byte of the record file read once, the file cut into one stretch per thread.
+int floorPass(const std::filesystem::path& folder) {
+  int fd = ::open((folder / "A04.vns").c_str(), O_RDONLY);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    std::fprintf(stderr, "kcb_bench_data: no record file of 04 in %s\n", folder.c_str());
+    return 2;
+  }
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) return 2;
+  const auto* bytes = static_cast<const unsigned char*>(mapped);
+  std::size_t threads = static_cast<std::size_t>(usableCores());
+  std::vector<std::uint64_t> sums(threads);
+  auto scan = [&](std::size_t t) {
+    std::size_t begin = size / threads * t;
+    std::size_t end = t + 1 == threads ? size : size / threads * (t + 1);
+    std::uint64_t sum = 0;
+    for (std::size_t at = begin; at + 8 <= end; at += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + at, 8);
+      sum ^= w;
+    }
+    sums[t] = sum;
+  };
+  std::vector<std::thread> running;
+  for (std::size_t t = 1; t < threads; ++t) running.emplace_back(scan, t);
+  scan(0);
+  for (std::thread& t : running) t.join();
+  std::uint64_t all = 0;
+  for (std::uint64_t s : sums) all ^= s;
+  std::printf("%llu\n", static_cast<unsigned long long>(all));
+  ::munmap(mapped, size);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
-  if (command == "lay" && argc == 3) return lay(argv[2]);
+  if (command == "lay" && argc == 3) return lay(argv[2], largeCount, true);
+  if (command == "area" && argc == 4) return lay(argv[2], std::strtoull(argv[3], nullptr, 10), false);
+  if (command == "floor" && argc == 3) return floorPass(argv[2]);
   if (command == "literal" && argc == 4) return literal(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: kcb_bench_data lay DIR | literal FOLDER KEYWORD\n");
+  std::fprintf(stderr, "usage: kcb_bench_data lay DIR | area DIR COUNT | literal FOLDER KEYWORD | floor FOLDER\n");
   return 2;
 }

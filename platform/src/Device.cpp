@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Subsystems.h"
+#include "messages/Messages.h"
 
 namespace platform {
 namespace {
@@ -35,7 +36,7 @@ bool bootDevice(const DeviceOptions& options) {
   current = options;
   for (const Stage& stage : stages) {
     if (!stage.boot(current)) {
-      if (!stage.saysWhy) std::fprintf(stderr, "device: cannot start the %s subsystem\n", stage.name);
+      if (!stage.saysWhy) std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: cannot start the %1 subsystem"), {stage.name}).c_str());
       shutdownDevice();
       return false;
     }

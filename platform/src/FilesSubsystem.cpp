@@ -11,6 +11,7 @@
 
 #include "files/FindTable.h"
 #include "kernel/FirstStart.h"
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
 
 namespace platform::subsystems {
@@ -21,7 +22,7 @@ constexpr const char* systemFolders[] = {"Windows/StartUp", "Program Files", "My
 
 // One line naming the folder and the system's reason.
 bool cannotStart(const std::filesystem::path& folder, const std::string& why) {
-  std::fprintf(stderr, "device: cannot start on the device root %s: %s\n", folder.c_str(), why.c_str());
+  std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: cannot start on the device root %1: %2"), {folder.string(), why}).c_str());
   return false;
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
+#include "directory/SearchSession.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/TickCount.h"
 
@@ -106,6 +110,39 @@ Page enginePage(const DataFolder& data, SearchRequest& request, KeywordMatch mat
       DirectoryStore(data.folder(), 0).search(request, results->records, results->count, match, &page.unreadable);
   page.records.assign(results->records, results->records + results->count);
   page.resumeIndex = request.resumeIndex;
+  return page;
+}
+
+// The next page of a session, the private matches first as a store's page holds them.
+Page sessionPage(const DataFolder& data, SearchSession& session, const SearchRequest& request, KeywordMatch match) {
+  Page page;
+  auto results = std::make_unique<SearchResults>();
+  DirectoryStore(data.folder(), 0).searchPrivate(request, results->records, results->count, match);
+  AreaPosition next;
+  bool stopped = session.nextPage(results->records, results->count, next, &page.unreadable);
+  page.result = stopped || results->count > 0 ? 1 : 0;
+  page.records.assign(results->records, results->records + results->count);
+  page.resumeIndex = next.index;
+  return page;
+}
+
+// The same from the matches of a session's page, decoded afterwards as a listing decodes them.
+Page listedPage(const DataFolder& data, SearchSession& session, const SearchRequest& request, KeywordMatch match) {
+  Page page;
+  auto results = std::make_unique<SearchResults>();
+  DirectoryStore(data.folder(), 0).searchPrivate(request, results->records, results->count, match);
+  struct Matches {
+    SessionMatch at[SearchResults::capacity];
+  };
+  auto matches = std::make_unique<Matches>();
+  INT count = results->count;
+  AreaPosition next;
+  bool stopped = session.nextPage(matches->at, count, next, &page.unreadable);
+  session.decode(matches->at + results->count, count - results->count, results->records + results->count);
+  results->count = count;
+  page.result = stopped || count > 0 ? 1 : 0;
+  page.records.assign(results->records, results->records + count);
+  page.resumeIndex = next.index;
   return page;
 }
 
@@ -214,6 +251,12 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
           engine.timeBudget = c.timeBudget;
           engine.resumeIndex = c.resume;
           SearchRequest reference = engine;
+          // The same pages from one session, its files mapped and its pass started once.
+          SearchSession session(data.folder(), engine, std::span<const INT>(&engine.areaCode, 1), {0, c.resume},
+                                c.match);
+          SearchSession listing(data.folder(), engine, std::span<const INT>(&engine.areaCode, 1), {0, c.resume},
+                                c.match);
+          bool sessionEnded = false;
           for (int call = 0; call < 60; ++call) {
             // A budget that no reading can spend runs on the real clock, through the pass's
             // published tick.
@@ -228,6 +271,20 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
             ASSERT_EQ(got.resumeIndex, expected.resumeIndex) << call;
             ASSERT_TRUE(sameRecords(got.records, expected.records)) << call;
             ASSERT_EQ(got.unreadable, expected.unreadable) << call;
+            if (stepping) stepTicks(now);
+            ASSERT_FALSE(sessionEnded) << call;
+            Page paged = sessionPage(data, session, engine, c.match);
+            ASSERT_EQ(paged.result, expected.result) << call;
+            ASSERT_EQ(paged.resumeIndex, expected.resumeIndex) << call;
+            ASSERT_TRUE(sameRecords(paged.records, expected.records)) << call;
+            ASSERT_EQ(paged.unreadable, expected.unreadable) << call;
+            if (stepping) stepTicks(now);
+            Page listed = listedPage(data, listing, engine, c.match);
+            ASSERT_EQ(listed.result, expected.result) << call;
+            ASSERT_EQ(listed.resumeIndex, expected.resumeIndex) << call;
+            ASSERT_TRUE(sameRecords(listed.records, expected.records)) << call;
+            ASSERT_EQ(listed.unreadable, expected.unreadable) << call;
+            sessionEnded = paged.resumeIndex == -1;
             if (engine.resumeIndex == -1) break;
           }
         }
@@ -260,6 +317,50 @@ TEST_F(SearchPass, TheCallersThreadAloneReadsTheTick) {
   EXPECT_FALSE(elsewhere);
   EXPECT_EQ(request.resumeIndex, 3 + 10000);
   EXPECT_EQ(readings, 1 + 10000);
+}
+
+// A session reads the files as they were when it began: pages after the directory was rebuilt
+// (its files replaced, as the writer replaces them) still come from the first build, and a
+// session past its last page stays there.
+TEST_F(SearchPass, ASessionReadsOneBuildOfTheFiles) {
+  std::vector<FixtureSubscriber> first;
+  std::vector<FixtureSubscriber> second;
+  for (INT k = 0; k < 300; ++k) {
+    first.push_back({1000 + k, u"Khớp cũ", u""});
+    second.push_back({5000 + k, u"Khớp mới", u""});
+  }
+  writeDirectory(data, 4, first);
+  SearchRequest request = {};
+  request.areaCode = 4;
+  std::u16string_view(u"khớp").copy(request.keyword, SearchRequest::keywordCapacity - 1);
+  request.byName = 1;
+  request.pageSize = 100;
+  request.timeBudget = 100000;
+  const INT code = 4;
+  SearchSession session(data.folder(), request, {&code, 1}, {0, 0}, KeywordMatch::ignoringCase);
+  auto page = std::make_unique<SearchResults>();
+  std::vector<INT> numbers;
+  AreaPosition next{0, 0};
+  for (int call = 0; call < 10 && next.area != -1; ++call) {
+    if (call == 1) {
+      // Written beside and moved over the old files.
+      DataFolder other;
+      writeDirectory(other, 4, second);
+      for (const char* name : {"A04.idx", "A04.vns"}) {
+        std::filesystem::rename(other.host(name), data.host(std::string(name) + ".new"));
+        std::filesystem::rename(data.host(std::string(name) + ".new"), data.host(name));
+      }
+    }
+    page->count = 0;
+    session.nextPage(page->records, page->count, next);
+    for (INT m = 0; m < page->count; ++m) numbers.push_back(page->records[m].localNumber);
+  }
+  ASSERT_EQ(numbers.size(), 300u);
+  for (INT k = 0; k < 300; ++k) EXPECT_EQ(numbers[static_cast<std::size_t>(k)], 1000 + k);
+  page->count = 0;
+  EXPECT_FALSE(session.nextPage(page->records, page->count, next));
+  EXPECT_EQ(page->count, 0);
+  EXPECT_EQ(next.area, -1);
 }
 
 TEST(MarkFolding, FoldsMarksCaseAndDStroke) {

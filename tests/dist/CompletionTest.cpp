@@ -1,4 +1,5 @@
-// The bash completion of kestreldir, run by bash as it completes a typed line.
+// The bash completions of kestreldir and kestrelcallerbox, run by bash as it completes a typed
+// line.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@ namespace {
 using disttest::output;
 using disttest::quoted;
 
-// The words offered for the last of words (which may be empty).
-std::set<std::string> complete(const std::string& words) {
-  const std::string script = std::string(KCB_DIST_DIR) + "/kestreldir.bash";
+// The words offered for the last of words (which may be empty), by the completion of program.
+std::set<std::string> complete(const std::string& words, const std::string& program = "kestreldir") {
+  const std::string script = std::string(KCB_DIST_DIR) + "/" + program + ".bash";
   const std::string command = "bash --norc -c " +
                               quoted("source " + quoted(script) + "; read -ra COMP_WORDS <<< \"$1\"; [[ $1 == *' ' ]] && "
-                                     "COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kestreldir; "
+                                     "COMP_WORDS+=(''); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _" + program + "; "
                                      "printf '%s\\n' \"${COMPREPLY[@]}\"") +
                               " _ " + quoted(words);
   std::set<std::string> offered;
@@ -76,6 +77,22 @@ TEST(Completion, OffersTheAreaCodesOfTheTable) {
     if (c.rfind("021", 0) == 0) startingWith021.insert(c);
   }
   EXPECT_EQ(complete("kestreldir build --area 021"), startingWith021);
+}
+
+// The device's options as the program's --help lists them, whoever adds one, and their values.
+TEST(Completion, OffersTheProgramsOptionsAndTheirValues) {
+  const std::string program = KCB_SAMPLE_PROGRAM;
+  const auto complete = [&](const std::string& rest) { return ::complete(program + " " + rest, "kestrelcallerbox"); };
+  const std::set<std::string> options = complete("--");
+  for (const std::string& option : disttest::optionsOf(output(quoted(program) + " --help"))) {
+    if (option.rfind("--", 0) != 0) continue;
+    EXPECT_TRUE(options.count(option)) << option << " of --help is not completed";
+  }
+  EXPECT_EQ(complete("--view "), (std::set<std::string>{"console", "qt", "none"}));
+  EXPECT_EQ(complete("--device /tmp --view q"), (std::set<std::string>{"qt"}));
+  EXPECT_TRUE(complete("--script ").count("-"));
+  EXPECT_TRUE(complete("--screen ").count("320x240"));
+  EXPECT_EQ(complete("--strict --v"), (std::set<std::string>{"--version", "--view"}));
 }
 
 }  // namespace

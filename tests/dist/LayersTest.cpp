@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Lowest first. The platform's own private folders (core/, files/, script/, ...) are reached
 // from inside platform/ and from the views and the launcher, which sit above it.
-const std::vector<std::string> layers = {"platform", "directory", "resources", "dialogbase", "settings",
+const std::vector<std::string> layers = {"messages", "platform", "directory", "resources", "dialogbase", "settings",
                                          "telephony", "dialogs",  "app",       "views",      "launcher"};
 
 int rankOf(const std::string& folder) {

@@ -96,6 +96,17 @@ TEST(ManualPage, ProgramPageNamesEveryDeviceOptionAndScriptCommand) {
     EXPECT_TRUE(namesOption(page, option)) << "kestrelcallerbox.1 does not name " << option << " of --help";
   }
 
+  // Every exit status the usage names has its entry under EXIT STATUS.
+  const std::string exits = page.substr(page.find(".SH EXIT STATUS"), page.find(".SH EXAMPLES") - page.find(".SH EXIT STATUS"));
+  std::istringstream statusWords(options.substr(options.find("Exit status:")));
+  int statuses = 0;
+  for (std::string word; statusWords >> word;) {
+    if (word.size() != 1 || !std::isdigit(static_cast<unsigned char>(word[0]))) continue;
+    ++statuses;
+    EXPECT_TRUE(hasEntry(exits, word)) << "kestrelcallerbox.1 has no exit status " << word;
+  }
+  EXPECT_GE(statuses, 5);
+
   disttest::TempFolder device;
   const std::string help =
       output("printf 'help\\n' | " + quoted(KCB_SAMPLE_PROGRAM) + " --device " + quoted(device.path().string()) +

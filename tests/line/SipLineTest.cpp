@@ -464,8 +464,7 @@ TEST_F(SipLine, TheDeviceFollowsTheSoftphonesWordAndItsRefusals) {
   d = program.dumpUntil(inState("offering"));
   ASSERT_FALSE(d.isNull());
   EXPECT_EQ(d["phone"]["number"].string, digits);
-  program.send("key RETURN");  // the popup was up when the last call ended: this press closes
-  program.send("key RETURN");
+  program.send("key RETURN");  // the popup went down with the last call: this press opens it
   EXPECT_EQ(controlText(windowOf(program.dump(), 130), 1001), "Thông tin thuê bao " + digits.substr(0, 81));
   ASSERT_TRUE(softphone.sendFrame(callEvent("CALL_CLOSED", "incoming", "e1", "\"peeruri\":\"\"")));
   EXPECT_FALSE(program.dumpUntil(inState("idle")).isNull());

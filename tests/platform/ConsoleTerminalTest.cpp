@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,9 @@ class ConsoleTerminal : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "kcb-tty-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+  }
+  // The sample program on the terminal with these options after its --device.
+  void start(std::vector<std::string> options) {
     const std::string device = (dir_ / "device").string();
     winsize size{40, 100, 0, 0};
     child_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
@@ -26,9 +30,16 @@ class ConsoleTerminal : public ::testing::Test {
     if (child_ == 0) {
       ::setenv("TERM", "xterm-256color", 1);
       ::unsetenv("COLORTERM");
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
       ::setenv("INPUTRC", "/dev/null", 1);
-      ::execl(KCB_SAMPLE_PROGRAM, "sample_program", "--device", device.c_str(), "--view", "console",
-              static_cast<char*>(nullptr));
+      std::vector<std::string> args = {"sample_program", "--device", device};
+      args.insert(args.end(), options.begin(), options.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(KCB_SAMPLE_PROGRAM, argv.data());
       ::_exit(127);
     }
   }
@@ -73,6 +84,7 @@ class ConsoleTerminal : public ::testing::Test {
 };
 
 TEST_F(ConsoleTerminal, EditsRecallsAndCompletesTypedCommandsAndDrawsInPlace) {
+  start({"--view", "console"});
   ASSERT_TRUE(waitFor("tray: 7")) << shown_;
   ASSERT_TRUE(waitFor("> ")) << shown_;
   // "ty" and Tab complete the command name.
@@ -109,6 +121,15 @@ TEST_F(ConsoleTerminal, EditsRecallsAndCompletesTypedCommandsAndDrawsInPlace) {
   for (auto at = shown_.find("\033[H"); at != std::string::npos; at = shown_.find("\033[H", at + 1)) ++homes;
   EXPECT_EQ(clears, 1u);
   EXPECT_GE(homes, 4u);
+}
+
+// With no --view and no desktop, a person at a terminal gets the console.
+TEST_F(ConsoleTerminal, ATerminalWithoutADesktopGetsTheConsole) {
+  start({});
+  ASSERT_TRUE(waitFor("tray: 7")) << shown_;
+  ASSERT_TRUE(waitFor("> ")) << shown_;
+  type("\x04");
+  EXPECT_EQ(exitStatus(), 1);
 }
 
 }  // namespace

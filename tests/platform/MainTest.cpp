@@ -15,9 +15,9 @@ namespace {
 
 using platform::launcher::parseCommandLine;
 
-TEST(MainOptions, DeviceOptionsAndProgramArguments) {
+TEST(MainOptions, DeviceOptions) {
   const auto line = parseCommandLine(
-      {"--device", "/tmp/dev", "-x", "--view", "console", "--script", "-", "--screen", "480x640", "tail"}, "", "/h");
+      {"--device", "/tmp/dev", "--view", "console", "--script", "-", "--screen", "480x640"}, "", "/h");
   EXPECT_TRUE(line.error.empty()) << line.error;
   EXPECT_FALSE(line.help);
   EXPECT_EQ(line.device.root, "/tmp/dev");
@@ -29,7 +29,9 @@ TEST(MainOptions, DeviceOptionsAndProgramArguments) {
   EXPECT_EQ(line.device.script, "-");
   EXPECT_EQ(line.device.screenWidth, 480);
   EXPECT_EQ(line.device.screenHeight, 640);
-  EXPECT_EQ(line.device.programArgs, (std::vector<std::string>{"-x", "tail"}));
+  EXPECT_TRUE(line.device.programArgs.empty());
+  EXPECT_FALSE(line.unattended);
+  EXPECT_TRUE(parseCommandLine({"--view", "none"}, "", "/h").unattended);
   EXPECT_TRUE(parseCommandLine({"--help"}, "", "/h").help);
 }
 
@@ -64,6 +66,7 @@ TEST(MainOptions, BadOptions) {
   const std::vector<std::vector<std::string>> cases = {
       {"--view", "gtk"}, {"--screen", "0x320"}, {"--screen", "240"}, {"--screen", "ax320"},
       {"--screen", "240x320x"}, {"--device"}, {"--device", ""}, {"--script"}, {"--view"},
+      {"--bogus"}, {"-x"}, {"tail"}, {"--view", "none", "--devic", "/tmp"},
       {"--line", "pots"}, {"--line", "emulated:0"}, {"--line", ""}, {"--line"},
   };
   for (const auto& args : cases) EXPECT_FALSE(parseCommandLine(args, "", "/h").error.empty()) << args[0];
@@ -74,6 +77,16 @@ TEST(MainOptions, BadOptions) {
   EXPECT_TRUE(parseCommandLine({"--script", "-"}, "", "/h").error.empty());
   EXPECT_TRUE(parseCommandLine({"-h"}, "", "/h").help);
   EXPECT_TRUE(parseCommandLine({"--version"}, "", "/h").version);
+  EXPECT_EQ(parseCommandLine({"--bogus"}, "", "/h").error, "unknown option --bogus");
+  EXPECT_EQ(parseCommandLine({"tail"}, "", "/h").error, "unexpected argument tail");
+}
+
+// Every option of the table is in the usage, and the usage names every exit status.
+TEST(MainOptions, TheUsageListsTheTable) {
+  const std::string usage = platform::launcher::usageText("p");
+  for (const auto& row : platform::launcher::optionTable())
+    EXPECT_NE(usage.find(std::string(row.name)), std::string::npos) << row.name;
+  for (const char* status : {"0 ", "1 ", "2 ", "3 ", "4 "}) EXPECT_NE(usage.find(status), std::string::npos) << status;
 }
 
 TEST(MainOptions, TheLineIsTheKeptOneUnlessGiven) {
@@ -81,6 +94,9 @@ TEST(MainOptions, TheLineIsTheKeptOneUnlessGiven) {
   const auto emulated = parseCommandLine({"--line", "emulated"}, "", "/h");
   EXPECT_EQ(emulated.error, "");
   EXPECT_EQ(emulated.device.line, "emulated");
+  EXPECT_FALSE(emulated.unattended);
+  // A real line is work of the device's own: it may run with nothing shown.
+  EXPECT_TRUE(parseCommandLine({"--line", "modemmanager"}, "", "/h").unattended);
 }
 
 // The sample program run as its own process.
@@ -96,8 +112,9 @@ class MainProcess : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  int run(const std::string& args) {
-    const std::string command = std::string(KCB_SAMPLE_PROGRAM) + " " + args + " >" + (dir / "out").string() +
+  // env: what goes before the program on the shell's line ("env -u DISPLAY").
+  int run(const std::string& args, const std::string& env = "") {
+    const std::string command = env + " " + KCB_SAMPLE_PROGRAM + " " + args + " >" + (dir / "out").string() +
                                 " 2>" + (dir / "err").string() +
                                 (args.find('<') == std::string::npos ? " </dev/null" : "");
     const int status = std::system(command.c_str());
@@ -113,14 +130,32 @@ class MainProcess : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(MainProcess, BadOptionsGiveUsageAndExitTwo) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"--view gtk", "usage:"}, {"--screen 12", "usage:"}, {"--device", "usage:"},
-      {"--script /no/such/script", "cannot read the script"},
+// Each way a run ends before the program starts has its status; bad options make nothing.
+TEST_F(MainProcess, RunsThatCannotStartEndWithTheirOwnStatus) {
+  std::ofstream(dir / "plain") << "x";
+  std::filesystem::create_directory(dir / "blocked");
+  std::ofstream(dir / "blocked" / ".run") << "x";
+  const std::string device = " --device " + (dir / "device").string();
+  const struct {
+    std::string args;
+    int status;
+    const char* message;
+    std::string env = "";
+  } cases[] = {
+      {"--view gtk" + device, 2, "usage:"},
+      {"--screen 12" + device, 2, "usage:"},
+      {"--device", 2, "usage:"},
+      {"--bogus" + device, 2, "unknown option --bogus\nusage:"},
+      {"--view none tail" + device, 2, "unexpected argument tail\nusage:"},
+      {"--script /no/such/script" + device, 2, "cannot read the script"},
+      {"--view none --device " + (dir / "plain" / "device").string(), 4, "cannot make the device folder"},
+      {"--view none --device " + (dir / "blocked").string(), 4, "the run-time folder"},
+      {device, 4, "no terminal, no desktop and no --script", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
   };
-  for (const auto& [args, message] : cases) {
-    EXPECT_EQ(run(args), 2) << args;
-    EXPECT_NE(read("err").find(message), std::string::npos) << args;
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args, c.env), c.status) << c.args;
+    EXPECT_NE(read("err").find(c.message), std::string::npos) << c.args << ": " << read("err");
+    if (c.status == 2) EXPECT_FALSE(std::filesystem::exists(dir / "device")) << c.args;
   }
 }
 
@@ -130,7 +165,7 @@ TEST_F(MainProcess, TheDesktopWindowNeedsADesktop) {
                               " </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_EQ(read("err").rfind("sample_program: --view qt: ", 0), 0u) << read("err");
 }
 
@@ -141,7 +176,7 @@ TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {
   EXPECT_EQ(run("-h"), 0);
   EXPECT_EQ(read("out"), help);
   EXPECT_EQ(run("--version"), 0);
-  EXPECT_EQ(read("out"), "sample_program " KCB_VERSION "\n");
+  EXPECT_EQ(read("out"), "sample_program " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n");
 }
 
 TEST_F(MainProcess, RunsTheProgramUnderAScript) {

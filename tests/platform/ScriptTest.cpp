@@ -134,7 +134,7 @@ TEST_F(ScriptTest, ErrorsArePrintedAndTheScriptGoesOn) {
   const std::vector<std::string> expected = {
       "unknown command: bogus",
       "the window in front has no control 99",
-      "usage: select ID INDEX",
+      "usage: select ID|NAME INDEX",
       "usage: key RETURN|LEFT|UP|RIGHT|DOWN",
   };
   ASSERT_GE(run.errors.size(), expected.size() + 2);

@@ -108,27 +108,26 @@ TEST_F(ProgramProcess, DuringAnOutgoingCallClosingThePopupLeavesThePhonesWindowH
   EXPECT_FALSE(phoneWindowVisible(r.dumps[1]));
 }
 
-TEST_F(ProgramProcess, AfterThePopupsOwnCloseTheNextPressOnlyShowsThePhonesWindow) {
-  const ProgramRun r =
-      run(std::string("ring ") + ngocNumber + "\nkey RETURN\ntap 1023\ndump\nkey RETURN\ndump\nkey RETURN\ndump\n");
-  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
-  EXPECT_TRUE(popupOf(r.dumps[0]).isNull());
-  EXPECT_FALSE(phoneWindowVisible(r.dumps[0]));
-  EXPECT_TRUE(popupOf(r.dumps[1]).isNull());
-  EXPECT_TRUE(phoneWindowVisible(r.dumps[1]));
-  EXPECT_FALSE(popupOf(r.dumps[2]).isNull());
-}
-
-TEST_F(ProgramProcess, ACallEndingWithThePopupOpenClosesItAndTheNextCallsFirstPressDoesNotOpen) {
-  const ProgramRun r = run(std::string("ring ") + ngocNumber +
-                           "\nkey RETURN\nhangup\ndump\nring 0438251234\nkey RETURN\ndump\nkey RETURN\ndump\n");
-  ASSERT_EQ(r.dumps.size(), 3u) << r.err;
-  EXPECT_TRUE(popupOf(r.dumps[0]).isNull());
-  EXPECT_TRUE(hotkeyOf(r.dumps[0], 0).isNull());
-  EXPECT_TRUE(popupOf(r.dumps[1]).isNull());
-  EXPECT_TRUE(phoneWindowVisible(r.dumps[1]));
-  ASSERT_FALSE(popupOf(r.dumps[2]).isNull());
-  EXPECT_EQ(controlText(popupOf(r.dumps[2]), 1011).rfind("Tên thuê bao: Nguyễn Văn An", 0), 0u);
+// However the popup went down, the next press of the key opens it again.
+TEST_F(ProgramProcess, ThePressAfterThePopupWentDownOpensItAgain) {
+  const struct {
+    const char* how;
+    const char* script;
+    bool phoneWindowBack;
+  } cases[] = {
+      {"Close button", "tap 1023\n", true},
+      {"close request", "close\n", true},
+      {"call ended", "hangup\nring 0438251234\n", true},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun r = run(std::string("ring ") + ngocNumber + "\nkey RETURN\n" + c.script + "dump\nkey RETURN\ndump\n");
+    ASSERT_EQ(r.dumps.size(), 2u) << c.how << r.err;
+    EXPECT_TRUE(popupOf(r.dumps[0]).isNull()) << c.how;
+    EXPECT_EQ(phoneWindowVisible(r.dumps[0]), c.phoneWindowBack) << c.how;
+    EXPECT_FALSE(hotkeyOf(r.dumps[0], 0).isNull()) << c.how;
+    ASSERT_FALSE(popupOf(r.dumps[1]).isNull()) << c.how;
+    EXPECT_FALSE(phoneWindowVisible(r.dumps[1])) << c.how;
+  }
 }
 
 TEST_F(ProgramProcess, CallersWithoutAnEntryGetTheirTexts) {

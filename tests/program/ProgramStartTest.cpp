@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +140,42 @@ TEST_F(ProgramProcess, SecondStartShowsTheRunningWindowAndEndsWithZero) {
   }
 }
 
+// A second start given a script says that the running one was brought forward instead.
+TEST_F(ProgramProcess, ASecondStartWithAScriptSaysItWasNotRun) {
+  int toFirst[2];
+  int fromFirst[2];
+  ASSERT_EQ(::pipe(toFirst), 0);
+  ASSERT_EQ(::pipe(fromFirst), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::dup2(toFirst[0], STDIN_FILENO);
+    ::dup2(fromFirst[1], STDOUT_FILENO);
+    ::close(toFirst[1]);
+    ::close(fromFirst[0]);
+    ::execl(KCB_PROGRAM, "kestrelcallerbox", "--device", device.c_str(), "--script", "-", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toFirst[0]);
+  ::close(fromFirst[1]);
+  // The first is up once it answers a dump.
+  ASSERT_EQ(::write(toFirst[1], "dump\n", 5), 5);
+  FILE* firstOut = ::fdopen(fromFirst[0], "r");
+  char line[1 << 16];
+  ASSERT_NE(std::fgets(line, sizeof line, firstOut), nullptr);
+
+  const ProgramRun second = run("tap 2\n");
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_TRUE(second.dumps.empty());
+  EXPECT_EQ(second.err, "kestrelcallerbox: the program already runs on this device: it was brought forward, and the script " +
+                            (dir / "script").string() + " was not run\n");
+
+  ::close(toFirst[1]);
+  std::fclose(firstOut);
+  int raw = 0;
+  ::waitpid(first, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+}
+
 TEST_F(ProgramProcess, ExitAndCloseRequestEndWithOne) {
   for (const char* ending : {"tray 5000\ntap 2\n", "tray 5000\nclose\n", ""}) {
     const ProgramRun r = run(ending);
@@ -182,6 +221,33 @@ TEST_F(ProgramProcess, TheMainWindowTakesItsLandscapeTemplateWhenTheScreenTurns)
   EXPECT_GT(rect(r.dumps[1], 1)[1].integer(), rect(r.dumps[0], 1)[1].integer() * 3 / 2);
   EXPECT_EQ(mainWindowOf(r.dumps[1])["controls"].find("id", 1012)["text"].string, "0438");
   for (long long id : {1012, 1, 2}) EXPECT_EQ(rect(r.dumps[2], id)[2].integer(), rect(r.dumps[0], id)[2].integer()) << id;
+}
+
+// Turned while hidden in the tray, the window comes out as a start on that screen lays it: above
+// its menu bar, its controls from the template of the screen.
+TEST_F(ProgramProcess, TheScreenTurnedWhileTheWindowIsHidden) {
+  const struct {
+    const char* turns;
+    const char* screen;
+  } cases[] = {
+      {"rotate\n", "320x240"},
+      {"tray 5000\nrotate\ntap 1\nrotate\n", "240x320"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun fresh = run("tray 5000\ndump\n", std::string("--screen ") + c.screen);
+    const ProgramRun turned = run(std::string(c.turns) + "tray 5000\ndump\n");
+    ASSERT_EQ(fresh.dumps.size(), 1u) << fresh.err;
+    ASSERT_EQ(turned.dumps.size(), 1u) << turned.err;
+    const Json& want = mainWindowOf(fresh.dumps[0]);
+    const Json& got = mainWindowOf(turned.dumps[0]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got["rect"][k].integer(), want["rect"][k].integer()) << c.turns << k;
+    for (long long id : {1012, 1013, 1014, 1, 2}) {
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(got["controls"].find("id", id)["rect"][k].integer(), want["controls"].find("id", id)["rect"][k].integer())
+            << c.turns << id;
+      }
+    }
+  }
 }
 
 // The start-up's retry box comes back each time it is closed; the script's end still ends it.

@@ -132,28 +132,27 @@ TEST_F(CallFlowTest, OutgoingCallLeavesThePhonesWindowHidden) {
       {"first press", press(Key::up), {open, hidden, 1, armed}},
       {"second press", press(Key::up), {closed, hidden, 0, armed}},
       {"third press", press(Key::up), {open, hidden, 1, armed}},
-      {"hang up", hangup(), {closed, std::nullopt, 1, disarmed}},
-      {"ring", ring(), {closed, shown, 1, armed}},
-      {"a closing press first", press(Key::up), {closed, shown, 0, armed}},
-      {"then the popup", press(Key::up), {open, hidden, 1, armed}},
+      {"hang up", hangup(), {closed, std::nullopt, 0, disarmed}},
+      {"ring", ring(), {closed, shown, 0, armed}},
+      {"the first press opens the popup", press(Key::up), {open, hidden, 1, armed}},
       {"closed again: the window is shown for an incoming call", press(Key::up), {closed, shown, 0, armed}},
       {"hang up", hangup(), {closed, std::nullopt, 0, disarmed}},
   });
   EXPECT_EQ(callUiState.restoreSuppressed, 0u);
 }
 
-TEST_F(CallFlowTest, ClosingThePopupItselfLeavesTheFlagSet) {
+TEST_F(CallFlowTest, ClosingThePopupItselfClearsTheFlagAndShowsThePhonesWindow) {
   startMonitor(4);
   const auto tapClose = [] { EXPECT_EQ(platform::input::tap(CallPopupControl::closeButton), ""); };
   const auto closeRequest = [] { PostMessage(callUiState.popupWindow, WM_CLOSE, 0, 0); };
   run({
       {"ring", ring(), {closed, shown, 0, armed}},
       {"press", press(Key::down), {open, hidden, 1, armed}},
-      {"Close button", tapClose, {closed, hidden, 1, armed}},
-      {"press: no popup, the window back", press(Key::down), {closed, shown, 0, armed}},
+      {"Close button", tapClose, {closed, shown, 0, armed}},
       {"press: the popup", press(Key::down), {open, hidden, 1, armed}},
-      {"close request", closeRequest, {closed, hidden, 1, armed}},
-      {"press: no popup", press(Key::down), {closed, shown, 0, armed}},
+      {"close request", closeRequest, {closed, shown, 0, armed}},
+      {"press: the popup", press(Key::down), {open, hidden, 1, armed}},
+      {"press: closed by the key", press(Key::down), {closed, shown, 0, armed}},
       {"hang up", hangup(), {closed, std::nullopt, 0, disarmed}},
   });
 }
@@ -163,11 +162,10 @@ TEST_F(CallFlowTest, TheCallEndingWhileThePopupIsOpenClosesIt) {
   run({
       {"ring", ring(), {closed, shown, 0, armed}},
       {"press", press(Key::left), {open, hidden, 1, armed}},
-      {"hang up", hangup(), {closed, std::nullopt, 1, disarmed}},
-      {"next call", ring(u"0838225678"), {closed, shown, 1, armed}},
-      {"the first press closes", press(Key::left), {closed, shown, 0, armed}},
-      {"the next opens", press(Key::left), {open, hidden, 1, armed}},
-      {"hang up", hangup(), {closed, std::nullopt, 1, disarmed}},
+      {"hang up", hangup(), {closed, std::nullopt, 0, disarmed}},
+      {"next call", ring(u"0838225678"), {closed, shown, 0, armed}},
+      {"the first press opens", press(Key::left), {open, hidden, 1, armed}},
+      {"hang up", hangup(), {closed, std::nullopt, 0, disarmed}},
   });
   EXPECT_EQ(phoneWindowShownAtCallEnd, std::optional<bool>(false));
 }

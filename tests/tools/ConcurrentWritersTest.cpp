@@ -75,7 +75,7 @@ TEST(ConcurrentWriters, TwentyPrivateAddsOfOneNumberStoreItOnce) {
     int added = 0, refused = 0;
     for (const Finished& f : p.wait()) {
       if (f.status == 0) ++added;
-      if (f.status == 1 && f.err.find("Số máy đã có phải xóa trước") != std::string::npos) ++refused;
+      if (f.status == 1 && f.err.find("the number is there already: delete it first") != std::string::npos) ++refused;
     }
     EXPECT_EQ(added, 1);
     EXPECT_EQ(refused, kWriters - 1);

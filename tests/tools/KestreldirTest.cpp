@@ -115,19 +115,19 @@ TEST_F(Kestreldir, RefusalsSayWhyAndRangeErrorsNameTheRange) {
       // A value that is itself an option is taken for a forgotten value.
       {{"--data", "--json", "areas"}, "--data needs a value, and '--json' is an option"},
       {{"search", "--area", "--name", "x"}, "--area needs a value, and '--name' is an option"},
-      {{"private", "add", "--area", "4", "04382500a0", "A", "B"}, "Số máy không hợp lệ (the number has letters)"},
+      {{"private", "add", "--area", "4", "04382500a0", "A", "B"}, "invalid number (the number has letters)"},
       {{"private", "add", "--area", "4", "38-250", "A", "B"},
-       "Số máy không hợp lệ (the number has characters other than digits)"},
-      {{"private", "add", "--area", "4", "12345", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
-      {{"private", "add", "--area", "4", "000000", "A", "B"}, "Số máy không hợp lệ (below 99999)"},
-      {{"private", "add", "--area", "4", "99999999999", "A", "B"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
-      {{"private", "add", "--area", "4", "123456789012", "A", "B"}, "Số máy không hợp lệ (longer than 11 digits)"},
-      {{"private", "add", "043825", "A", "B"}, "Số máy không hợp lệ (shorter than 6 digits)"},
-      {{"private", "add", "0912345678", "A", "B"}, "Số máy không hợp lệ (no known area code in 0912345678"},
-      {{"private", "delete", "--area", "4", "99999999999"}, "Số máy không hợp lệ (does not fit in 32 bits)"},
+       "invalid number (the number has characters other than digits)"},
+      {{"private", "add", "--area", "4", "12345", "A", "B"}, "invalid number (shorter than 6 digits)"},
+      {{"private", "add", "--area", "4", "000000", "A", "B"}, "invalid number (below 99999)"},
+      {{"private", "add", "--area", "4", "99999999999", "A", "B"}, "invalid number (does not fit in 32 bits)"},
+      {{"private", "add", "--area", "4", "123456789012", "A", "B"}, "invalid number (longer than 11 digits)"},
+      {{"private", "add", "043825", "A", "B"}, "invalid number (shorter than 6 digits)"},
+      {{"private", "add", "0912345678", "A", "B"}, "invalid number (no known area code in 0912345678"},
+      {{"private", "delete", "--area", "4", "99999999999"}, "invalid number (does not fit in 32 bits)"},
       // A full number under --area would be stored where no lookup finds it.
       {{"private", "add", "--area", "4", "0438250000", "A", "B"},
-       "Số máy không hợp lệ (0438250000 begins with the trunk and the area code 04: give the local number 38250000 "
+       "invalid number (0438250000 begins with the trunk and the area code 04: give the local number 38250000 "
        "with --area, or the full number without it)"},
   };
   for (const Case& c : cases) {
@@ -143,7 +143,7 @@ TEST_F(Kestreldir, PrivateNumbersWithoutAreaAreFullNumbersAsLookupReadsThem) {
   ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
   ASSERT_EQ(run({"private", "add", "+842103812345", "Anh Hà", ""}).status, 0);
   EXPECT_EQ(run({"private", "add", "--area", "4", "38250000", "B", ""}).err,
-            "kestreldir: Số máy đã có phải xóa trước\n");
+            "kestreldir: the number is there already: delete it first\n");
   EXPECT_EQ(run({"private", "list"}).out, "04 38250000  Chị Mai  |  Tràng Tiền\n0210 3812345  Anh Hà  |  \n");
   ToolRun found = run({"--json", "lookup", "0438250000"});
   EXPECT_NE(found.out.find("\"private\": true, \"name\": \"Chị Mai\""), std::string::npos) << found.out;
@@ -166,7 +166,7 @@ TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
   ToolRun json = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 3) << json.out;
   EXPECT_EQ(json.out.find("Nguyễn Riêng"), json.out.rfind("Nguyễn Riêng")) << json.out;
-  EXPECT_NE(json.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+  EXPECT_NE(json.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 39999999"),
             std::string::npos)
       << json.out;
   // A single page still carries its private matches.
@@ -176,7 +176,7 @@ TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
 TEST_F(Kestreldir, VersionAndShortHelp) {
   ToolRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "kestreldir " KCB_VERSION "\n");
+  EXPECT_EQ(version.out, "kestreldir " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n");
   ToolRun help = run({"search", "-h"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, run({"search", "--help"}).out);
@@ -211,19 +211,19 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
   ToolRun found = run({"--json", "lookup", "+84438251234"});
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.out,
-            "{\"number\": \"+84438251234\", \"row\": 0, \"areaCode\": 4, \"localNumber\": 38251234, "
+            "{\"number\": \"+84438251234\", \"row\": 0, \"areaCode\": 4, \"code\": \"04\", \"localNumber\": 38251234, "
             "\"province\": \"Thành phố Hà Nội\", \"found\": true, \"private\": false, \"name\": \"Nguyễn Văn An\", "
             "\"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}\n");
 
   ToolRun page = run({"--json", "search", "--area", "4", "--page-size", "1", "--all", "nguyễn"});
   EXPECT_EQ(page.status, 0);
   EXPECT_EQ(page.out,
-            "{\"result\": 1, \"count\": 1, \"resumeIndex\": 2, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": 2, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
             "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\"}]}\n"
-            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
             "39999999, \"name\": \"Trần Nguyễn Bình\", \"address\": \"\"}]}\n");
   ToolRun resumed = run({"--json", "search", "--area", "4", "--resume", "2", "nguyễn"});
-  EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": 39999999"),
+  EXPECT_NE(resumed.out.find("\"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 39999999"),
             std::string::npos)
       << resumed.out;
   // "nguyễn" with its marks as combining characters.
@@ -233,10 +233,10 @@ TEST_F(Kestreldir, BuildThenLookupSearchAndDumpGiveTheInputBack) {
   EXPECT_NE(byRow.out.find("\"count\": 1, \"resumeIndex\": -1"), std::string::npos) << byRow.out;
 
   ToolRun areas = run({"--json", "areas"});
-  EXPECT_NE(areas.out.find("{\"row\": 0, \"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true, "
+  EXPECT_NE(areas.out.find("{\"row\": 0, \"areaCode\": 4, \"code\": \"04\", \"name\": \"Thành phố Hà Nội\", \"data\": true, "
                            "\"entries\": 3}"),
             std::string::npos);
-  EXPECT_NE(areas.out.find("{\"row\": 62, \"code\": \"0781\", \"name\": \"Bạc Liêu\", \"data\": false, "
+  EXPECT_NE(areas.out.find("{\"row\": 62, \"areaCode\": 781, \"code\": \"0781\", \"name\": \"Bạc Liêu\", \"data\": false, "
                            "\"entries\": 0}\n]"),
             std::string::npos);
 }
@@ -250,8 +250,9 @@ TEST_F(Kestreldir, LookupStatusTellsFoundNotFoundAndMissingData) {
   } cases[] = {
       {"0438251234", 0, "\"found\": true"},
       {"0438251235", 1, "\"localNumber\": 38251235, \"province\": \"Thành phố Hà Nội\", \"found\": false, "
-                        "\"private\": false}"},
-      {"0912345678", 1, "{\"number\": \"0912345678\", \"row\": -1}\n"},
+                        "\"private\": false, \"reason\": \"not in the directory\"}"},
+      {"04999999999999", 1, "\"row\": -1, \"found\": false, \"reason\": \"the local number does not fit in 32 bits\"}"},
+      {"0912345678", 1, "{\"number\": \"0912345678\", \"row\": -1, \"found\": false, \"reason\": \"no known area code\"}\n"},
       {"0838225678", 2, "\"found\": false"},
   };
   for (const Case& c : cases) {
@@ -296,16 +297,16 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
     std::string out;
     std::string err;
   } cases[] = {
-      {{"add", "--area", "4", "12345", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "000000", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "12345a", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "4", "099999", "Chị Hà", "Phố Huế"}, 0, "Cập nhật thành công\n", ""},
-      {{"add", "--area", "4", "99999", "A", "B"}, 2, "", "Số máy không hợp lệ"},
-      {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "Số máy đã có phải xóa trước"},
-      {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
-      {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "4", "12345", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "000000", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "12345a", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "4", "099999", "Chị Hà", "Phố Huế"}, 0, "updated\n", ""},
+      {{"add", "--area", "4", "99999", "A", "B"}, 2, "", "invalid number"},
+      {{"add", "--area", "23", "0099999", "Lai Châu", ""}, 1, "", "the number is there already: delete it first"},
+      {{"add", "--area", "4", "012345678", "Anh Nam", ""}, 0, "updated\n", ""},
+      {{"add", "--area", "8", "012345678", "Anh Nam", ""}, 0, "updated\n", ""},
       // "Chị Hà" with its marks as combining characters is stored composed.
-      {{"add", "--area", "8", "100000", "Chi\xCC\xA3 Ha\xCC\x80", ""}, 0, "Cập nhật thành công\n", ""},
+      {{"add", "--area", "8", "100000", "Chi\xCC\xA3 Ha\xCC\x80", ""}, 0, "updated\n", ""},
       {{"add", "--area", "4", "100000", std::string(150, 'a'), std::string(49, 'b')}, 2, "", "more than 198"},
       {{"add", "--area", "4", "100000", "a\tb", ""}, 2, "", "tabs"},
       {{"delete", "--area", "8", "12345678"}, 0, "removed 1 entry", ""},
@@ -325,10 +326,10 @@ TEST_F(Kestreldir, PrivateSubscribersFollowTheEditorsRules) {
 
   ToolRun list = run({"--json", "private", "list"});
   EXPECT_EQ(list.out,
-            "[\n  {\"areaCode\": 23, \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
-            "  {\"areaCode\": 4, \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
-            "  {\"areaCode\": 4, \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"},\n"
-            "  {\"areaCode\": 8, \"localNumber\": 100000, \"name\": \"Chị Hà\", \"address\": \"\"}\n]\n");
+            "[\n  {\"areaCode\": 23, \"code\": \"023\", \"localNumber\": 99999, \"name\": \"Điện Biên\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 99999, \"name\": \"Chị Hà\", \"address\": \"Phố Huế\"},\n"
+            "  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 12345678, \"name\": \"Anh Nam\", \"address\": \"\"},\n"
+            "  {\"areaCode\": 8, \"code\": \"08\", \"localNumber\": 100000, \"name\": \"Chị Hà\", \"address\": \"\"}\n]\n");
   ToolRun privateLookup = run({"--json", "lookup", "04099999"});
   EXPECT_EQ(privateLookup.status, 0);
   EXPECT_NE(privateLookup.out.find("\"found\": true, \"private\": true, \"name\": \"Chị Hà\""), std::string::npos);
@@ -606,7 +607,7 @@ TEST_F(Kestreldir, SearchOfEveryArea) {
   ToolRun next = run({"--json", "search", "--area", "all", "--address", "--resume", "023:0", "nguyễn"});
   EXPECT_EQ(next.out,
             "{\"result\": 1, \"count\": 1, \"resumeAreaCode\": -1, \"resumeIndex\": -1, \"resume\": null, "
-            "\"records\": [{\"areaCode\": 23, \"localNumber\": 381234, \"name\": \"Lò Văn Pọm\", "
+            "\"records\": [{\"areaCode\": 23, \"code\": \"023\", \"localNumber\": 381234, \"name\": \"Lò Văn Pọm\", "
             "\"address\": \"Nguyễn Trãi\"}]}\n");
   ToolRun lelo = run({"search", "--area", "all", "--address", "--fold", "--all", "le loi"});
   EXPECT_EQ(lelo.out,
@@ -620,13 +621,13 @@ TEST_F(Kestreldir, SearchOfEveryArea) {
 TEST_F(Kestreldir, LookupOfManyNumbers) {
   ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
   ASSERT_EQ(run({"private", "add", "0438250000", "Chị Mai", "Tràng Tiền"}).status, 0);
-  const std::vector<std::string> numbers = {"0438251234", "+84430000001", "0912345678", "",
+  const std::vector<std::string> numbers = {"0438251234", "+84430000001", "0912345678",
                                             "0438250000", "0430000002",   "04 38251234"};
-  std::string input;
+  std::string input = "# calls of the week\r\n\r\n";
   std::string text;
   std::string json;
   for (const std::string& n : numbers) {
-    input += n + "\r\n";
+    input += n + "\r\n  \t\r\n";
     text += run({"lookup", n}).out;
     json += run({"--json", "lookup", n}).out;
   }
@@ -635,7 +636,9 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
   EXPECT_EQ(many.out, text);
   ToolRun manyJson = run({"--json", "lookup", "-"}, input.substr(0, input.size() - 2));
   EXPECT_EQ(manyJson.out, json);
-  ToolRun found = run({"lookup", "-"}, "0438251234\n0438250000\n");
+  // Blank lines and comments are no numbers that could be missing.
+  ToolRun found = run({"lookup", "-"}, "# list\n0438251234\n\n  # Mai\n0438250000\n  \n");
+  EXPECT_EQ(found.out.find("#"), std::string::npos) << found.out;
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(run({"lookup", "-"}, "").status, 0);
   // An area without files: each of its numbers not found, the missing file named once.
@@ -654,7 +657,10 @@ TEST_F(Kestreldir, LookupOfManyNumbers) {
   EXPECT_EQ(refused.err,
             "kestreldir: standard input: line 1: longer than 256 bytes, no number\n"
             "kestreldir: standard input: line 3: longer than 256 bytes, no number\n");
-  EXPECT_EQ(run({"lookup", "-"}, std::string(256, ' ') + "\n").status, 1);
+  // A line of blanks within the limit is a blank line: no number, no answer.
+  const ToolRun blanks = run({"lookup", "-"}, std::string(256, ' ') + "\n");
+  EXPECT_EQ(blanks.status, 0);
+  EXPECT_EQ(blanks.out, "");
 }
 
 }  // namespace
@@ -684,7 +690,7 @@ TEST_F(Kestreldir, TodaysPlanReadsTodaysNumbersAndTheDirectoryPlanStaysAsItWas) 
       {{"--plan", "today", "--json", "lookup", "sip:+842438251234@host"},
        0,
        "{\"number\": \"sip:+842438251234@host\", \"row\": 0, \"e164\": \"+842438251234\", \"areaCode\": 4, "
-       "\"localNumber\": 38251234, \"province\": \"Thành phố Hà Nội\", \"found\": true"},
+       "\"code\": \"04\", \"localNumber\": 38251234, \"province\": \"Thành phố Hà Nội\", \"found\": true"},
       {{"--plan", "today", "lookup", "0981234567"},
        1,
        "0981234567: not found (mobile 098 123 45 67, issued to Viettel; it may have moved network since)\n"},
@@ -719,7 +725,8 @@ TEST_F(Kestreldir, TodaysPlanReadsTodaysNumbersAndTheDirectoryPlanStaysAsItWas) 
 
 TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
   ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
-  // Not UTF-8, overlong, empty, foreign, URIs without a number: each is not found, in order.
+  // Not UTF-8, overlong, foreign, URIs without a number: each is not found, in order; the blank
+  // line is no number and gets no answer.
   const std::string input = "+842438251234\n\xff\xfe\x80\n" + std::string(300, '1') + "\n\nsip:@\n+1 202 555 0100\r\n"
                             "tel:+84-24-3825-1234;phone-context=vn\n";
   ToolRun batch = run({"--plan", "today", "lookup", "-"}, input);
@@ -732,17 +739,17 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
     lines.push_back(batch.out.substr(at, end - at));
     at = end + 1;
   }
-  ASSERT_EQ(lines.size(), 11u) << batch.out;
+  ASSERT_EQ(lines.size(), 10u) << batch.out;
   EXPECT_EQ(lines[0], "+842438251234: Nguyễn Văn An");
-  for (int k : {3, 4, 5, 6, 7}) EXPECT_NE(lines[k].find("not found"), std::string::npos) << lines[k];
-  EXPECT_EQ(lines[8], "tel:+84-24-3825-1234;phone-context=vn: Nguyễn Văn An");
+  for (int k : {3, 4, 5, 6}) EXPECT_NE(lines[k].find("not found"), std::string::npos) << lines[k];
+  EXPECT_EQ(lines[7], "tel:+84-24-3825-1234;phone-context=vn: Nguyễn Văn An");
   // The search is the same; its lines add today's form.
   EXPECT_EQ(run({"--plan", "today", "search", "--area", "4", "Văn An"}).out,
             "04 38251234  Nguyễn Văn An  |  25 Hàng Bài, Q. Hoàn Kiếm  |  (024) 3825 1234\n"
             "-- 1 result; end of the directory\n");
   // JSON keeps its fields and adds the E.164 form, as lookup's does.
   EXPECT_EQ(run({"--plan", "today", "--json", "search", "--area", "4", "Văn An"}).out,
-            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"localNumber\": "
+            "{\"result\": 1, \"count\": 1, \"resumeIndex\": -1, \"records\": [{\"areaCode\": 4, \"code\": \"04\", \"localNumber\": "
             "38251234, \"name\": \"Nguyễn Văn An\", \"address\": \"25 Hàng Bài, Q. Hoàn Kiếm\", \"e164\": "
             "\"+842438251234\"}]}\n");
   EXPECT_EQ(run({"--json", "search", "--area", "4", "Văn An"}).out.find("e164"), std::string::npos);
@@ -756,8 +763,8 @@ TEST_F(Kestreldir, TodaysPlanListLookupAndPrivateNumbers) {
             "04 38250000  Chị Mai  |  Tràng Tiền  |  (024) 3825 0000\n"
             "09123 45678  Anh Hà  |  Phố Huế  |  091 234 56 78\n");
   EXPECT_EQ(run({"--plan", "today", "--json", "private", "list"}).out,
-            "[\n  {\"areaCode\": 4, \"localNumber\": 38250000, \"name\": \"Chị Mai\", \"address\": \"Tràng Tiền\", "
-            "\"e164\": \"+842438250000\"},\n  {\"areaCode\": 9123, \"localNumber\": 45678, \"name\": \"Anh Hà\", "
+            "[\n  {\"areaCode\": 4, \"code\": \"04\", \"localNumber\": 38250000, \"name\": \"Chị Mai\", \"address\": \"Tràng Tiền\", "
+            "\"e164\": \"+842438250000\"},\n  {\"areaCode\": 9123, \"code\": \"09123\", \"localNumber\": 45678, \"name\": \"Anh Hà\", "
             "\"address\": \"Phố Huế\", \"e164\": \"+84912345678\"}\n]\n");
   EXPECT_EQ(run({"lookup", "0438250000"}).status, 0);
   ToolRun mobile = run({"--plan", "today", "lookup", "+84912345678"});

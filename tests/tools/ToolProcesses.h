@@ -36,8 +36,18 @@ class Processes {
   }
 
   // From now on the processes run as the user nobody when the tests run as root, whom no
-  // permission stops, so that a folder made read-only is read-only for them.
-  void withoutPrivileges() { unprivileged_ = true; }
+  // permission stops, so that a folder made read-only is read-only for them. They run a copy
+  // of the tool laid where nobody may run it: the build folder may lie where only root enters.
+  void withoutPrivileges() {
+    unprivileged_ = true;
+    if (::geteuid() != 0) return;
+    std::error_code ec;
+    const std::filesystem::path copy = out_ / "kestreldir";
+    std::filesystem::copy_file(KESTRELDIR_PATH, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755), ec);
+    std::filesystem::permissions(out_, std::filesystem::perms(0711), ec);
+    program_ = copy.string();
+  }
 
   // Processes started from now on wait, stopped, until release() lets them all go at once.
   void holdAtStart() { holding_ = true; }
@@ -52,7 +62,7 @@ class Processes {
   void start(const std::vector<std::string>& args, const std::string& input = "") {
     std::size_t k = pids_.size();
     std::ofstream(file(k, "in"), std::ios::binary) << input;
-    std::vector<std::string> argv = {KESTRELDIR_PATH, "--data", data_.path().string()};
+    std::vector<std::string> argv = {program_, "--data", data_.path().string()};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -111,6 +121,7 @@ class Processes {
 
   const TestFolder& data_;
   std::filesystem::path out_;
+  std::string program_ = KESTRELDIR_PATH;
   std::vector<pid_t> pids_;
   bool unprivileged_ = false;
   bool holding_ = false;

@@ -9,8 +9,11 @@
 #include "DataFolder.h"
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
+
+using messages::tr;
 
 int runAreas(const CommandLine& line, const DataFolder& folder) {
   std::string out = line.json ? "[\n" : "";
@@ -29,14 +32,15 @@ int runAreas(const CommandLine& line, const DataFolder& folder) {
     }
     std::u16string_view name = AreaCodeTable::name(row);
     if (line.json) {
-      out += "  {\"row\": " + std::to_string(row) + ", \"code\": " + platform::jsonString(areaCodeText(code)) +
+      out += "  {\"row\": " + std::to_string(row) + ", \"areaCode\": " + std::to_string(code) +
+             ", \"code\": " + platform::jsonString(areaCodeText(code)) +
              ", \"name\": " + platform::jsonString(name) + ", \"data\": " + (data ? "true" : "false") +
              ", \"entries\": " + std::to_string(entries) + "}" + (row + 1 < AreaCodeTable::rowCount ? "," : "") + "\n";
       continue;
     }
     char head[48];
     std::snprintf(head, sizeof head, "%2d  %-5s %10s  ", row, areaCodeText(code).c_str(),
-                  data ? std::to_string(entries).c_str() : "no data");
+                  data ? std::to_string(entries).c_str() : tr("no data"));
     out += head + platform::toUtf8(name) + "\n";
   }
   if (line.json) out += "]\n";

@@ -18,9 +18,14 @@
 #include "Output.h"
 #include "Utf8Text.h"
 #include "directory/HeldDirectory.h"
+#include "messages/Messages.h"
+#include "directory/UsableCores.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // Lines are answered in chunks, each shared out among threads in runs of consecutive lines,
 // and the answers are written in the order of the lines.
@@ -78,13 +83,16 @@ class BatchRun {
       : json_(line.json), plan_(line.plan), held_(folder.engineFolder()) {}
 
   void add(std::string line) {
+    // Blank lines and # comments of a list are no numbers: they get no answer.
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return;
     lines_.push_back(std::move(line));
     if (lines_.size() == chunkLines) flush();
   }
 
   void flush() {
     std::size_t threads = std::clamp<std::size_t>(lines_.size() / linesPerThread, 1,
-                                                  std::max(1u, std::thread::hardware_concurrency()));
+                                                  static_cast<std::size_t>(usableCores()));
     std::vector<RunAnswers> runs(threads);
     std::vector<std::thread> workers;
     std::size_t per = (lines_.size() + threads - 1) / threads;
@@ -161,14 +169,14 @@ int runBatchLookup(const CommandLine& line, const DataFolder& folder) {
     take(data);
     if (got < buffer.size()) break;
   }
-  if (std::ferror(stdin)) return reportError(std::string("lookup: standard input cannot be read: ") + std::strerror(errno));
+  if (std::ferror(stdin)) return reportError(fill(tr("lookup: standard input cannot be read: %1"), {std::strerror(errno)}));
   if (!pending.empty() || overlong) endLine();
   run.flush();
   // An area without its files answers every number with not found; that is said once.
   int status = run.allFound() ? exitSuccess : exitNotFound;
   for (std::uint64_t number : refused)
-    status = reportError("standard input: line " + std::to_string(number) + ": longer than " +
-                         std::to_string(longestNumberLine) + " bytes, no number");
+    status = reportError(fill(tr("%1: line %2: longer than %3 bytes, no number"),
+                              {tr("standard input"), std::to_string(number), std::to_string(longestNumberLine)}));
   for (INT areaCode : run.areasNotFound()) {
     std::string missing = folder.missingAreaFile(areaCode);
     if (!missing.empty()) status = reportMissingDirectory(areaCode, missing);

@@ -25,9 +25,13 @@
 #include "directory/IndexFile.h"
 #include "directory/NumberParser.h"
 #include "directory/RecordKey.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 constexpr char kTab = '\t';
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -51,13 +55,13 @@ class Progress {
     if (!shown_ || lines % kProgressEvery != 0) return;
     drawn_ = true;
     if (total_ == 0) {
-      std::fprintf(stderr, "\r%llu lines", static_cast<unsigned long long>(lines));
+      std::fprintf(stderr, "\r%s", fill(tr("%1 lines"), {std::to_string(lines)}).c_str());
     } else {
       constexpr int width = 30;
       int filled = static_cast<int>(bytes * width / total_);
       if (filled > width) filled = width;
-      std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %llu lines", filled, "##############################", width - filled,
-                   "", static_cast<int>(bytes * 100 / total_), static_cast<unsigned long long>(lines));
+      std::fprintf(stderr, "\r[%.*s%*s] %3d%%  %s", filled, "##############################", width - filled, "",
+                   static_cast<int>(bytes * 100 / total_), fill(tr("%1 lines"), {std::to_string(lines)}).c_str());
     }
     std::fflush(stderr);
   }
@@ -76,12 +80,11 @@ int parseNumberField(std::string_view number, INT areaCode, std::int32_t& localN
     INT code = 0, local = 0;
     bool digits = number.find_first_not_of("+0123456789", 0) == std::string_view::npos && number.size() > 1;
     if (!digits || parseNumber(wide.c_str(), code, local) < 0) {
-      error = "'" + std::string(number) + "' is neither a local number nor a full number with a known area code";
+      error = fill(tr("'%1' is neither a local number nor a full number with a known area code"), {number});
       return 0;
     }
     if (code != areaCode) {
-      error = "'" + std::string(number) + "' is a number of area " + areaCodeText(code) + ", not of " +
-              areaCodeText(areaCode);
+      error = fill(tr("'%1' is a number of area %2, not of %3"), {number, areaCodeText(code), areaCodeText(areaCode)});
       return 0;
     }
     localNumber = local;
@@ -90,7 +93,7 @@ int parseNumberField(std::string_view number, INT areaCode, std::int32_t& localN
   const char* end = number.data() + number.size();
   auto [p, ec] = std::from_chars(number.data(), end, localNumber);
   if (number.empty() || ec != std::errc() || p != end) {
-    error = "'" + std::string(number) + "' is not a local number (a 32-bit integer)";
+    error = fill(tr("'%1' is not a local number (a 32-bit integer)"), {number});
     return 0;
   }
   return 1;
@@ -100,12 +103,12 @@ int parseTsvLine(std::string_view line, INT areaCode, TsvEntry& entry, std::stri
   std::size_t first = line.find(kTab);
   std::size_t second = first == std::string_view::npos ? first : line.find(kTab, first + 1);
   if (second == std::string_view::npos || line.find(kTab, second + 1) != std::string_view::npos) {
-    error = "expected three fields separated by tabs: local number, name, address";
+    error = tr("expected three fields separated by tabs: local number, name, address");
     return 0;
   }
   if (!parseNumberField(line.substr(0, first), areaCode, entry.localNumber, error)) return 0;
   if (!validUtf8(line)) {
-    error = "not valid UTF-8";
+    error = tr("not valid UTF-8");
     return 0;
   }
   entry.name = platform::toUtf16(line.substr(first + 1, second - first - 1));
@@ -161,8 +164,8 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
     if ((c == ContactColumn::address || c == ContactColumn::street) && address < 0) address = column;
   }
   if (number < 0 || name < 0) {
-    error = inputName + ": line " + std::to_string(records[0].line) +
-            ": the header row names no number column and name column (such as Number,Name,Address)";
+    error = fill(tr("%1: line %2: the header row names no number column and name column (such as Number,Name,Address)"),
+                 {inputName, std::to_string(records[0].line)});
     return 0;
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
@@ -173,7 +176,7 @@ int addCsvInput(const std::string& source, const std::string& inputName, INT are
     std::int32_t local = 0;
     std::string why;
     if (!parseNumberField(field(number), areaCode, local, why)) {
-      error = inputName + ": line " + std::to_string(record.line) + ": " + why;
+      error = fill(tr("%1: line %2: %3"), {inputName, std::to_string(record.line), why});
       return 0;
     }
     if (!writer.add(local, platform::toUtf16(field(name)), platform::toUtf16(field(address)), record.line)) {
@@ -200,7 +203,7 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
     BYTE buffer[recordBufferSize] = {};
     if (!IndexFile::readEntry(index.get(), i, entry) || !readDirectoryRecord(records.get(), entry, buffer)) {
       error = folder.damagedEntryText(recordFilePath(folder.engineFolder(), areaCode), i, entry) +
-              "; a merge would lose it (dump the area, mend it and build without --merge)";
+              tr("; a merge would lose it (dump the area, mend it and build without --merge)");
       return 0;
     }
     if (numbers.count(entry.localNumber)) {
@@ -209,8 +212,8 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
     }
     key.decipher(buffer, static_cast<int>(entry.length));
     if (!writer.addRecord(entry.localNumber, std::string_view(reinterpret_cast<const char*>(buffer), entry.length))) {
-      error = folder.displayName(recordFilePath(folder.engineFolder(), areaCode)) + ": entry " + std::to_string(i) +
-              ": " + writer.error().message();
+      error = fill(tr("%1: entry %2: %3"), {folder.displayName(recordFilePath(folder.engineFolder(), areaCode)),
+                                            std::to_string(i), writer.error().message()});
       return 0;
     }
     ++counts.kept;
@@ -218,7 +221,7 @@ int addKeptEntries(const DataFolder& folder, INT areaCode, DirectoryWriter& writ
   return 1;
 }
 
-std::string entriesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+std::string entriesText(std::size_t n) { return fill(n == 1 ? tr("%1 entry") : tr("%1 entries"), {std::to_string(n)}); }
 
 }  // namespace
 
@@ -227,7 +230,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
 
   std::FILE* input = stdin;
   const std::string source = line.arguments.empty() ? "-" : line.arguments[0];
-  std::string inputName = "standard input";
+  std::string inputName = tr("standard input");
   device::FileStream opened;
   std::uint64_t total = 0;
   const bool csv = line.format == ContactFormat::csv || (line.format == ContactFormat::none && endsWithCsv(source));
@@ -235,7 +238,7 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
     inputName = source;
     if (!csv) {
       opened.reset(std::fopen(inputName.c_str(), "rb"));
-      if (!opened) return reportError(inputName + ": cannot be opened: " + std::strerror(errno));
+      if (!opened) return reportError(fill(tr("%1: cannot be opened: %2"), {inputName, std::strerror(errno)}));
       input = opened.get();
     }
     std::error_code ec;
@@ -276,8 +279,8 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       for (; c != EOF && c != '\n' && text.size() <= kLongestLine; c = std::getc(input)) text.push_back(static_cast<char>(c));
       ++lineNumber;
       if (text.size() > kLongestLine)
-        return fail(inputName + ": line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kLongestLine) +
-                    " bytes, no directory line");
+        return fail(fill(tr("%1: line %2: longer than %3 bytes, no directory line"),
+                         {inputName, std::to_string(lineNumber), std::to_string(kLongestLine)}));
       bytes += text.size() + 1;
       progress.update(bytes, lineNumber);
       if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -285,41 +288,43 @@ int runBuild(const CommandLine& line, const DataFolder& folder) {
       if (lineNumber == 1 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, sizeof kByteOrderMark - 1);
       if (text.empty()) continue;
       if (!parseTsvLine(text, areaCode, entry, error))
-        return fail(inputName + ": line " + std::to_string(lineNumber) + ": " + error);
+        return fail(fill(tr("%1: line %2: %3"), {inputName, std::to_string(lineNumber), error}));
       if (!writer.add(entry.localNumber, entry.name, entry.address, lineNumber)) return writerFailure();
       if (std::string twice = givenTwice(numbers, entry.localNumber, lineNumber); !twice.empty())
         return fail(inputName + ": " + twice);
       if (c == EOF) break;
     }
-    if (std::ferror(input)) return fail(inputName + ": read error: " + std::strerror(errno));
+    if (std::ferror(input)) return fail(fill(tr("%1: read error: %2"), {inputName, std::strerror(errno)}));
   }
   progress.clear();
   const std::size_t given = writer.count();
   if (line.merge && !addKeptEntries(folder, areaCode, writer, numbers, counts, error)) return reportError(error);
   if (given == 0 && !line.allowEmpty)
-    return reportError(inputName + ": no subscriber; the area " + areaCodeText(areaCode) +
-                       " stays as it is (give --allow-empty to empty it)");
+    return reportError(fill(tr("%1: no subscriber; the area %2 stays as it is (give --allow-empty to empty it)"),
+                            {inputName, areaCodeText(areaCode)}));
   const std::size_t written = writer.count();
   std::string what;
   if (line.merge)
-    what = entriesText(given) + " of the input (" + std::to_string(given - counts.replaced) + " new, " +
-           std::to_string(counts.replaced) + " replacing entries of the same number), " + entriesText(counts.kept) +
-           " kept: ";
+    what = fill(tr("%1 of the input (%2 new, %3 replacing entries of the same number), %4 kept: "),
+                {entriesText(given), std::to_string(given - counts.replaced), std::to_string(counts.replaced),
+                 entriesText(counts.kept)});
   const std::string replaced = entriesText(static_cast<std::size_t>(counts.before));
   if (line.dryRun) {
     // The writer's work files go with it; the area's files stay untouched.
-    writeOut("area " + areaCodeText(areaCode) + ": " + what + "would replace " + replaced + " by " +
-             std::to_string(written) + " (nothing written)\n");
+    writeOut(fill(tr("area %1: %2would replace %3 by %4 (nothing written)"),
+                  {areaCodeText(areaCode), what, replaced, std::to_string(written)}) +
+             "\n");
     return exitSuccess;
   }
-  if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(error + "; the area stays as it is");
+  if (!keepAreaBackup(folder.engineFolder(), areaCode, error)) return reportError(fill(tr("%1; the area stays as it is"), {error}));
   if (!writer.commit()) return writerFailure();
-  std::string backup = counts.before > 0 ? "; the replaced pair is kept as " +
-                                 folder.displayName(indexBackupPath(folder.engineFolder(), areaCode)) + " and .vns.bak"
-                           : std::string();
-  writeOut("area " + areaCodeText(areaCode) + ": " + what +
-           (written == 1 ? "1 subscriber" : std::to_string(written) + " subscribers") + " written to " +
-           folder.displayName(indexFilePath(folder.engineFolder(), areaCode)) + " and .vns, replacing " + replaced +
-           backup + "\n");
+  std::string backup = counts.before > 0 ? fill(tr("; the replaced pair is kept as %1 and .vns.bak"),
+                                               {folder.displayName(indexBackupPath(folder.engineFolder(), areaCode))})
+                                        : std::string();
+  const std::string subscribers = fill(written == 1 ? tr("%1 subscriber") : tr("%1 subscribers"), {std::to_string(written)});
+  writeOut(fill(tr("area %1: %2%3 written to %4 and .vns, replacing %5%6"),
+                {areaCodeText(areaCode), what, subscribers, folder.displayName(indexFilePath(folder.engineFolder(), areaCode)),
+                 replaced, backup}) +
+           "\n");
   return exitSuccess;
 }

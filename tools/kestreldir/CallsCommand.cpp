@@ -15,6 +15,7 @@
 #include "directory/DirectoryStore.h"
 #include "directory/NumberParser.h"
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/CallLogStore.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
@@ -22,6 +23,9 @@
 #include "resources/TextFormat.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 using platform::phone::CallRecord;
 
@@ -121,7 +125,7 @@ std::string callCsv(const CallRecord& call, const CallView& v) {
 
 std::string callText(const CallRecord& call, const CallView& v) {
   std::string out = v.startLocal + "  " + v.startUtc + "  " + plainText(ProgramText::callKindWord(call.kind)) + "  " +
-                    (call.number ? plainText(*call.number) : std::string("(no number)"));
+                    (call.number ? plainText(*call.number) : std::string(tr("(no number)")));
   if (call.name) out += "  (" + plainText(*call.name) + ")";
   out += "\n";
   if (!v.historyLine.empty()) {
@@ -136,22 +140,23 @@ std::string callText(const CallRecord& call, const CallView& v) {
 
 int runCalls(const CommandLine& line) {
   std::optional<std::filesystem::path> root = deviceRoot(line);
-  if (!root) return reportError("no device: give --device DIR (neither XDG_DATA_HOME nor HOME is set)");
+  if (!root) return reportError(tr("no device: give --device DIR (neither XDG_DATA_HOME nor HOME is set)"));
   std::error_code ec;
   if (!std::filesystem::is_directory(*root, ec))
-    return reportError("device " + root->string() + ": no such folder (kestrelcallerbox makes it on its first start)");
+    return reportError(fill(tr("device %1: no such folder (kestrelcallerbox makes it on its first start)"), {root->string()}));
   const std::filesystem::path file = platform::phone::callLogFile(*root);
 
   if (line.command == Command::callsClear) {
     std::optional<std::int64_t> removed = platform::phone::clearCallLogFile(file, line.beforeUtc);
-    if (!removed) return reportError(file.string() + ": the call log cannot be written");
-    writeOut("removed " + std::to_string(*removed) + (*removed == 1 ? " call" : " calls") + " from " + file.string() +
+    if (!removed) return reportError(fill(tr("%1: the call log cannot be written"), {file.string()}));
+    writeOut(fill(*removed == 1 ? tr("removed %1 call from %2") : tr("removed %1 calls from %2"),
+                  {std::to_string(*removed), file.string()}) +
              "\n");
     return exitSuccess;
   }
 
   std::optional<std::vector<CallRecord>> calls = platform::phone::readCallLogFile(file);
-  if (!calls) return reportError(file.string() + ": the call log cannot be read");
+  if (!calls) return reportError(fill(tr("%1: the call log cannot be read"), {file.string()}));
   // The subscribers are looked up where the program finds them by default, unless --data.
   std::optional<std::string> dataPath = line.dataFolder;
   if (!dataPath) dataPath = (*root / "Storage Card" / "KestrelCallerBox" / "DB").string();

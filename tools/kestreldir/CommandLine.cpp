@@ -8,9 +8,13 @@
 #include "Output.h"
 #include "Utf8Text.h"
 #include "directory/AreaCodeTable.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 struct CommandName {
   std::string_view first;
@@ -27,7 +31,7 @@ constexpr CommandName kCommands[] = {
     {"private", "export", Command::privateExport}, {"calls", "", Command::calls},
 };
 
-constexpr std::string_view kToolUsage =
+constexpr const char* kToolUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] COMMAND ...\n"
     "\n"
     "Looks numbers up in, searches, lists and writes the subscriber directory.\n"
@@ -68,11 +72,11 @@ constexpr std::string_view kToolUsage =
     "               forms, separators, mobile numbers); the default is taken from\n"
     "               KESTRELDIR_PLAN when it is set\n"
     "  -h, --help   this text, or a command's own with COMMAND --help\n"
-    "  --version    the tool's version\n"
+    "  --version    the tool's version and licence\n"
     "\n"
-    "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n";
+    "Exit status: 0 success (lookup: found), 1 not found, 2 usage or file error.\n");
 
-constexpr std::string_view kLookupUsage =
+constexpr const char* kLookupUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] lookup NUMBER\n"
     "       kestreldir [--data DIR] [--json] [--plan today|parts] lookup -\n"
     "\n"
@@ -90,12 +94,13 @@ constexpr std::string_view kLookupUsage =
     "are not found.\n"
     "\n"
     "With -, reads numbers from standard input, one a line (a call list, a spreadsheet column;\n"
-    "a carriage return before the line break is dropped), and answers every line in order as\n"
-    "lookup NUMBER does, with --json one JSON line each. The files are read as they are when\n"
+    "a carriage return before the line break is dropped; blank lines and lines starting with #\n"
+    "are skipped), and answers every number in order as lookup NUMBER does, with --json one\n"
+    "JSON line each. A number that is not found has \"found\": false and a \"reason\". The files are read as they are when\n"
     "the run first needs them. Exit status 0 when every number was found, 1 when some was not,\n"
-    "2 when an area's directory files are missing (named on stderr once per area).\n";
+    "2 when an area's directory files are missing (named on stderr once per area).\n");
 
-constexpr std::string_view kSearchUsage =
+constexpr const char* kSearchUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] search (--area CODE | --area all |\n"
     "                  --row ROW) [--name] [--address] [--fold] [--page-size N] [--time-budget SECONDS]\n"
     "                  [--resume INDEX | --resume AREA:INDEX] [--all] KEYWORD\n"
@@ -115,15 +120,15 @@ constexpr std::string_view kSearchUsage =
     "                       the private matches are printed with the first page only, and the\n"
     "                       text ends with one line of the total\n"
     "  --plan today         each number also in its form of today, (024) 3825 1234\n"
-    "Each page ends with the entry at which the next one starts (-1: none).\n";
+    "Each page ends with the entry at which the next one starts (-1: none).\n");
 
-constexpr std::string_view kAreasUsage =
+constexpr const char* kAreasUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] areas\n"
     "\n"
     "The 63 rows of the area-code table: row, code, province, whether both data files open,\n"
-    "and the number of directory entries.\n";
+    "and the number of directory entries.\n");
 
-constexpr std::string_view kPrivateUsage =
+constexpr const char* kPrivateUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] [--plan today|parts] private list\n"
     "       kestreldir [--data DIR] [--plan today|parts] private add [--area CODE] NUMBER NAME ADDRESS\n"
     "       kestreldir [--data DIR] [--plan today|parts] private delete [--area CODE] NUMBER\n"
@@ -155,9 +160,9 @@ constexpr std::string_view kPrivateUsage =
     "\n"
     "export writes the private subscribers to standard output as vCard 3.0 (the default), CSV\n"
     "(Name,Phone,Address), TSV or JSON, with --plan today fixed lines under today's area codes;\n"
-    "private import with the same --plan reads each back.\n";
+    "private import with the same --plan reads each back.\n");
 
-constexpr std::string_view kBuildUsage =
+constexpr const char* kBuildUsage = N_(
     "Usage: kestreldir [--data DIR] build --area CODE [--merge] [--dry-run] [--format tsv|csv]\n"
     "                  [--allow-empty] [FILE]\n"
     "\n"
@@ -174,24 +179,24 @@ constexpr std::string_view kBuildUsage =
     "  --merge     adds the input's entries to the area's and replaces those of the same number;\n"
     "              every other entry stays as it is\n"
     "  --dry-run   reads and checks everything, says what would change, writes nothing\n"
-    "An input without subscribers is refused unless --allow-empty says the area is to be emptied.\n";
+    "An input without subscribers is refused unless --allow-empty says the area is to be emptied.\n");
 
-constexpr std::string_view kDumpUsage =
+constexpr const char* kDumpUsage = N_(
     "Usage: kestreldir [--data DIR] [--json] dump --area CODE [--format tsv|json]\n"
     "\n"
     "Every directory entry of the area in index order, as TSV lines that build reads back, or as\n"
-    "JSON lines with --json or --format json.\n";
+    "JSON lines with --json or --format json.\n");
 
-constexpr std::string_view kSampleUsage =
+constexpr const char* kSampleUsage = N_(
     "Usage: kestreldir [--data DIR] sample [--scale N] [--force]\n"
     "\n"
     "Lays a synthetic directory (several provinces, among them 04, 08, 023 and 0210) and a few\n"
     "private subscribers into the data folder; private subscribers already stored stay. A folder\n"
     "that holds any area's directory files is refused unless --force, which replaces the files\n"
     "of the sample's areas. --scale multiplies the provinces' sizes (1 to 1000, default 1).\n"
-    "The same scale always gives the same files.\n";
+    "The same scale always gives the same files.\n");
 
-constexpr std::string_view kCallsUsage =
+constexpr const char* kCallsUsage = N_(
     "Usage: kestreldir [--data DIR] calls [--device DIR] [--json | --csv] [--since DATE]\n"
     "       kestreldir calls clear [--device DIR] [--before DATE]\n"
     "\n"
@@ -205,21 +210,21 @@ constexpr std::string_view kCallsUsage =
     "  --device DIR  the device root (default $XDG_DATA_HOME/kestrelcallerbox/device); the data\n"
     "                folder is then DIR/Storage Card/KestrelCallerBox/DB unless --data says\n"
     "  DATE          2026-12-24 (local midnight), 2026-12-24T18:30[:00] in local time, or with a\n"
-    "                final Z in UTC\n";
+    "                final Z in UTC\n");
 
 // The bounds of a numeric option, named in its errors.
 struct Range {
   std::int32_t low;
   std::int32_t high;
-  std::string_view noun;  // "page size": "the smallest page size, 1"
-  std::string_view unit;  // " seconds" or empty
+  const char* noun;  // "page size": "the smallest page size, 1"
+  const char* unit;  // " seconds" or empty
 };
 
-constexpr Range kRowRange{0, AreaCodeTable::rowCount - 1, "row", ""};
-constexpr Range kPageSizeRange{1, 100, "page size", ""};
-constexpr Range kTimeBudgetRange{0, kLongestTimeBudget, "budget", " seconds"};
-constexpr Range kResumeRange{0, INT32_MAX, "entry index", ""};
-constexpr Range kScaleRange{1, 1000, "scale", ""};
+constexpr Range kRowRange{0, AreaCodeTable::rowCount - 1, N_("row"), ""};
+constexpr Range kPageSizeRange{1, 100, N_("page size"), ""};
+constexpr Range kTimeBudgetRange{0, kLongestTimeBudget, N_("budget"), N_(" seconds")};
+constexpr Range kResumeRange{0, INT32_MAX, N_("entry index"), ""};
+constexpr Range kScaleRange{1, 1000, N_("scale"), ""};
 
 // A sign and digits, of any size.
 bool isInteger(std::string_view text) {
@@ -324,8 +329,8 @@ class Parser {
       return 1;
     }
     if (line_.command == Command::none) {
-      error_ = pendingPrivate_ ? "private: name a subcommand (list, add, delete, import or export)"
-                               : "no command given";
+      error_ = pendingPrivate_ ? tr("private: name a subcommand (list, add, delete, import or export)")
+                               : tr("no command given");
       return 0;
     }
     return checkCommand();
@@ -340,8 +345,8 @@ class Parser {
     }
     if (line_.command != Command::none) {
       if (!validUtf8(arg)) {
-        error_ = line_.commandName + ": argument " + std::to_string(line_.arguments.size() + 1) +
-                 " is not valid UTF-8";
+        error_ = fill(tr("%1: argument %2 is not valid UTF-8"),
+                      {line_.commandName, std::to_string(line_.arguments.size() + 1)});
         return false;
       }
       line_.arguments.emplace_back(arg);
@@ -359,8 +364,7 @@ class Parser {
         return true;
       }
     }
-    error_ = pendingPrivate_ ? "private: unknown subcommand '" + std::string(arg) + "'"
-                             : "unknown command '" + std::string(arg) + "'";
+    error_ = fill(pendingPrivate_ ? tr("private: unknown subcommand '%1'") : tr("unknown command '%1'"), {arg});
     return false;
   }
 
@@ -371,13 +375,12 @@ class Parser {
       return true;
     }
     if (i_ + 1 >= argc_) {
-      error_ = std::string(option) + " needs a value";
+      error_ = fill(tr("%1 needs a value"), {option});
       return false;
     }
     std::string_view next = argv_[i_ + 1];
     if (looksLikeOption(next)) {
-      error_ = std::string(option) + " needs a value, and '" + std::string(next) + "' is an option (write " +
-               std::string(option) + "=" + std::string(next) + " if it is meant as the value)";
+      error_ = fill(tr("%1 needs a value, and '%2' is an option (write %1=%2 if it is meant as the value)"), {option, next});
       return false;
     }
     out = argv_[++i_];
@@ -390,14 +393,13 @@ class Parser {
     std::string name(option.substr(0, option.find('=')));
     std::int64_t v = 0;
     if (!parseInt(text, v)) {
-      error_ = name + ": '" + std::string(text) + "' is not a number";
+      error_ = fill(tr("%1: '%2' is not a number"), {name, text});
       return false;
     }
     if (v < range.low || v > range.high) {
       bool below = v < range.low;
-      error_ = name + ": " + std::string(text) + " is " + (below ? "below the smallest " : "above the largest ") +
-               std::string(range.noun) + ", " + std::to_string(below ? range.low : range.high) +
-               std::string(range.unit);
+      error_ = fill(below ? tr("%1: %2 is below the smallest %3, %4%5") : tr("%1: %2 is above the largest %3, %4%5"),
+                    {name, text, tr(range.noun), std::to_string(below ? range.low : range.high), tr(range.unit)});
       return false;
     }
     out = static_cast<std::int32_t>(v);
@@ -408,11 +410,11 @@ class Parser {
   bool areaValue(std::string_view option, std::string_view text, std::int32_t& out) {
     std::int64_t v = 0;
     if (!parseInt(text, v) || text[0] == '+' || text[0] == '-') {
-      error_ = std::string(option) + ": '" + std::string(text) + "' is not an area code";
+      error_ = fill(tr("%1: '%2' is not an area code"), {option, text});
       return false;
     }
     if (v > 999 || AreaCodeTable::rowOf(static_cast<INT>(v)) < 0) {
-      error_ = std::string(option) + ": " + std::string(text) + " is no known area code (kestreldir areas lists them)";
+      error_ = fill(tr("%1: %2 is no known area code (kestreldir areas lists them)"), {option, text});
       return false;
     }
     out = static_cast<std::int32_t>(v);
@@ -469,7 +471,7 @@ class Parser {
       std::string_view text;
       if (!value(arg, text)) return false;
       if (text.empty()) {
-        error_ = "--data: empty folder name";
+        error_ = tr("--data: empty folder name");
         return false;
       }
       line_.dataFolder = std::string(text);
@@ -481,7 +483,7 @@ class Parser {
       if (!value(arg, text)) return false;
       line_.planGiven = numberPlanNamed(text);
       if (!line_.planGiven) {
-        error_ = "--plan: '" + std::string(text) + "' is no numbering plan (today or parts)";
+        error_ = fill(tr("%1: '%2' is no numbering plan (today or parts)"), {"--plan", text});
         return false;
       }
       return true;
@@ -528,7 +530,7 @@ class Parser {
       std::int64_t index = 0;
       std::string_view indexText = text.substr(colon + 1);
       if (!parseInt(indexText, index) || index < 0 || index > INT32_MAX) {
-        error_ = "--resume: '" + std::string(indexText) + "' is no entry index (AREA:INDEX, such as 08:1234)";
+        error_ = fill(tr("--resume: '%1' is no entry index (AREA:INDEX, such as 08:1234)"), {indexText});
         return false;
       }
       line_.resumeArea = code;
@@ -539,7 +541,7 @@ class Parser {
       scaleOption_ = std::string(name);
       return intValue(arg, line_.scale, kScaleRange);
     }
-    error_ = "unknown option '" + std::string(arg) + "'";
+    error_ = fill(tr("unknown option '%1'"), {arg});
     return false;
   }
 
@@ -547,14 +549,14 @@ class Parser {
     for (Command c : commands) {
       if (c == line_.command) return true;
     }
-    error_ = line_.commandName + ": " + std::string(option) + " does not apply";
+    error_ = fill(tr("%1: %2 does not apply"), {line_.commandName, option});
     return false;
   }
 
   int arguments(std::size_t count, std::string_view names) {
     if (line_.arguments.size() == count) return 1;
-    error_ = line_.commandName + ": expected " + std::string(names);
-    if (line_.arguments.size() > count) error_ += ", got an extra '" + line_.arguments[count] + "'";
+    error_ = fill(tr("%1: expected %2"), {line_.commandName, tr(names.data())});
+    if (line_.arguments.size() > count) error_ += fill(tr(", got an extra '%1'"), {line_.arguments[count]});
     return 0;
   }
 
@@ -599,40 +601,40 @@ class Parser {
     // private add and delete take a full number instead of --area.
     bool needsArea = c == Command::build || c == Command::dump;
     if (needsArea && !line_.area) {
-      error_ = line_.commandName + ": --area CODE is required";
+      error_ = fill(tr("%1: --area CODE is required"), {line_.commandName});
       return 0;
     }
     if (line_.allAreas && !allowed("--area all", {Command::search})) return 0;
     if (line_.fold && !allowed("--fold", {Command::search})) return 0;
     if (c == Command::search && (line_.area.has_value() || line_.allAreas) == line_.row.has_value()) {
-      error_ = "search: give either --area CODE, --area all or --row ROW";
+      error_ = tr("search: give either --area CODE, --area all or --row ROW");
       return 0;
     }
     if (line_.resumeArea && !line_.allAreas) {
-      error_ = "search: --resume AREA:INDEX goes with --area all; one area takes --resume INDEX";
+      error_ = tr("search: --resume AREA:INDEX goes with --area all; one area takes --resume INDEX");
       return 0;
     }
     if (line_.allAreas && !line_.resumeArea && line_.resume != 0) {
-      error_ = "search: with --area all, --resume takes AREA:INDEX (such as 08:1234), as each page names it";
+      error_ = tr("search: with --area all, --resume takes AREA:INDEX (such as 08:1234), as each page names it");
       return 0;
     }
     if (c == Command::search && !line_.byName && !line_.byAddress) line_.byName = true;
     switch (c) {
       case Command::lookup:
-        return arguments(1, "one NUMBER");
+        return arguments(1, N_("one NUMBER"));
       case Command::search:
-        return arguments(1, "one KEYWORD");
+        return arguments(1, N_("one KEYWORD"));
       case Command::privateAdd:
-        return arguments(3, "NUMBER NAME ADDRESS");
+        return arguments(3, N_("NUMBER NAME ADDRESS"));
       case Command::privateDelete:
-        return arguments(1, "one NUMBER");
+        return arguments(1, N_("one NUMBER"));
       case Command::build:
         if (line_.arguments.size() <= 1) return 1;
-        return arguments(1, "at most one FILE");
+        return arguments(1, N_("at most one FILE"));
       case Command::privateImport:
-        return arguments(1, "one FILE (- for standard input)");
+        return arguments(1, N_("one FILE (- for standard input)"));
       default:
-        return arguments(0, "no arguments");
+        return arguments(0, N_("no arguments"));
     }
   }
 
@@ -664,40 +666,40 @@ int resolveNumberPlan(CommandLine& line, const char* environmentValue, std::stri
   if (environmentValue == nullptr || *environmentValue == 0) return 1;
   const std::optional<NumberPlan> plan = numberPlanNamed(environmentValue);
   if (!plan) {
-    error = std::string(kPlanVariable) + ": '" + environmentValue + "' is no numbering plan (today or parts)";
+    error = fill(tr("%1: '%2' is no numbering plan (today or parts)"), {kPlanVariable, environmentValue});
     return 0;
   }
   line.plan = *plan;
   return 1;
 }
 
-std::string versionText() { return "kestreldir " KCB_VERSION "\n"; }
+std::string versionText() { return "kestreldir " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n"; }
 
 std::string usageText(Command command) {
   switch (command) {
     case Command::lookup:
-      return std::string(kLookupUsage);
+      return tr(kLookupUsage);
     case Command::search:
-      return std::string(kSearchUsage);
+      return tr(kSearchUsage);
     case Command::areas:
-      return std::string(kAreasUsage);
+      return tr(kAreasUsage);
     case Command::privateList:
     case Command::privateAdd:
     case Command::privateDelete:
     case Command::privateImport:
     case Command::privateExport:
-      return std::string(kPrivateUsage);
+      return tr(kPrivateUsage);
     case Command::calls:
     case Command::callsClear:
-      return std::string(kCallsUsage);
+      return tr(kCallsUsage);
     case Command::build:
-      return std::string(kBuildUsage);
+      return tr(kBuildUsage);
     case Command::dump:
-      return std::string(kDumpUsage);
+      return tr(kDumpUsage);
     case Command::sample:
-      return std::string(kSampleUsage);
+      return tr(kSampleUsage);
     case Command::none:
       break;
   }
-  return std::string(kToolUsage);
+  return tr(kToolUsage);
 }

@@ -12,6 +12,7 @@
 #include "directory/DataFiles.h"
 #include "directory/PrivateEntryReader.h"
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
 
@@ -107,6 +108,6 @@ int runPrivateExport(const CommandLine& line, const DataFolder& folder) {
   }
   if (format == ContactFormat::json) out += first ? "]\n" : "\n]\n";
   writeOut(out);
-  if (reader.failed()) return reportError(folder.displayName(path) + ": read error: " + std::strerror(errno));
+  if (reader.failed()) return reportError(messages::fill(messages::tr("%1: read error: %2"), {folder.displayName(path), std::strerror(errno)}));
   return exitSuccess;
 }

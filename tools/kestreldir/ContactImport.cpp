@@ -27,9 +27,13 @@
 #include "directory/PrivateStore.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // Name, TAB, address and terminator share an entry's text.
 constexpr std::size_t kLongestText = PrivateEntry::textUnits - 2;
@@ -111,14 +115,14 @@ std::string textProblem(const std::u16string& name, const std::u16string& addres
     for (std::size_t i = 0; i < field->size();) {
       UChar32 c = 0;
       U16_NEXT(field->data(), i, field->size(), c);
-      if (c < 0x20 || c == 0x7F) return "holds the control character " + characterText(static_cast<char32_t>(c));
+      if (c < 0x20 || c == 0x7F) return fill(tr("holds the control character %1"), {characterText(static_cast<char32_t>(c))});
       if (Tcvn3Encoder::byteOf(static_cast<char32_t>(c)) == 0)
-        return "the character " + characterText(static_cast<char32_t>(c)) + " has no TCVN3 byte";
+        return fill(tr("the character %1 has no TCVN3 byte"), {characterText(static_cast<char32_t>(c))});
     }
   }
   if (name.size() + address.size() > kLongestText)
-    return "name and address take " + std::to_string(name.size() + address.size()) +
-           " characters together, more than " + std::to_string(kLongestText);
+    return fill(tr("name and address take %1 characters together, more than %2"),
+                {std::to_string(name.size() + address.size()), std::to_string(kLongestText)});
   return {};
 }
 
@@ -129,7 +133,7 @@ struct Plan {
 };
 
 std::string placeOf(ContactFormat format, const Contact& c) {
-  return (format == ContactFormat::json ? "object " : "line ") + std::to_string(c.line);
+  return fill(format == ContactFormat::json ? tr("object %1") : tr("line %1"), {std::to_string(c.line)});
 }
 
 void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan,
@@ -138,14 +142,14 @@ void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan,
   const std::string place = placeOf(format, c);
   std::u16string name = Tcvn3Encoder::composed(oneLine(c.name, u" "));
   std::u16string address = Tcvn3Encoder::composed(oneLine(c.address, u", "));
-  const std::string who = place + ": " + (name.empty() ? std::string("(no name)") : plainText(name));
+  const std::string who = place + ": " + (name.empty() ? std::string(tr("(no name)")) : plainText(name));
   if (c.phones.empty()) {
-    plan.report += who + ": no phone number, not stored\n";
+    plan.report += fill(tr("%1: no phone number, not stored"), {who}) + "\n";
     ++plan.refusedContacts;
     return;
   }
   if (std::string why = textProblem(name, address); !why.empty()) {
-    plan.report += who + ": " + why + "; not stored\n";
+    plan.report += fill(tr("%1: %2; not stored"), {who, why}) + "\n";
     ++plan.refusedContacts;
     return;
   }
@@ -154,19 +158,19 @@ void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan,
     INT areaCode = 0, localNumber = 0;
     std::string why;
     if (!storableNumber(phone.number, numberPlan, areaCode, localNumber, why)) {
-      plan.report += who + ": " + number + ": " + why + ", not stored\n";
+      plan.report += fill(tr("%1: %2: %3, not stored"), {who, number, why}) + "\n";
       ++plan.refusedNumbers;
       continue;
     }
     std::pair<INT, INT> key{areaCode, localNumber};
     if (auto earlier = planned.find(key); earlier != planned.end()) {
-      plan.report += who + ": " + number + ": the same number as " + earlier->second + ", skipped\n";
+      plan.report += fill(tr("%1: %2: the same number as %3, skipped"), {who, number, earlier->second}) + "\n";
       ++plan.skipped;
       continue;
     }
     bool there = stored.count(key) != 0;
     if (there && !replace) {
-      plan.report += who + ": " + number + ": already a private subscriber, skipped (--replace replaces it)\n";
+      plan.report += fill(tr("%1: %2: already a private subscriber, skipped (--replace replaces it)"), {who, number}) + "\n";
       ++plan.skipped;
       continue;
     }
@@ -182,14 +186,14 @@ void planContact(const Contact& c, ContactFormat format, NumberPlan numberPlan,
 }
 
 std::string countText(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+  return fill(tr(n == 1 ? one : many), {std::to_string(n)});
 }
 
 }  // namespace
 
 int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   const std::string source = line.arguments.empty() ? "-" : line.arguments[0];
-  const std::string inputName = source == "-" ? "standard input" : source;
+  const std::string inputName = source == "-" ? tr("standard input") : source;
   std::string bytes;
   InputProblem problem;
   if (!readWholeInput(source, bytes, problem)) return reportError(problem.text(inputName));
@@ -198,15 +202,15 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   // A vCard of 2.1 may name another CHARSET for its values; the reader checks each line.
   if (!checkInputLines(bytes, format != ContactFormat::vcard, problem) ||
       !readContacts(format, bytes, contacts, problem))
-    return reportError(problem.text(inputName) + "; nothing imported");
+    return reportError(fill(tr("%1; nothing imported"), {problem.text(inputName)}));
 
   // The check against the store and the write are one step for every other writer.
   std::optional<PrivateStoreLock> lock;
   if (!line.dryRun) {
     lock.emplace(folder.engineFolder());
     if (!lock->held())
-      return reportError(folder.displayName(dataLockPath(folder.engineFolder())) +
-                         ": cannot take the writers' lock: " + std::strerror(lock->error()));
+      return reportError(fill(tr("%1: cannot take the writers' lock: %2"),
+                              {folder.displayName(dataLockPath(folder.engineFolder())), std::strerror(lock->error())}));
   }
   if (std::string unreadable = folder.unreadablePrivateStore(); !unreadable.empty()) return reportError(unreadable);
   std::set<std::pair<INT, INT>> stored;
@@ -223,15 +227,16 @@ int runPrivateImport(const CommandLine& line, const DataFolder& folder) {
   writeOut(plan.report);
 
   if (!line.dryRun && !plan.additions.empty() && !mergePrivate(folder.engineFolder(), plan.additions, line.replace))
-    return reportError(folder.displayName(privateFilePath(folder.engineFolder())) +
-                       ": cannot be written: " + std::strerror(errno) + "; nothing imported");
-  std::string summary = std::string(line.dryRun ? "would add " : "added ") +
-                        countText(plan.added, "private subscriber", "private subscribers") + ", " +
-                        (line.dryRun ? "would replace " : "replaced ") + std::to_string(plan.replaced) + "; skipped " +
-                        std::to_string(plan.skipped) +
-                        "; not stored: " + countText(plan.refusedNumbers, "number", "numbers") + ", " +
-                        countText(plan.refusedContacts, "contact", "contacts") + " (of " +
-                        countText(contacts.size(), "contact", "contacts") + " in " + inputName + ")\n";
+    return reportError(fill(tr("%1: cannot be written: %2; nothing imported"),
+                            {folder.displayName(privateFilePath(folder.engineFolder())), std::strerror(errno)}));
+  const std::string added = countText(plan.added, N_("%1 private subscriber"), N_("%1 private subscribers"));
+  std::string summary = fill(line.dryRun ? tr("would add %1, would replace %2; skipped %3; not stored: %4, %5 (of %6 in %7)")
+                                         : tr("added %1, replaced %2; skipped %3; not stored: %4, %5 (of %6 in %7)"),
+                             {added, std::to_string(plan.replaced), std::to_string(plan.skipped),
+                              countText(plan.refusedNumbers, N_("%1 number"), N_("%1 numbers")),
+                              countText(plan.refusedContacts, N_("%1 contact"), N_("%1 contacts")),
+                              countText(contacts.size(), N_("%1 contact"), N_("%1 contacts")), inputName}) +
+                        "\n";
   writeOut(summary);
   bool whole = plan.skipped == 0 && plan.refusedNumbers == 0 && plan.refusedContacts == 0;
   return whole ? exitSuccess : exitNotFound;

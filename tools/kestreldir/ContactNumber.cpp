@@ -3,6 +3,7 @@
 #include "directory/AreaCodeTable.h"
 #include "directory/ReportedNumber.h"
 #include "directory/TodaysAreaCodes.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
     return 1;
   }
   if (read.tooLarge) {
-    why = "the local number does not fit in 32 bits";
+    why = messages::tr("the local number does not fit in 32 bits");
     return 0;
   }
   if (read.row < 0) {
@@ -47,15 +48,16 @@ int storableNumber(std::u16string_view text, NumberPlan plan, INT& areaCode, INT
                                  ? readReportedNumber(std::u16string(text).c_str(), NumberPlan::today).kind
                                  : NumberKind::unknown;
     if (today == NumberKind::mobile)
-      why = "a mobile number, which the directory's plan does not know (--plan today stores it)";
+      why = messages::tr("a mobile number, which the directory's plan does not know (--plan today stores it)");
     else if (today == NumberKind::fixedLine)
-      why = "a number of today's plan, which the directory's plan does not know (--plan today stores it)";
+      why = messages::tr("a number of today's plan, which the directory's plan does not know (--plan today stores it)");
     else
-      why = "no known area code";
+      why = messages::tr("no known area code");
     return 0;
   }
   if (read.localNumber < kSmallestNumber) {
-    why = "the local number " + std::to_string(read.localNumber) + " is below 99999, which the private editor refuses";
+    why = messages::fill(messages::tr("the local number %1 is below 99999, which the private editor refuses"),
+                         {std::to_string(read.localNumber)});
     return 0;
   }
   areaCode = read.areaCode;

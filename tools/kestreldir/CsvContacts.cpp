@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CsvReader.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -86,7 +87,7 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
   std::vector<CsvRecord> records;
   if (!readCsvRecords(bytes, csvDelimiter(bytes), records, problem)) return 0;
   if (records.empty()) {
-    problem = {0, "no header row"};
+    problem = {0, messages::tr("no header row")};
     return 0;
   }
   std::vector<ContactColumn> columns;
@@ -98,14 +99,14 @@ int readCsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
     anyPhone = anyPhone || columns.back() == ContactColumn::phone;
   }
   if (!anyPhone) {
-    problem = {records[0].line, "the header row names no phone column (such as Phone, Mobile Phone, Số điện thoại)"};
+    problem = {records[0].line, messages::tr("the header row names no phone column (such as Phone, Mobile Phone, Số điện thoại)")};
     return 0;
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
     if (record.fields.size() > columns.size()) {
-      problem = {record.line, std::to_string(record.fields.size()) + " fields, more than the header's " +
-                                  std::to_string(columns.size())};
+      problem = {record.line, messages::fill(messages::tr("%1 fields, more than the header's %2"),
+                                            {std::to_string(record.fields.size()), std::to_string(columns.size())})};
       contacts.clear();
       return 0;
     }

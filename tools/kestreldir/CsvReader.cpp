@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "messages/Messages.h"
+
 int readCsvRecords(std::string_view bytes, char delimiter, std::vector<CsvRecord>& records, InputProblem& problem) {
   records.clear();
   std::uint64_t line = 1;
@@ -22,7 +24,7 @@ int readCsvRecords(std::string_view bytes, char delimiter, std::vector<CsvRecord
         std::uint64_t opened = line;
         ++i;
         for (;;) {
-          if (i >= bytes.size()) return refuse(opened, "the quoted field that opens here has no closing quote");
+          if (i >= bytes.size()) return refuse(opened, messages::tr("the quoted field that opens here has no closing quote"));
           char c = bytes[i++];
           if (c == '"') {
             if (i < bytes.size() && bytes[i] == '"') {
@@ -38,13 +40,13 @@ int readCsvRecords(std::string_view bytes, char delimiter, std::vector<CsvRecord
         if (i < bytes.size() && bytes[i] != delimiter && bytes[i] != '\n' &&
             !(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') &&
             !(bytes[i] == '\r' && i + 1 == bytes.size()))
-          return refuse(line, "text after the closing quote of a field (a quote inside a field is written twice)");
+          return refuse(line, messages::tr("text after the closing quote of a field (a quote inside a field is written twice)"));
       } else {
         while (i < bytes.size() && bytes[i] != delimiter && bytes[i] != '\n') {
           if (bytes[i] == '"')
             return refuse(
                 line,
-                "a quote inside a field that does not begin with one (quote the field and write the quote twice)");
+                messages::tr("a quote inside a field that does not begin with one (quote the field and write the quote twice)"));
           field.push_back(bytes[i++]);
         }
         if (!field.empty() && field.back() == '\r' && (i >= bytes.size() || bytes[i] == '\n')) field.pop_back();

@@ -15,11 +15,15 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
+#include "messages/Messages.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // The device root itself, as a device path.
 constexpr WCHAR kRootFolder[] = u"\\";
@@ -50,25 +54,25 @@ int DataFolder::open(const std::optional<std::string>& given, bool create, std::
   } else if (auto p = defaultPath()) {
     host_ = *p;
   } else {
-    error = "no data folder: give --data DIR (neither XDG_DATA_HOME nor HOME is set)";
+    error = tr("no data folder: give --data DIR (neither XDG_DATA_HOME nor HOME is set)");
     return 0;
   }
   std::error_code ec;
   host_ = std::filesystem::absolute(host_, ec);
   if (ec) {
-    error = "data folder " + host_.string() + ": " + ec.message();
+    error = fill(tr("data folder %1: %2"), {host_.string(), ec.message()});
     return 0;
   }
   if (create) std::filesystem::create_directories(host_, ec);
   if (!std::filesystem::is_directory(host_, ec)) {
-    const char* why = std::filesystem::exists(host_, ec) ? ": not a folder"
-                      : create                             ? ": cannot be created"
-                                                           : ": no such folder";
-    error = "data folder " + host_.string() + why;
+    const char* why = std::filesystem::exists(host_, ec) ? tr("data folder %1: not a folder")
+                      : create                             ? tr("data folder %1: cannot be created")
+                                                           : tr("data folder %1: no such folder");
+    error = fill(why, {host_.string()});
     // A first run meets no folder at all: say where one comes from.
     if (!create && !std::filesystem::exists(host_, ec))
-      error += given ? "; kestreldir --data DIR sample lays the sample directory there"
-                     : "; kestrelcallerbox lays the sample directory there on its first start, or run kestreldir sample";
+      error += given ? tr("; kestreldir --data DIR sample lays the sample directory there")
+                     : tr("; kestrelcallerbox lays the sample directory there on its first start, or run kestreldir sample");
     return 0;
   }
   // Data folders come from storage cards and other machines, spelled in any case; they are
@@ -117,7 +121,7 @@ std::string DataFolder::presentAreaFile(INT areaCode) const {
 std::string DataFolder::unreadableAreaFile(INT areaCode) const {
   for (const std::u16string& path : {indexFilePath(engineFolder(), areaCode), recordFilePath(engineFolder(), areaCode)}) {
     if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) continue;
-    return displayName(path) + ": cannot be read: " + std::strerror(errno);
+    return fill(tr("%1: cannot be read: %2"), {displayName(path), std::strerror(errno)});
   }
   return {};
 }
@@ -125,7 +129,7 @@ std::string DataFolder::unreadableAreaFile(INT areaCode) const {
 std::string DataFolder::unreadablePrivateStore() const {
   std::u16string path = privateFilePath(engineFolder());
   if (device::openFile(path.c_str(), u"rb") || errno == ENOENT) return {};
-  return displayName(path) + ": cannot be read: " + std::strerror(errno);
+  return fill(tr("%1: cannot be read: %2"), {displayName(path), std::strerror(errno)});
 }
 
 std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
@@ -218,11 +222,12 @@ std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
 }
 
 std::string DataFolder::damagedEntryText(const std::u16string& recordPath, INT index, const IndexEntry& entry) const {
-  std::string what = displayName(recordPath) + ": entry " + std::to_string(index) + " (local number " +
-                     std::to_string(entry.localNumber) + ") ";
+  const std::string where = displayName(recordPath);
   if (entry.length > static_cast<DWORD>(maxRecordLength))
-    return what + "gives a record of " + std::to_string(entry.length) + " bytes, more than " +
-           std::to_string(maxRecordLength);
-  return what + "points to " + std::to_string(entry.length) + " bytes at " + std::to_string(entry.offset) +
-         ", which the file does not hold whole";
+    return fill(tr("%1: entry %2 (local number %3) gives a record of %4 bytes, more than %5"),
+                {where, std::to_string(index), std::to_string(entry.localNumber), std::to_string(entry.length),
+                 std::to_string(maxRecordLength)});
+  return fill(tr("%1: entry %2 (local number %3) points to %4 bytes at %5, which the file does not hold whole"),
+              {where, std::to_string(index), std::to_string(entry.localNumber), std::to_string(entry.length),
+               std::to_string(entry.offset)});
 }

@@ -12,9 +12,13 @@
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // A TSV field may not hold the characters that delimit fields and lines; a space keeps the
 // line one that build takes back.
@@ -28,7 +32,7 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
   device::FileStream index, records;
   if (!openAreaFiles(folder.engineFolder(), areaCode, index, records)) {
     std::string missing = folder.missingAreaFile(areaCode);
-    return reportError((missing.empty() ? folder.displayName(recordPath) : missing) + ": cannot be opened");
+    return reportError(fill(tr("%1: cannot be opened"), {missing.empty() ? folder.displayName(recordPath) : missing}));
   }
 
   RecordKey key = RecordKey::load(folder.engineFolder());
@@ -69,8 +73,10 @@ int runDump(const CommandLine& line, const DataFolder& folder) {
   int status = exitSuccess;
   for (const std::string& damage : folder.indexDamage(areaCode)) status = reportError(damage);
   if (unreadable > 0)
-    return reportError(folder.displayName(recordPath) + ": " + std::to_string(unreadable) + " of " +
-                       std::to_string(count) + (count == 1 ? " entry" : " entries") + " damaged" +
-                       (unreadable > kDamageLinesShown ? " (the first " + std::to_string(kDamageLinesShown) + " named above)" : ""));
+    return reportError(fill(count == 1 ? tr("%1: %2 of %3 entry damaged") : tr("%1: %2 of %3 entries damaged"),
+                            {folder.displayName(recordPath), std::to_string(unreadable), std::to_string(count)}) +
+                       (unreadable > kDamageLinesShown
+                            ? fill(tr(" (the first %1 named above)"), {std::to_string(kDamageLinesShown)})
+                            : ""));
   return status;
 }

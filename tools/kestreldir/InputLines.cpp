@@ -6,6 +6,7 @@
 
 #include "Utf8Text.h"
 #include "device/files.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string InputProblem::text(const std::string& inputName) const {
   if (line == 0) return inputName + ": " + message;
-  return inputName + ": line " + std::to_string(line) + ": " + message;
+  return messages::fill(messages::tr("%1: line %2: %3"), {inputName, std::to_string(line), message});
 }
 
 int readWholeInput(const std::string& name, std::string& bytes, InputProblem& problem) {
@@ -24,7 +25,7 @@ int readWholeInput(const std::string& name, std::string& bytes, InputProblem& pr
   if (name != "-") {
     opened.reset(std::fopen(name.c_str(), "rb"));
     if (!opened) {
-      problem = {0, std::string("cannot be opened: ") + std::strerror(errno)};
+      problem = {0, messages::fill(messages::tr("cannot be opened: %1"), {std::strerror(errno)})};
       return 0;
     }
     input = opened.get();
@@ -34,13 +35,13 @@ int readWholeInput(const std::string& name, std::string& bytes, InputProblem& pr
   std::size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0) {
     if (bytes.size() + got > kLargestInput) {
-      problem = {0, "larger than " + std::to_string(kLargestInput >> 20) + " MB, no contact or directory file"};
+      problem = {0, messages::fill(messages::tr("larger than %1 MB, no contact or directory file"), {std::to_string(kLargestInput >> 20)})};
       return 0;
     }
     bytes.append(chunk, got);
   }
   if (std::ferror(input)) {
-    problem = {0, std::string("read error: ") + std::strerror(errno)};
+    problem = {0, messages::fill(messages::tr("read error: %1"), {std::strerror(errno)})};
     return 0;
   }
   return 1;
@@ -50,15 +51,15 @@ int checkInputLines(std::string& bytes, bool utf8, InputProblem& problem) {
   if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.erase(0, kByteOrderMark.size());
   for (const InputLine& line : inputLines(bytes)) {
     if (line.text.size() > kLongestInputLine) {
-      problem = {line.number, "longer than " + std::to_string(kLongestInputLine) + " bytes"};
+      problem = {line.number, messages::fill(messages::tr("longer than %1 bytes"), {std::to_string(kLongestInputLine)})};
       return 0;
     }
     if (utf8 && !validUtf8(line.text)) {
-      problem = {line.number, "not valid UTF-8 (save the file as UTF-8)"};
+      problem = {line.number, messages::tr("not valid UTF-8 (save the file as UTF-8)")};
       return 0;
     }
     if (line.text.find('\0') != std::string_view::npos) {
-      problem = {line.number, "holds a zero byte (a UTF-16 file? save it as UTF-8)"};
+      problem = {line.number, messages::tr("holds a zero byte (a UTF-16 file? save it as UTF-8)")};
       return 0;
     }
   }

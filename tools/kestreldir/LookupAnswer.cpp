@@ -8,10 +8,14 @@
 #include "directory/AreaCodeTable.h"
 #include "directory/MobileNetwork.h"
 #include "directory/NumberParser.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 // The provinces' names as UTF-8 and as JSON strings, made once: a list of numbers shows them
 // over and over.
@@ -35,27 +39,26 @@ bool isMobile(const LookupOutcome& o) { return o.todaysPlan && o.read.kind == Nu
 
 void appendWhere(std::string& out, const LookupOutcome& o) {
   if (isMobile(o)) {
-    out += "mobile ";
-    out += platform::toUtf8(o.read.shown);
-    if (o.read.network >= 0 && !o.found) {
-      out += ", issued to ";
-      out += platform::toUtf8(mobileNetworkName(o.read.network));
-      out += "; it may have moved network since";
-    }
+    out += fill(tr("mobile %1"), {platform::toUtf8(o.read.shown)});
+    if (o.read.network >= 0 && !o.found)
+      out += fill(tr(", issued to %1; it may have moved network since"), {platform::toUtf8(mobileNetworkName(o.read.network))});
     return;
   }
-  out += provinces().utf8[static_cast<std::size_t>(o.row)];
-  if (!o.read.shown.empty()) {
-    out += ", ";
-    out += platform::toUtf8(o.read.shown);
-    out += " (area ";
+  const std::string& province = provinces().utf8[static_cast<std::size_t>(o.row)];
+  if (o.read.shown.empty()) {
+    out += fill(tr("%1, area %2, local %3"), {province, areaCodeText(o.areaCode), std::to_string(o.localNumber)});
   } else {
-    out += ", area ";
+    out += fill(tr("%1, %2 (area %3, local %4 of the directory)"),
+                {province, platform::toUtf8(o.read.shown), areaCodeText(o.areaCode), std::to_string(o.localNumber)});
   }
-  out += areaCodeText(o.areaCode);
-  out += ", local ";
-  out += std::to_string(o.localNumber);
-  if (!o.read.shown.empty()) out += " of the directory)";
+}
+
+// Why a number has no entry, for JSON: in English whatever the locale, for the programs that
+// read it.
+const char* notFoundReason(const LookupOutcome& o) {
+  if (o.tooLarge) return "the local number does not fit in 32 bits";
+  if (o.row < 0 && !isMobile(o)) return o.todaysPlan ? "no number of Vietnam that today's plan knows" : "no known area code";
+  return "not in the directory";
 }
 
 void appendTodaysJson(std::string& out, const LookupOutcome& o) {
@@ -97,17 +100,26 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
   out += ", \"row\": ";
   out += std::to_string(o.row);
   appendTodaysJson(out, o);
-  if (o.row >= 0 || isMobile(o)) {
+  if (o.row < 0 && !isMobile(o)) {
+    out += ", \"found\": false, \"reason\": ";
+    platform::appendJsonString(out, notFoundReason(o));
+  } else {
     if (o.row >= 0) {
       out += ", \"areaCode\": ";
       out += std::to_string(o.areaCode);
-      out += ", \"localNumber\": ";
+      out += ", \"code\": \"";
+      out += areaCodeText(o.areaCode);
+      out += "\", \"localNumber\": ";
       out += std::to_string(o.localNumber);
       out += ", \"province\": ";
       out += provinces().json[static_cast<std::size_t>(o.row)];
     }
     out += o.found ? ", \"found\": true" : ", \"found\": false";
     out += o.isPrivate ? ", \"private\": true" : ", \"private\": false";
+    if (!o.found) {
+      out += ", \"reason\": ";
+      platform::appendJsonString(out, notFoundReason(o));
+    }
     if (o.found) {
       out += ", \"name\": ";
       platform::appendJsonString(out, nameOf(o.record));
@@ -126,18 +138,20 @@ void appendLookupText(std::string& out, const LookupOutcome& o) {
   });
   out += plain ? o.number : plainText(platform::toUtf16(o.number));
   if (o.tooLarge) {
-    out += ": not found (the local number does not fit in 32 bits)\n";
+    out += tr(": not found (the local number does not fit in 32 bits)");
+    out += "\n";
     return;
   }
   if (o.row < 0 && !isMobile(o)) {
-    out += o.todaysPlan ? ": not found (no number of Vietnam that today's plan knows)\n"
-                        : ": not found (no known area code)\n";
+    out += o.todaysPlan ? tr(": not found (no number of Vietnam that today's plan knows)") : tr(": not found (no known area code)");
+    out += "\n";
     return;
   }
   if (!o.found) {
-    out += ": not found (";
-    appendWhere(out, o);
-    out += ")\n";
+    std::string where;
+    appendWhere(where, o);
+    out += fill(tr(": not found (%1)"), {where});
+    out += "\n";
     return;
   }
   out += ": ";
@@ -146,7 +160,7 @@ void appendLookupText(std::string& out, const LookupOutcome& o) {
   out += plainText(addressOf(o.record));
   out += "\n  ";
   appendWhere(out, o);
-  if (o.isPrivate) out += " (private subscriber)";
+  if (o.isPrivate) out += tr(" (private subscriber)");
   out += "\n";
 }
 

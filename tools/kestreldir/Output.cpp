@@ -1,9 +1,12 @@
 #include "Output.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
 
@@ -23,21 +26,37 @@ std::u16string_view addressOf(const SubscriberRecord& record) {
 
 namespace {
 
+using messages::fill;
+using messages::tr;
+
 // C0 and C1 controls, and the characters that turn the direction of the text after them or
 // break its line: either would let a file's text disguise what follows it.
-bool unsafeOnTerminal(char16_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-         c == 0x2028 || c == 0x2029;
+inline bool unsafeOnTerminal(char16_t c) {
+  if (c < 0x7F) return c < 0x20;  // most units of a record: one test each
+  return c < 0xA0 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
 }
 
 }  // namespace
 
-std::string plainText(std::u16string_view text, char16_t replacement) {
-  std::u16string shown(text);
-  for (char16_t& c : shown) {
-    if (unsafeOnTerminal(c)) c = replacement;
+void appendPlainText(std::string& out, std::u16string_view text, char16_t replacement) {
+  // Safe stretches go out as they are; no unsafe unit is half of a pair.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && !unsafeOnTerminal(text[j])) ++j;
+    platform::appendUtf8(out, text.substr(i, j - i));
+    if (j < text.size()) {
+      platform::appendUtf8(out, {&replacement, 1});
+      ++j;
+    }
+    i = j;
   }
-  return platform::toUtf8(shown);
+}
+
+std::string plainText(std::u16string_view text, char16_t replacement) {
+  std::string out;
+  appendPlainText(out, text, replacement);
+  return out;
 }
 
 std::string areaCodeText(INT areaCode) {
@@ -45,8 +64,8 @@ std::string areaCodeText(INT areaCode) {
 }
 
 std::string recordJson(const SubscriberRecord& record, bool todaysForm) {
-  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) +
-                    ", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
+  std::string out = "{\"areaCode\": " + std::to_string(record.areaCode) + ", \"code\": \"" +
+                    areaCodeText(record.areaCode) + "\", \"localNumber\": " + std::to_string(record.localNumber) + ", \"name\": ";
   platform::appendJsonString(out, nameOf(record));
   out += ", \"address\": ";
   platform::appendJsonString(out, addressOf(record));
@@ -61,13 +80,30 @@ std::string recordJson(const SubscriberRecord& record, bool todaysForm) {
   return out;
 }
 
-std::string recordLine(const SubscriberRecord& record, bool todaysForm) {
-  std::string line = areaCodeText(record.areaCode) + " " + std::to_string(record.localNumber) + "  " +
-                     plainText(nameOf(record)) + "  |  " + plainText(addressOf(record));
-  if (!todaysForm) return line;
+void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm) {
+  char number[32];
+  char* p = number;
+  if (record.areaCode > 0) *p++ = '0';
+  p = std::to_chars(p, number + sizeof number, record.areaCode).ptr;
+  *p++ = ' ';
+  p = std::to_chars(p, number + sizeof number - 2, record.localNumber).ptr;
+  *p++ = ' ';
+  *p++ = ' ';
+  out.append(number, static_cast<std::size_t>(p - number));
+  appendPlainText(out, nameOf(record));
+  out += "  |  ";
+  appendPlainText(out, addressOf(record));
+  if (!todaysForm) return;
   const std::u16string today = todaysFormOf(record.areaCode, record.localNumber);
-  if (!today.empty()) line += "  |  " + platform::toUtf8(today);
-  return line;
+  if (today.empty()) return;
+  out += "  |  ";
+  platform::appendUtf8(out, today);
+}
+
+std::string recordLine(const SubscriberRecord& record, bool todaysForm) {
+  std::string out;
+  appendRecordLine(out, record, todaysForm);
+  return out;
 }
 
 int reportError(std::string_view text, int status) {
@@ -76,8 +112,8 @@ int reportError(std::string_view text, int status) {
 }
 
 int reportMissingDirectory(INT areaCode, const std::string& file) {
-  return reportError("no directory for area " + areaCodeText(areaCode) + ": " + file + " (kestreldir build --area " +
-                     std::to_string(areaCode) + " FILE writes one)");
+  return reportError(fill(tr("no directory for area %1: %2 (kestreldir build --area %3 FILE writes one)"),
+                          {areaCodeText(areaCode), file, std::to_string(areaCode)}));
 }
 
 void writeOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

@@ -27,6 +27,7 @@ std::u16string_view addressOf(const SubscriberRecord& record);
 // could move the cursor, recolour the terminal or split a field), direction controls and
 // line and paragraph separators become replacement.
 std::string plainText(std::u16string_view text, char16_t replacement = u'\uFFFD');
+void appendPlainText(std::string& out, std::u16string_view text, char16_t replacement = u'\uFFFD');
 
 // An area code as written with its trunk prefix: 4 gives "04"; a value no area code has
 // (read from a damaged file) is written as it is.
@@ -38,6 +39,7 @@ std::string recordJson(const SubscriberRecord& record, bool todaysForm = false);
 // "04 38251234  name  address" for a human; under today's numbering plan followed by
 // "  |  (024) 3825 1234", the number in today's form, where it has one.
 std::string recordLine(const SubscriberRecord& record, bool todaysForm = false);
+void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm = false);
 
 // One line on stderr: "kestreldir: " and the text.
 int reportError(std::string_view text, int status = exitError);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 int readTsvContacts(std::string_view bytes, std::vector<Contact>& contacts, InputProblem& problem) {
@@ -10,7 +11,7 @@ int readTsvContacts(std::string_view bytes, std::vector<Contact>& contacts, Inpu
   for (const InputLine& line : inputLines(bytes)) {
     if (line.text.empty()) continue;
     if (std::count(line.text.begin(), line.text.end(), '\t') != 2) {
-      problem = {line.number, "expected three fields separated by tabs: number, name, address"};
+      problem = {line.number, messages::tr("expected three fields separated by tabs: number, name, address")};
       contacts.clear();
       return 0;
     }
@@ -46,17 +47,17 @@ int readJsonContacts(std::string_view bytes, std::vector<Contact>& contacts, Inp
     std::string what = e.what();
     std::size_t colon = what.rfind(": ");
     problem = {lineAt(bytes, e.byte > 0 ? e.byte - 1 : 0),
-               "not JSON (" + (colon == std::string::npos ? what : what.substr(colon + 2)) + ")"};
+               messages::fill(messages::tr("not JSON (%1)"), {colon == std::string::npos ? what : what.substr(colon + 2)})};
     return 0;
   } catch (const nlohmann::json::exception& e) {
     // Valid JSON the parser cannot hold, such as a number beyond a double.
     std::string what = e.what();
     std::size_t bracket = what.find("] ");
-    problem = {0, "cannot be read (" + (bracket == std::string::npos ? what : what.substr(bracket + 2)) + ")"};
+    problem = {0, messages::fill(messages::tr("cannot be read (%1)"), {bracket == std::string::npos ? what : what.substr(bracket + 2)})};
     return 0;
   }
   if (!document.is_array()) {
-    problem = {1, "expected an array of objects with number, name and address"};
+    problem = {1, messages::tr("expected an array of objects with number, name and address")};
     return 0;
   }
   std::size_t index = 0;
@@ -68,7 +69,7 @@ int readJsonContacts(std::string_view bytes, std::vector<Contact>& contacts, Inp
     };
     const std::string* number = item.is_object() ? text("number") : nullptr;
     if (!number) {
-      problem = {0, "object " + std::to_string(index) + " of the array has no \"number\" text"};
+      problem = {0, messages::fill(messages::tr("object %1 of the array has no \"number\" text"), {std::to_string(index)})};
       contacts.clear();
       return 0;
     }

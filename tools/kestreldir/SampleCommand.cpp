@@ -5,6 +5,10 @@
 #include "Output.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/SampleDirectory.h"
+#include "messages/Messages.h"
+
+using messages::fill;
+using messages::tr;
 
 namespace {
 
@@ -25,17 +29,17 @@ int runSample(const CommandLine& line, const DataFolder& folder) {
       INT code = AreaCodeTable::code(row);
       std::string present = folder.presentAreaFile(code);
       if (!present.empty())
-        return reportError("sample: " + folder.hostPath().string() + " holds directory files (" + present +
-                           "); give --force to lay the sample over the areas " + sampleAreasText());
+        return reportError(fill(tr("sample: %1 holds directory files (%2); give --force to lay the sample over the areas %3"),
+                                {folder.hostPath().string(), present, sampleAreasText()}));
     }
   }
-  if (!SampleDirectory::write(folder.engineFolder(), line.scale, error)) return reportError("sample: " + error);
-  std::string out = "sample directory written to " + folder.hostPath().string() + ":";
+  if (!SampleDirectory::write(folder.engineFolder(), line.scale, error)) return reportError(fill(tr("sample: %1"), {error}));
+  std::string areas;
   for (const SampleArea& area : SampleDirectory::areas()) {
     INT entries = 0;
     folder.areaData(area.areaCode, entries);
-    out += " " + areaCodeText(area.areaCode) + " (" + std::to_string(entries) + ")";
+    areas += " " + areaCodeText(area.areaCode) + " (" + std::to_string(entries) + ")";
   }
-  writeOut(out + ", and private subscribers\n");
+  writeOut(fill(tr("sample directory written to %1:%2, and private subscribers"), {folder.hostPath().string(), areas}) + "\n");
   return exitSuccess;
 }

@@ -1,23 +1,33 @@
 #include "SearchCommand.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "Output.h"
+#include "PageWriter.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
+#include "directory/SearchSession.h"
+#include "directory/SubscriberRecord.h"
+#include "directory/UsableCores.h"
 #include "directory/Tcvn3Encoder.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 std::string pageJson(int result, const SearchResults& page, INT resumeIndex, bool todaysForms) {
   std::string out = "{\"result\": " + std::to_string(result) + ", \"count\": " + std::to_string(page.count) +
@@ -32,13 +42,19 @@ std::string pageJson(int result, const SearchResults& page, INT resumeIndex, boo
 // todaysForms: each number also in its form of today, under today's numbering plan.
 std::string recordLines(const SearchResults& page, bool todaysForms) {
   std::string out;
-  for (INT i = 0; i < page.count; ++i) out += recordLine(page.records[i], todaysForms) + "\n";
+  out.reserve(static_cast<std::size_t>(page.count) * 128);
+  for (INT i = 0; i < page.count; ++i) {
+    appendRecordLine(out, page.records[i], todaysForms);
+    out += '\n';
+  }
   return out;
 }
 
-std::string resultCount(long long count) { return "-- " + std::to_string(count) + (count == 1 ? " result" : " results"); }
+std::string resultCount(long long count) {
+  return fill(count == 1 ? tr("-- %1 result") : tr("-- %1 results"), {std::to_string(count)});
+}
 
-std::string totalLine(long long count) { return resultCount(count) + " in all; end of the directory\n"; }
+std::string totalLine(long long count) { return resultCount(count) + tr(" in all; end of the directory") + "\n"; }
 
 void dropLeading(SearchResults& page, INT count) {
   INT dropped = std::min(count, page.count);
@@ -48,9 +64,8 @@ void dropLeading(SearchResults& page, INT count) {
 
 std::string pageText(const SearchResults& page, INT resumeIndex, bool todaysForms) {
   std::string out = recordLines(page, todaysForms) + resultCount(page.count);
-  if (resumeIndex < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(resumeIndex) + " (--resume " +
-         std::to_string(resumeIndex) + ")\n";
+  if (resumeIndex < 0) return out + tr("; end of the directory") + "\n";
+  return out + fill(tr("; the next page starts at entry %1 (--resume %1)"), {std::to_string(resumeIndex)}) + "\n";
 }
 
 int fillRequest(const CommandLine& line, SearchRequest& request) {
@@ -60,9 +75,9 @@ int fillRequest(const CommandLine& line, SearchRequest& request) {
   // combining marks is brought to the same form, or it could never match.
   std::u16string keyword = Tcvn3Encoder::composed(platform::toUtf16(line.arguments[0]));
   if (keyword.size() >= static_cast<std::size_t>(SearchRequest::keywordCapacity))
-    return reportError("search: the keyword is longer than " + std::to_string(SearchRequest::keywordCapacity - 1) +
-                       " characters");
-  if (keyword.find(u'\0') != std::u16string::npos) return reportError("search: the keyword holds a zero character");
+    return reportError(fill(tr("search: the keyword is longer than %1 characters"),
+                            {std::to_string(SearchRequest::keywordCapacity - 1)}));
+  if (keyword.find(u'\0') != std::u16string::npos) return reportError(tr("search: the keyword holds a zero character"));
   request.areaCode = row >= 0 ? AreaCodeTable::code(row) : 0;
   request.provinceIndex = row;
   keyword.copy(request.keyword, SearchRequest::keywordCapacity - 1);
@@ -91,9 +106,94 @@ std::string areasPageJson(int result, const SearchResults& page, INT areaCode, I
 
 std::string areasPageText(const SearchResults& page, INT areaCode, INT index, bool todaysForms) {
   std::string out = recordLines(page, todaysForms) + resultCount(page.count);
-  if (index < 0) return out + "; end of the directory\n";
-  return out + "; the next page starts at entry " + std::to_string(index) + " of area " + areaCodeText(areaCode) +
-         " (--resume " + resumeToken(areaCode, index) + ")\n";
+  if (index < 0) return out + tr("; end of the directory") + "\n";
+  return out +
+         fill(tr("; the next page starts at entry %1 of area %2 (--resume %3)"),
+              {std::to_string(index), areaCodeText(areaCode), resumeToken(areaCode, index)}) +
+         "\n";
+}
+
+// The private matches that begin every page, as the store's pages begin with them.
+class PrivateMatches {
+ public:
+  PrivateMatches(const DataFolder& folder, const SearchRequest& request, KeywordMatch match) {
+    auto page = std::make_unique<SearchResults>();
+    DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, page->count, match);
+    records_.assign(page->records, page->records + page->count);
+  }
+  INT count() const { return static_cast<INT>(records_.size()); }
+  // Puts them at the start of page; their count.
+  INT restore(SearchResults& page) const {
+    std::copy(records_.begin(), records_.end(), page.records);
+    return count();
+  }
+
+ private:
+  std::vector<SubscriberRecord> records_;
+};
+
+using PageText = std::function<std::string(int result, const SearchResults& page, AreaPosition next)>;
+
+// The matches of a listing's page, decoded when it is written.
+struct ListedPage {
+  SessionMatch matches[SearchResults::capacity];
+  INT count = 0;
+};
+
+// The pages of a run from session, from resume on (one page, or every page with --all), each
+// written as text gives it; an --all page left empty in JSON says nothing, unless it is the
+// last. Without files (opened false) the one page holds the private matches, resume unchanged.
+// Sets resume to where the next page begins; the count of records written. A listing's pages
+// are decoded and written on other threads while the next ones are walked. The session reads
+// the files it began with throughout; a listing asks changed() now and then (every few
+// milliseconds) whether they were rebuilt since, and then stops with rebuilt set.
+long long writePages(const CommandLine& line, SearchSession& session, bool opened, const PrivateMatches& leading,
+                     AreaPosition& resume, INT* unreadable, const std::function<bool()>& changed, bool& rebuilt,
+                     const PageText& text) {
+  if (!line.all) {
+    auto page = std::make_unique<SearchResults>();
+    page->count = leading.restore(*page);
+    int result = 0;
+    if (opened) result = session.nextPage(page->records, page->count, resume, unreadable) || page->count > 0 ? 1 : 0;
+    writeOut(text(result, *page, resume));
+    return page->count;
+  }
+  // A few writing threads beside the pass's: more only contend for the cores and the output.
+  PageWriter writer(std::clamp(usableCores() / 3, 1, 4));
+  long long total = 0;
+  bool firstPage = true;
+  auto asked = std::chrono::steady_clock::now();
+  do {
+    if (auto now = std::chrono::steady_clock::now(); now - asked >= std::chrono::milliseconds(10)) {
+      asked = now;
+      if (changed()) {
+        rebuilt = true;
+        break;
+      }
+    }
+    auto listed = std::make_shared<ListedPage>();
+    listed->count = leading.count();
+    int result = 0;
+    if (opened) result = session.nextPage(listed->matches, listed->count, resume, unreadable) || listed->count > 0 ? 1 : 0;
+    INT dropped = firstPage ? 0 : leading.count();
+    total += listed->count - std::min(dropped, listed->count);
+    bool last = resume.area < 0 || !opened;
+    if (!line.json || firstPage || listed->count > dropped || last) {
+      writer.give([&session, &leading, &text, listed, dropped, result, next = resume] {
+        thread_local auto page = std::make_unique<SearchResults>();
+        page->count = leading.restore(*page);
+        session.decode(listed->matches + page->count, listed->count - page->count, page->records + page->count);
+        page->count = listed->count;
+        dropLeading(*page, dropped);
+        return text(result, *page, next);
+      });
+    }
+    firstPage = false;
+  } while (resume.area >= 0 && opened);
+  writer.drain();
+  // A build that came while the last pages went out is said too: the run outlived the pair.
+  if (!rebuilt && changed()) rebuilt = true;
+  return total;
 }
 
 }  // namespace
@@ -132,48 +232,37 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
     return status;
   };
   if (codes.empty())
-    return failUnreadable(reportError("search: no area has directory files in " + folder.hostPath().string()));
+    return failUnreadable(reportError(fill(tr("search: no area has directory files in %1"), {folder.hostPath().string()})));
   AreaPosition resume{0, line.resume};
   if (line.resumeArea) {
     auto at = std::find(codes.begin(), codes.end(), *line.resumeArea);
     if (at == codes.end())
-      return reportError("search: area " + areaCodeText(*line.resumeArea) + " has no directory files to resume in");
+      return reportError(fill(tr("search: area %1 has no directory files to resume in"), {areaCodeText(*line.resumeArea)}));
     resume.area = static_cast<int>(at - codes.begin());
   }
 
-  auto page = std::make_unique<SearchResults>();
-  INT privateMatches = 0;
-  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
-  long long total = 0;
-  bool firstPage = true;
-  // The pages of one run come from the pairs it began with: a page read after a build put
-  // another pair in place is not shown.
+  PrivateMatches leading(folder, request, match);
+  SearchSession session(folder.engineFolder(), request, codes, resume, match);
+  const bool today = line.plan == NumberPlan::today;
+  // The pages of one run come from the pairs it began with; a run that outlives a build of them
+  // stops there and says so.
   const std::string generation = line.all ? folder.areasGeneration(codes) : std::string();
-  do {
-    DirectoryStore store(folder.engineFolder(), 0);
-    page->count = 0;
-    int result = store.searchAreas(request, codes, resume, page->records, page->count, match);
-    if (line.all && folder.areasGeneration(codes) != generation) return failUnreadable(reportRebuilt("all areas"));
-    if (!firstPage) dropLeading(*page, privateMatches);
-    total += page->count;
-    INT areaCode = resume.area < 0 ? -1 : codes[static_cast<std::size_t>(resume.area)];
-    bool last = !line.all || resume.area < 0;
-    if (line.json) {
-      if (firstPage || page->count > 0 || last) writeOut(areasPageJson(result, *page, areaCode, resume.index, line.plan == NumberPlan::today));
-    } else if (line.all) {
-      writeOut(recordLines(*page, line.plan == NumberPlan::today));
-    } else {
-      writeOut(areasPageText(*page, areaCode, resume.index, line.plan == NumberPlan::today));
-    }
-    std::fflush(stdout);
-    firstPage = false;
-  } while (line.all && resume.area >= 0);
+  bool rebuilt = false;
+  long long total = writePages(line, session, true, leading, resume, nullptr,
+                               [&] { return folder.areasGeneration(codes) != generation; }, rebuilt,
+                               [&](int result, const SearchResults& page, AreaPosition next) {
+                                 INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
+                                 if (line.json) return areasPageJson(result, page, areaCode, next.index, today);
+                                 return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
+                               });
+  if (rebuilt) return failUnreadable(reportRebuilt("all areas"));
   if (line.all && !line.json) writeOut(totalLine(total));
   return failUnreadable(total > 0 ? exitSuccess : exitNotFound);
 }
 
 // With --all, the private matches that lead every page are shown with the first page only:
-// later pages lose as many leading records as the first page had private ones.
+// later pages lose as many leading records as the first page had private ones. The pages of
+// one run come from one session: the files as they were when it began, seen once.
 int runSearch(const CommandLine& line, const DataFolder& folder) {
   if (line.allAreas) return runSearchAllAreas(line, folder);
   SearchRequest request;
@@ -187,39 +276,28 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
     return reportMissingDirectory(request.areaCode, missing);
   }
 
-  auto page = std::make_unique<SearchResults>();
-  INT privateMatches = 0;
-  if (line.all) DirectoryStore(folder.engineFolder(), 0).searchPrivate(request, page->records, privateMatches, match);
-  long long total = 0;
-  bool firstPage = true;
+  PrivateMatches leading(folder, request, match);
+  const INT code = request.areaCode;
   const INT examinedFrom = request.resumeIndex;
+  SearchSession session(folder.engineFolder(), request, {&code, 1}, {0, request.resumeIndex}, match);
+  AreaPosition resume{0, request.resumeIndex};
   INT unreadable = 0;
+  const bool today = line.plan == NumberPlan::today;
   const std::vector<INT> area{request.areaCode};
   const std::string generation = line.all ? folder.areasGeneration(area) : std::string();
-  do {
-    DirectoryStore store(folder.engineFolder(), 0);
-    page->count = 0;
-    INT startedAt = request.resumeIndex;
-    int result = store.search(request, page->records, page->count, match, &unreadable);
-    if (line.all && folder.areasGeneration(area) != generation)
-      return reportRebuilt("area " + areaCodeText(request.areaCode));
-    if (!firstPage) dropLeading(*page, privateMatches);
-    total += page->count;
-    bool last = !line.all || request.resumeIndex == -1;
-    if (line.json) {
-      // An --all page left empty says nothing, unless it is the last.
-      if (firstPage || page->count > 0 || last) writeOut(pageJson(result, *page, request.resumeIndex, line.plan == NumberPlan::today));
-    } else if (line.all) {
-      writeOut(recordLines(*page, line.plan == NumberPlan::today));
-    } else {
-      writeOut(pageText(*page, request.resumeIndex, line.plan == NumberPlan::today));
-    }
-    std::fflush(stdout);
-    // A page that did not move on could not open the files (they went away meanwhile).
-    if (request.resumeIndex == startedAt && startedAt != -1)
-      return reportError("search: the directory of area " + areaCodeText(request.areaCode) + " cannot be read");
-    firstPage = false;
-  } while (line.all && request.resumeIndex != -1);
+  bool rebuilt = false;
+  long long total = writePages(line, session, session.opened(0), leading, resume, &unreadable,
+                               [&] { return folder.areasGeneration(area) != generation; }, rebuilt,
+                               [&](int result, const SearchResults& page, AreaPosition next) {
+                                 if (line.json) return pageJson(result, page, next.index, today);
+                                 return line.all ? recordLines(page, today) : pageText(page, next.index, today);
+                               });
+  if (rebuilt) return reportRebuilt("area " + areaCodeText(request.areaCode));
+  request.resumeIndex = resume.index;
+  // Files that do not open (they went away since they were found) give a page of the private
+  // matches alone.
+  if (!session.opened(0))
+    return reportError(fill(tr("search: the directory of area %1 cannot be read"), {areaCodeText(request.areaCode)}));
   if (line.all && !line.json) writeOut(totalLine(total));
   // The pass skips entries whose records cannot be read; the tool names them, reading the index
   // once more only when the pass met some.
@@ -233,8 +311,9 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
   int status = total > 0 ? exitSuccess : exitNotFound;
   if (!unreadableStore.empty()) status = reportError(unreadableStore);
   if (damaged > 0)
-    return reportError(folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)) + ": " +
-                       std::to_string(damaged) + (damaged == 1 ? " damaged entry" : " damaged entries") +
-                       " skipped by the search");
+    return reportError(fill(damaged == 1 ? tr("%1: %2 damaged entry skipped by the search")
+                                         : tr("%1: %2 damaged entries skipped by the search"),
+                            {folder.displayName(recordFilePath(folder.engineFolder(), request.areaCode)),
+                             std::to_string(damaged)}));
   return status;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Utf8Text.h"
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -126,7 +127,7 @@ std::optional<std::u16string> convertCharset(const std::string& charset, std::st
   std::string name = upper(charset);
   if (name == "UTF-8" || name == "UTF8") {
     if (!validUtf8(bytes)) {
-      why = "not valid UTF-8";
+      why = messages::tr("not valid UTF-8");
       return std::nullopt;
     }
     return platform::toUtf16(bytes);
@@ -135,7 +136,7 @@ std::optional<std::u16string> convertCharset(const std::string& charset, std::st
   UConverter* converter = ucnv_open(charset.c_str(), &status);
   if (U_FAILURE(status)) {
     if (converter) ucnv_close(converter);
-    why = "unknown CHARSET " + charset;
+    why = messages::fill(messages::tr("unknown CHARSET %1"), {charset});
     return std::nullopt;
   }
   status = U_ZERO_ERROR;
@@ -145,7 +146,7 @@ std::optional<std::u16string> convertCharset(const std::string& charset, std::st
                             bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   ucnv_close(converter);
   if (U_FAILURE(status)) {
-    why = "not valid text in CHARSET " + charset;
+    why = messages::fill(messages::tr("not valid text in CHARSET %1"), {charset});
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(n));
@@ -288,18 +289,20 @@ int readVcards(std::string_view bytes, std::vector<Contact>& contacts, InputProb
     }
     if (!parseProperty(logical, first, property)) {
       return refuse(
-          first, card ? "no ':' between a property's name and its value" : "not a vCard line (BEGIN:VCARD expected)");
+          first, card ? messages::tr("no ':' between a property's name and its value")
+                     : messages::tr("not a vCard line (BEGIN:VCARD expected)"));
     }
     std::string value = upper(property.value);
     if (property.name == "BEGIN" && value == "VCARD") {
       if (card)
         return refuse(first,
-                      "BEGIN:VCARD before the END:VCARD of the card of line " + std::to_string(card->contact.line));
+                      messages::fill(messages::tr("BEGIN:VCARD before the END:VCARD of the card of line %1"),
+                                     {std::to_string(card->contact.line)}));
       card.emplace();
       card->contact.line = first;
       continue;
     }
-    if (!card) return refuse(first, "outside a vCard (BEGIN:VCARD expected)");
+    if (!card) return refuse(first, messages::tr("outside a vCard (BEGIN:VCARD expected)"));
     if (property.name == "END" && value == "VCARD") {
       finishCard(*card, contacts);
       card.reset();
@@ -307,11 +310,11 @@ int readVcards(std::string_view bytes, std::vector<Contact>& contacts, InputProb
     }
     // Values in a CHARSET are read in it; everything else is UTF-8.
     if (!parameter(property, "CHARSET") && !validUtf8(logical))
-      return refuse(first, property.name + ": not valid UTF-8 (nor in a CHARSET that the line names)");
+      return refuse(first, messages::fill(messages::tr("%1: not valid UTF-8 (nor in a CHARSET that the line names)"), {property.name}));
     std::string why;
     if (!takeProperty(property, *card, why)) return refuse(first, property.name + ": " + why);
   }
-  if (card) return refuse(card->contact.line, "the vCard that begins here has no END:VCARD");
-  if (contacts.empty()) return refuse(0, "no vCard in the input (BEGIN:VCARD expected)");
+  if (card) return refuse(card->contact.line, messages::tr("the vCard that begins here has no END:VCARD"));
+  if (contacts.empty()) return refuse(0, messages::tr("no vCard in the input (BEGIN:VCARD expected)"));
   return 1;
 }

@@ -20,8 +20,12 @@
 #include "PrivateCommands.h"
 #include "SampleCommand.h"
 #include "SearchCommand.h"
+#include "messages/Messages.h"
 
 namespace {
+
+using messages::fill;
+using messages::tr;
 
 int dispatch(const CommandLine& line, const DataFolder& folder) {
   switch (line.command) {
@@ -63,20 +67,21 @@ bool createsFolder(Command c) {
 // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
 int delivered(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return reportError(std::string("standard output: write error: ") + std::strerror(errno));
+    return reportError(fill(tr("standard output: write error: %1"), {std::strerror(errno)}));
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  messages::chooseLanguage();
   // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
   // reported with the file's name, instead of ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {
-    return reportError(error + " (see kestreldir --help)");
+    return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   }
   if (line.version) {
     writeOut(versionText());
@@ -86,7 +91,7 @@ int main(int argc, char** argv) {
     writeOut(usageText(line.command));
     return exitSuccess;
   }
-  if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(error + " (see kestreldir --help)");
+  if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   // The call log is the device's, beside its data folder: the command finds both itself.
   if (line.command == Command::calls || line.command == Command::callsClear) return delivered(runCalls(line));
   DataFolder folder;

@@ -22,7 +22,9 @@ struct RenderedLine {
 // The visible top-level window that a person's input reaches (menu bars aside).
 std::optional<platform::WindowView> frontWindow();
 
-std::vector<RenderedLine> renderFrontLines();
+// At most maxLines lines when it is above 0: long lists show the lines around their selection,
+// and the title stays the first line whatever is left out.
+std::vector<RenderedLine> renderFrontLines(int maxLines = 0);
 // The lines joined, each ended by a line break.
 std::string renderFront();
 

@@ -1,11 +1,14 @@
 #include "views/console/ConsoleView.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Input.h"
 #include "platform/Model.h"
+#include "platform/Script.h"
 #include "script/LineInput.h"
 #include "script/ScriptCommands.h"
 #include "views/console/ConsoleCompletion.h"
@@ -86,8 +89,8 @@ void ConsoleView::print(const std::string& text) {
   std::fflush(out_);
 }
 
-std::string ConsoleView::windowText() const {
-  std::vector<RenderedLine> lines = renderFrontLines();
+std::string ConsoleView::windowText(int maxLines) const {
+  std::vector<RenderedLine> lines = renderFrontLines(maxLines);
   WindowPaints paints;
   if (colours_ != ColourDepth::none) {
     if (auto front = frontWindow()) paints = paintsFrom(platform::queryColours(front->handle));
@@ -95,17 +98,29 @@ std::string ConsoleView::windowText() const {
   return paintLines(lines, paints, colours_);
 }
 
-// In place: from the top of the screen, the window, then the last command's output.
+// In place: from the top of the screen, the window, then the last command's output. The window
+// fits in the rows the output and the prompt leave, so that its title stays on the screen; an
+// output longer than the screen (help) is shown whole and scrolls.
 void ConsoleView::draw() {
   std::string text = cleared_ ? home : std::string(home) + clearScreen;
   cleared_ = true;
   std::string below;
   for (const std::string& m : messages_) below += m + "\n";
-  text += clearingLines(windowText() + below) + clearBelow;
+  winsize size{};
+  const int rows = ::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
+  constexpr int fewestWindowLines = 4;
+  const int room = rows > 0 ? std::max(fewestWindowLines, rows - 1 - static_cast<int>(messages_.size())) : 0;
+  text += clearingLines(windowText(room) + below) + clearBelow;
   print(text);
 }
 
 void ConsoleView::beforeRead() {
+  // What the start said (a new device) and how to begin stay until the first command.
+  if (interactive_ && !greeted_) {
+    greeted_ = true;
+    messages_ = platform::startNotices();
+    if (!platform::scriptStartHint().empty()) messages_.push_back(platform::scriptStartHint());
+  }
   dirty_ = false;
   shown_ = renderFront();
   prompted_ = true;

@@ -52,7 +52,8 @@ class ConsoleView : public platform::EventSource {
  private:
   void print(const std::string& text);
   void draw();
-  std::string windowText() const;
+  // maxLines above 0: the window cut to that many lines.
+  std::string windowText(int maxLines = 0) const;
 
   std::FILE* out_;
   bool interactive_;
@@ -62,6 +63,7 @@ class ConsoleView : public platform::EventSource {
   bool dirty_ = false;
   bool prompted_ = false;
   bool cleared_ = false;
+  bool greeted_ = false;
   std::string shown_;
   std::vector<std::string> messages_;  // the last command's output, shown below the window
   LineEditor* editor_ = nullptr;

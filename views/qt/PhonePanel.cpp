@@ -11,37 +11,52 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "messages/Messages.h"
 #include "platform/ProgramSwitches.h"
 #include "platform/Telephony.h"
 #include "views/qt/DeviceInput.h"
 
 namespace views::qt {
+namespace {
+
+QString panelText(const char* message) { return QString::fromUtf8(messages::tr(message)); }
+
+// The call's state as the panel names it.
+QString callStateWords(const std::string& state) {
+  if (state == "offering") return panelText("offering");
+  if (state == "dialing") return panelText("dialing");
+  if (state == "connected") return panelText("connected");
+  if (state == "idle") return panelText("idle");
+  return QString::fromStdString(state);
+}
+
+}  // namespace
 
 PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
     : QWidget(parent),
       sink_(std::move(sink)),
       number_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
-      ring_(new QPushButton(QStringLiteral("Ring"), this)),
-      dial_(new QPushButton(QStringLiteral("Dial"), this)),
-      answer_(new QPushButton(QStringLiteral("Answer"), this)),
-      hangUp_(new QPushButton(QStringLiteral("Hang up"), this)),
+      ring_(new QPushButton(panelText("Ring"), this)),
+      dial_(new QPushButton(panelText("Dial"), this)),
+      answer_(new QPushButton(panelText("Answer"), this)),
+      hangUp_(new QPushButton(panelText("Hang up"), this)),
       call_(new QLabel(this)),
       window_(new QLabel(this)),
       line_(new QLabel(this)),
       keptLine_(new QComboBox(this)),
       keepLine_(new QPushButton(QStringLiteral("Keep"), this)) {
   number_->setPlaceholderText(QStringLiteral("0438251234"));
-  name_->setPlaceholderText(QStringLiteral("optional"));
+  name_->setPlaceholderText(panelText("optional"));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Number"), number_);
-  form->addRow(QStringLiteral("Caller name"), name_);
+  form->addRow(panelText("Number"), number_);
+  form->addRow(panelText("Caller name"), name_);
   auto* buttons = new QGridLayout;
   buttons->addWidget(ring_, 0, 0);
   buttons->addWidget(dial_, 0, 1);
   buttons->addWidget(answer_, 1, 0);
   buttons->addWidget(hangUp_, 1, 1);
-  auto* title = new QLabel(QStringLiteral("<b>Phone network</b>"), this);
+  auto* title = new QLabel(QStringLiteral("<b>") + panelText("Phone network") + QStringLiteral("</b>"), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(form);
@@ -87,15 +102,14 @@ PhonePanel::PhonePanel(ActionSink sink, QWidget* parent)
 
 void PhonePanel::showScene(const Scene& scene) {
   const bool idle = scene.callState == "idle";
-  QString call = QStringLiteral("Call: ") + QString::fromStdString(scene.callState);
+  QString call = panelText("Call: ") + callStateWords(scene.callState);
   if (!idle) call += QStringLiteral(", ") + QString::fromStdU16String(scene.callNumber);
   call_->setText(call);
-  window_->setText(QStringLiteral("Call window: ") +
-                   (!scene.callWindowExists ? QStringLiteral("none")
-                                            : scene.callWindowShown ? QStringLiteral("shown") : QStringLiteral("hidden")));
+  window_->setText(panelText("Call window: ") +
+                   (!scene.callWindowExists ? panelText("none") : scene.callWindowShown ? panelText("shown") : panelText("hidden")));
   // A real line's calls ring from the line itself.
   ring_->setEnabled(idle && scene.lineKind == "emulated");
-  line_->setText(QStringLiteral("Line: ") + QString::fromStdString(scene.lineStatus));
+  line_->setText(panelText("Line: ") + QString::fromStdString(scene.lineStatus));
   if (!keptLine_->hasFocus() && !keptLine_->view()->isVisible())
     keptLine_->setCurrentText(QString::fromStdString(scene.keptLine));
   dial_->setEnabled(idle);

@@ -40,14 +40,7 @@ void ensureApplication() {
   (void)application;
 }
 
-bool present(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
 }  // namespace
-
-bool displayPresent() { return present("DISPLAY") || present("WAYLAND_DISPLAY") || present("QT_QPA_PLATFORM"); }
 
 struct QtView::State {
   std::unique_ptr<DeviceWindow> window;

@@ -50,5 +50,8 @@ class RemoteWindowProvider {
 // The provider, not owned; null for none.
 void setRemoteWindowProvider(RemoteWindowProvider* provider);
 RemoteWindowProvider* remoteWindowProvider();
+// How many messages this process sent to windows of other processes and had answered.
+int messagesAnsweredElsewhere();
+void countMessageAnsweredElsewhere();
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,16 @@ const ScriptCommandInfo* findScriptCommandInfo(std::string_view name);
 // (its windows' control ids, its tray icon, ...). Empty for none.
 void setScriptHelpNotes(std::string text);
 const std::string& scriptHelpNotes();
+
+// One line that a person at the console reads until the first command: how to begin with the
+// program that runs. Empty for none.
+void setScriptStartHint(std::string text);
+const std::string& scriptStartHint();
+
+// Says a line on standard error to whoever started the device (a new device was laid out, ...)
+// and keeps it, so that a view that clears the screen shows it again until the first command.
+void tellAtStart(const std::string& line);
+const std::vector<std::string>& startNotices();
 
 // Produces a JSON value (object, array, string, number or null) for the dump under its key.
 using DumpSection = std::function<std::string()>;

@@ -8,6 +8,8 @@
 namespace platform {
 
 std::string toUtf8(std::u16string_view text);
+// toUtf8's bytes added to out.
+void appendUtf8(std::string& out, std::u16string_view text);
 std::u16string toUtf16(std::string_view text);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "core/StaticControl.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 
 namespace platform::input {
 namespace {
@@ -34,11 +35,11 @@ constexpr KeyName keyNames[] = {
 // The window a person's input reaches: the front window, unless a message box covers it.
 HWND frontTarget(std::string& error) {
   if (core::messageBoxUp()) {
-    error = "a message box is in front";
+    error = messages::tr("a message box is in front");
     return nullptr;
   }
   HWND h = core::frontWindow();
-  if (!h) error = "no window is in front";
+  if (!h) error = messages::tr("no window is in front");
   return h;
 }
 
@@ -46,13 +47,13 @@ std::shared_ptr<Window> reachableControl(int controlId, std::string& error) {
   HWND front = frontTarget(error);
   if (!front) return nullptr;
   auto c = core::findWindow(GetDlgItem(front, controlId));
-  const std::string name = "control " + std::to_string(controlId);
+  const std::string id = std::to_string(controlId);
   if (!c) {
-    error = "the window in front has no " + name;
+    error = messages::fill(messages::tr("the window in front has no control %1"), {id});
   } else if (!IsWindowVisible(c->handle)) {
-    error = name + " is hidden";
+    error = messages::fill(messages::tr("control %1 is hidden"), {id});
   } else if (!c->enabled) {
-    error = name + " is disabled";
+    error = messages::fill(messages::tr("control %1 is disabled"), {id});
   } else {
     return c;
   }
@@ -88,7 +89,7 @@ std::shared_ptr<core::EditControl> reachableEdit(int controlId, std::string& err
   auto c = reachableControl(controlId, error);
   if (!c) return nullptr;
   auto edit = std::dynamic_pointer_cast<core::EditControl>(c);
-  if (!edit) error = "control " + std::to_string(controlId) + " is not an edit";
+  if (!edit) error = messages::fill(messages::tr("control %1 is not an edit"), {std::to_string(controlId)});
   return edit;
 }
 
@@ -149,13 +150,14 @@ std::string select(int controlId, int index) {
   std::string error;
   auto c = reachableControl(controlId, error);
   if (!c) return error;
-  const std::string noLine = "control " + std::to_string(controlId) + " has no line " + std::to_string(index);
+  const std::string noLine =
+      messages::fill(messages::tr("control %1 has no line %2"), {std::to_string(controlId), std::to_string(index)});
   auto lines = std::dynamic_pointer_cast<core::LineControl>(c);
   if (lines) {
     core::setFocusWindow(c->handle);
     return lines->userSelect(index) ? "" : noLine;
   }
-  return "control " + std::to_string(controlId) + " is not a list";
+  return messages::fill(messages::tr("control %1 is not a list"), {std::to_string(controlId)});
 }
 
 std::string key(Key k) {
@@ -192,7 +194,7 @@ std::string tab(bool back) {
   if (!front) return error;
   auto dialog = core::findWindowAs<core::DialogWindow>(front);
   HWND next = dialog ? dialog->nextTabStop(core::focusWindow(), back) : nullptr;
-  if (!next) return "no control of the window in front takes the focus";
+  if (!next) return messages::tr("no control of the window in front takes the focus");
   core::setFocusWindow(next);
   if (auto edit = core::findWindowAs<core::EditControl>(next)) edit->userSelect(0, -1);
   return {};

@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 
 namespace platform::core {
 namespace {
@@ -34,16 +35,16 @@ Box* findBox(int serial) {
 bool messageBoxUp() { return !stack.empty(); }
 
 std::string answerMessageBox(int result) {
-  if (stack.empty()) return "no message box is up";
+  if (stack.empty()) return messages::tr("no message box is up");
   Box& top = stack.back();
-  if (top.view.answer != 0) return "the message box in front is already answered";
-  if (result != IDOK && !(result == IDCANCEL && hasCancel(top.view.type))) return "the message box has no such button";
+  if (top.view.answer != 0) return messages::tr("the message box in front is already answered");
+  if (result != IDOK && !(result == IDCANCEL && hasCancel(top.view.type))) return messages::tr("the message box has no such button");
   top.view.answer = result;
   return {};
 }
 
 std::string dismissMessageBox() {
-  if (stack.empty()) return "no message box is up";
+  if (stack.empty()) return messages::tr("no message box is up");
   return answerMessageBox(hasCancel(stack.back().view.type) ? IDCANCEL : IDOK);
 }
 
@@ -66,7 +67,7 @@ int runMessageBox(HWND owner, std::u16string text, std::u16string caption, UINT 
   announce({ChangeKind::messageBoxes, ownerTop, nullptr});
   while (findBox(serial)->view.answer == 0) {
     if (pumpRound(true) == RoundResult::stuck) {
-      std::fprintf(stderr, "device: a message box waits for an answer that can never come; it is dismissed\n");
+      std::fprintf(stderr, "%s\n", messages::tr("device: a message box waits for an answer that can never come; it is dismissed"));
       findBox(serial)->view.answer = hasCancel(type) ? IDCANCEL : IDOK;
     }
   }

@@ -43,7 +43,11 @@ bool equalNoCaseAscii(std::string_view a, std::string_view b) {
 }  // namespace
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (auto* remote = remoteFor(hWnd)) return remote->sendMessage(hWnd, msg, wParam, lParam).value_or(0);
+  if (auto* remote = remoteFor(hWnd)) {
+    const std::optional<LRESULT> answer = remote->sendMessage(hWnd, msg, wParam, lParam);
+    if (answer) platform::countMessageAnsweredElsewhere();
+    return answer.value_or(0);
+  }
   return deliver(hWnd, msg, wParam, lParam);
 }
 

@@ -5,6 +5,7 @@
 #include "ipc/IpcServer.h"
 #include "ipc/RemoteProvider.h"
 #include "ipc/SecondProcess.h"
+#include "messages/Messages.h"
 #include "platform/EventSource.h"
 #include "platform/Script.h"
 
@@ -28,7 +29,7 @@ bool bootIpc(const DeviceOptions&) {
   current = std::make_unique<Ipc>();
   registerScriptCommand(startSecondCommand, [](std::string_view arguments) {
     return ipc::startSecond(arguments, current ? current->server.descriptor() : -1);
-  }, {"start-second                            start the program again on this device and wait for its exit"});
+  }, {N_("start-second                            start the program again on this device and wait for its exit")});
   // Without a device root this process is alone.
   if (!current->folder.open()) return true;
   current->folder.removeDeadSockets();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "messages/Messages.h"
 #include "platform/Device.h"
 #include "platform/EventSource.h"
 #include "platform/FileSystem.h"
@@ -64,9 +65,9 @@ class ChildExit : public EventSource {
 }  // namespace
 
 std::string startSecond(std::string_view arguments, int serverFd) {
-  if (arguments.find_first_not_of(" \t\r") != std::string_view::npos) return "usage: start-second";
+  if (arguments.find_first_not_of(" \t\r") != std::string_view::npos) return messages::fill(messages::tr("usage: %1"), {"start-second"});
   const DeviceOptions& options = deviceOptions();
-  if (options.programPath.empty()) return "start-second: the program's path is unknown";
+  if (options.programPath.empty()) return messages::tr("start-second: the program's path is unknown");
   const std::filesystem::path* root = deviceRoot();
   const std::string rootText = root ? root->string() : options.root.string();
   std::vector<std::string> args = {options.programPath.string(), "--device", rootText, "--view", "none"};
@@ -77,7 +78,7 @@ std::string startSecond(std::string_view arguments, int serverFd) {
   std::fflush(stdout);
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    return "start-second: cannot start " + args[0];
+    return messages::fill(messages::tr("start-second: cannot start %1"), {args[0]});
   }
   ChildExit second(child, serverFd);
   addEventSource(&second);

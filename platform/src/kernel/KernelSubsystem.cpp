@@ -8,6 +8,7 @@
 #include "kernel/FirstStart.h"
 #include "kernel/Mutexes.h"
 #include "kernel/TickCount.h"
+#include "messages/Messages.h"
 #include "platform/DeviceObjects.h"
 #include "platform/FileSystem.h"
 #include "platform/Script.h"
@@ -29,7 +30,9 @@ bool bootKernel(const DeviceOptions&) {
   kernel::closeAllMutexes();
   kernel::restartTickCount();
   if (std::string why = kernel::makeRunFolder(); !why.empty()) {
-    std::fprintf(stderr, "device: the run-time folder %s cannot be used: %s\n", runFolder()->c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n",
+                 messages::fill(messages::tr("device: the run-time folder %1 cannot be used: %2"), {runFolder()->string(), why})
+                     .c_str());
     return false;
   }
   registerDumpSection(dumpKey, dumpHandles);

@@ -9,6 +9,7 @@
 
 #include "files/KeepAside.h"
 
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
@@ -105,11 +106,13 @@ void keepAsideWhenDamaged(const std::filesystem::path& path) {
   if (why.empty()) return;
   std::optional<std::filesystem::path> kept = files::keepDamagedAside(path);
   if (!kept) {
-    std::fprintf(stderr, "device: the call log %s cannot be read (%s) nor moved aside\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: the call log %1 cannot be read (%2) nor moved aside"), {path.string(), why}).c_str());
     return;
   }
-  std::fprintf(stderr, "device: the call log %s cannot be read (%s); it is kept as %s and a new call log begins\n",
-               path.c_str(), why.c_str(), kept->c_str());
+  std::fprintf(stderr, "%s\n",
+               messages::fill(messages::tr("device: the call log %1 cannot be read (%2); it is kept as %3 and a new call log begins"),
+                              {path.string(), why, kept->string()})
+                   .c_str());
 }
 
 }  // namespace

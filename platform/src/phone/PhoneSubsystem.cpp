@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "phone/PhoneState.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
@@ -34,7 +35,7 @@ void logEndedCall(const telephony::SimulatedCall& call) {
   if (!phone::appendCall(record, &why)) {
     const std::filesystem::path* root = deviceRoot();
     const std::string file = root ? (*root / "phone.sqlite3").string() : std::string("phone.sqlite3");
-    std::fprintf(stderr, "device: cannot write the call log %s: %s\n", file.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: cannot write the call log %1: %2"), {file, why}).c_str());
   }
 }
 
@@ -64,7 +65,7 @@ std::string dumpPhone() {
 // "phone-title TEXT": the title of the call windows the phone opens from now on.
 std::string setTitle(std::string_view arguments) {
   while (!arguments.empty() && (arguments.back() == '\r' || arguments.back() == ' ')) arguments.remove_suffix(1);
-  if (arguments.empty()) return "usage: phone-title TEXT";
+  if (arguments.empty()) return messages::fill(messages::tr("usage: %1"), {"phone-title TEXT"});
   phone::setCallWindowTitle(toUtf16(arguments));
   return {};
 }
@@ -75,7 +76,7 @@ bool bootPhone(const DeviceOptions&) {
   phone::resetPhoneState();
   telephony::setCallEndedListener(logEndedCall);
   registerDumpSection(dumpKey, dumpPhone);
-  registerScriptCommand(titleCommand, setTitle, {"phone-title TEXT                        the title of the phone's own call windows from now on"});
+  registerScriptCommand(titleCommand, setTitle, {N_("phone-title TEXT                        the title of the phone's own call windows from now on")});
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "files/KeepAside.h"
+#include "messages/Messages.h"
 
 namespace platform::registry {
 namespace {
@@ -191,8 +192,11 @@ std::unique_ptr<Hive> Hive::open(const std::filesystem::path& file) {
   std::unique_ptr<Hive> hive = tryOpen(file, failure, reason);
   if (hive) return hive;
   if (failure == OpenFailure::busy) {
-    std::fprintf(stderr, "device: the registry %s is locked by another process (%s); this run reads an empty registry and cannot write it\n",
-                 file.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s\n",
+                 messages::fill(messages::tr("device: the registry %1 is locked by another process (%2); this run reads an "
+                                             "empty registry and cannot write it"),
+                                {file.string(), reason})
+                     .c_str());
     return inMemory();
   }
   if (failure == OpenFailure::denied) {
@@ -202,16 +206,25 @@ std::unique_ptr<Hive> Hive::open(const std::filesystem::path& file) {
   }
   std::optional<std::filesystem::path> kept = files::keepDamagedAside(file);
   if (!kept) {
-    std::fprintf(stderr, "device: the registry %s cannot be read (%s) nor moved aside; this run reads an empty registry and cannot write it\n",
-                 file.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s\n",
+                 messages::fill(messages::tr("device: the registry %1 cannot be read (%2) nor moved aside; this run reads an "
+                                             "empty registry and cannot write it"),
+                                {file.string(), reason})
+                     .c_str());
     return inMemory();
   }
-  std::fprintf(stderr, "device: the registry %s cannot be read (%s); it is kept as %s and the device starts with an empty registry\n",
-               file.c_str(), reason.c_str(), kept->c_str());
+  std::fprintf(stderr, "%s\n",
+               messages::fill(messages::tr("device: the registry %1 cannot be read (%2); it is kept as %3 and the device "
+                                           "starts with an empty registry"),
+                              {file.string(), reason, kept->string()})
+                   .c_str());
   hive = tryOpen(file, failure, reason);
   if (hive) return hive;
-  std::fprintf(stderr, "device: a new registry %s cannot be made (%s); this run reads an empty registry and cannot write it\n", file.c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "%s\n",
+               messages::fill(messages::tr("device: a new registry %1 cannot be made (%2); this run reads an empty registry "
+                                           "and cannot write it"),
+                              {file.string(), reason})
+                   .c_str());
   return inMemory();
 }
 

@@ -7,10 +7,12 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Input.h"
 #include "platform/Script.h"
 #include "platform/Utf.h"
 #include "script/Dump.h"
+#include "script/NamedTargets.h"
 #include "script/ScriptCommandNames.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellDialogs.h"
@@ -67,57 +69,72 @@ CommandResult fail(std::string text) {
   result.error = std::move(text);
   return result;
 }
+// A command's form, which stays as it is typed, after the word for usage.
+CommandResult usage(std::string_view form) { return fail(messages::fill(messages::tr("usage: %1"), {form})); }
 CommandResult done(std::string error) { return fail(std::move(error)); }
 
 // The window that a person's input reaches, unless a message box covers it.
 HWND frontTarget(std::string& error) {
   if (core::messageBoxUp()) {
-    error = "a message box is in front";
+    error = messages::tr("a message box is in front");
     return nullptr;
   }
   HWND front = core::frontWindow();
-  if (!front) error = "no window is in front";
+  if (!front) error = messages::tr("no window is in front");
   return front;
 }
 
-CommandResult needsId(std::string_view arguments, const char* usage,
-                      std::string (*action)(int)) {
-  auto id = parseInt(arguments);
-  if (!id) return fail(std::string("usage: ") + usage);
+// The target is the whole argument: `tap Tìm kiếm` needs no quotes.
+CommandResult onTarget(std::string_view arguments, const char* form,
+                       std::optional<int> (*resolve)(std::string_view, std::string&), std::string (*action)(int)) {
+  std::string_view target = trim(arguments);
+  if (target.size() >= 2 && target.front() == '"' && target.back() == '"') target = target.substr(1, target.size() - 2);
+  if (target.empty()) return usage(form);
+  std::string error;
+  const std::optional<int> id = resolve(target, error);
+  if (!id) return fail(error);
   return done(action(*id));
 }
 
-CommandResult tapCommand(std::string_view a) { return needsId(a, "tap ID", input::tap); }
+std::optional<int> controlToTap(std::string_view target, std::string& error) { return controlIdOf(target, false, error); }
+
+CommandResult tapCommand(std::string_view a) { return onTarget(a, "tap ID|NAME", controlToTap, input::tap); }
 
 CommandResult typeCommand(std::string_view a) {
   std::string_view text;
-  auto id = parseInt(firstWord(a, text));
-  if (!id) return fail("usage: type ID TEXT");
+  const std::string_view target = takeTarget(a, text);
+  if (target.empty()) return usage("type ID|NAME TEXT");
+  std::string error;
+  auto id = controlIdOf(target, true, error);
+  if (!id) return fail(error);
   return done(input::type(*id, unescapeTypedText(text)));
 }
 
 CommandResult selectCommand(std::string_view a) {
   std::string_view rest;
-  auto id = parseInt(firstWord(a, rest));
+  const std::string_view target = takeTarget(a, rest);
   auto index = parseInt(rest);
-  if (!id || !index) return fail("usage: select ID INDEX");
+  if (target.empty() || !index) return usage("select ID|NAME INDEX");
+  std::string error;
+  auto id = controlIdOf(target, true, error);
+  if (!id) return fail(error);
   return done(input::select(*id, *index));
 }
 
 CommandResult keyCommand(std::string_view a) {
   auto key = input::parseKey(trim(a));
-  if (!key) return fail("usage: key RETURN|LEFT|UP|RIGHT|DOWN");
+  if (!key) return usage("key RETURN|LEFT|UP|RIGHT|DOWN");
   return done(input::key(*key));
 }
 
 CommandResult tabCommand(std::string_view a) {
   const std::string_view word = trim(a);
-  if (!word.empty() && word != "back") return fail("usage: tab [back]");
+  if (!word.empty() && word != "back") return usage("tab [back]");
   return done(input::tab(word == "back"));
 }
 
 CommandResult okCommand(std::string_view a) {
-  if (!trim(a).empty()) return fail("usage: ok");
+  if (!trim(a).empty()) return usage("ok");
   std::string error;
   HWND front = frontTarget(error);
   if (!front) return fail(error);
@@ -131,13 +148,13 @@ std::string chooseInFront(int id) {
   return shell::chooseMenu(front, id);
 }
 
-CommandResult menuCommand(std::string_view a) { return needsId(a, "menu ID", chooseInFront); }
+CommandResult menuCommand(std::string_view a) { return onTarget(a, "menu ID|NAME", menuIdOf, chooseInFront); }
 
-CommandResult trayCommand(std::string_view a) { return needsId(a, "tray ID", shell::tapTrayIcon); }
+CommandResult trayCommand(std::string_view a) { return onTarget(a, "tray ID|NAME", trayIdOf, shell::tapTrayIcon); }
 
 CommandResult rotateCommand(std::string_view a) {
   // "rotate 90" turns nothing it does not say: the screen turns one way only.
-  if (!trim(a).empty()) return fail("usage: rotate");
+  if (!trim(a).empty()) return usage("rotate");
   rotateScreen();
   return {};
 }
@@ -154,30 +171,30 @@ CommandResult answerCommand(std::string_view a) {
       return done(keep(word));
     }
   }
-  return fail("usage: answer OK|CANCEL");
+  return usage("answer OK|CANCEL");
 }
 
 CommandResult closeCommand(std::string_view a) {
-  if (!trim(a).empty()) return fail("usage: close");
+  if (!trim(a).empty()) return usage("close");
   return done(input::close());
 }
 
 CommandResult sleepCommand(std::string_view a) {
   auto ms = parseInt(a);
-  if (!ms || *ms < 0) return fail("usage: sleep MS");
+  if (!ms || *ms < 0) return usage("sleep MS");
   CommandResult result;
   result.sleepMs = *ms;
   return result;
 }
 
 CommandResult dumpCommand(std::string_view a) {
-  if (!trim(a).empty()) return fail("usage: dump");
+  if (!trim(a).empty()) return usage("dump");
   writeOut(dumpDevice());
   return {};
 }
 
 CommandResult helpCommand(std::string_view a) {
-  if (!trim(a).empty()) return fail("usage: help");
+  if (!trim(a).empty()) return usage("help");
   const std::string help = commandHelp();
   std::string_view text = help;
   while (!text.empty()) {
@@ -190,20 +207,20 @@ CommandResult helpCommand(std::string_view a) {
 }
 
 constexpr Builtin builtins[] = {
-    {"tap", "tap ID                 press and release a control of the window in front", tapCommand},
-    {"type", "type ID TEXT           replace an edit's text (\\n line break, \\\\ backslash)", typeCommand},
-    {"select", "select ID INDEX        select a line of a list or combo box", selectCommand},
-    {"key", "key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key", keyCommand},
-    {"tab", "tab [back]             the focus to the next control (back: the one before)", tabCommand},
-    {"ok", "ok                     tap the OK in the title bar", okCommand},
-    {"menu", "menu ID                tap a menu-bar button or a menu item", menuCommand},
-    {"tray", "tray ID                tap a tray icon", trayCommand},
-    {"rotate", "rotate                 turn the screen", rotateCommand},
-    {answerName, "answer [OK|CANCEL]     answer the message box in front (bare: the ringing call)", answerCommand},
-    {"close", "close                  ask the window in front to close", closeCommand},
-    {"sleep", "sleep MS               wait, the device running meanwhile", sleepCommand},
-    {"dump", "dump                   print the device state as one JSON line", dumpCommand},
-    {"help", "help                   list the commands", helpCommand},
+    {"tap", N_("tap ID|NAME            press and release a control of the window in front"), tapCommand},
+    {"type", N_("type ID|NAME TEXT      replace an edit's text (\\n line break, \\\\ backslash)"), typeCommand},
+    {"select", N_("select ID|NAME INDEX   select a line of a list or combo box"), selectCommand},
+    {"key", N_("key RETURN|LEFT|UP|RIGHT|DOWN  press a hardware key"), keyCommand},
+    {"tab", N_("tab [back]             the focus to the next control (back: the one before)"), tabCommand},
+    {"ok", N_("ok                     tap the OK in the title bar"), okCommand},
+    {"menu", N_("menu ID|NAME           tap a menu-bar button or a menu item"), menuCommand},
+    {"tray", N_("tray ID|NAME           tap a tray icon"), trayCommand},
+    {"rotate", N_("rotate                 turn the screen"), rotateCommand},
+    {answerName, N_("answer [OK|CANCEL]     answer the message box in front (bare: the ringing call)"), answerCommand},
+    {"close", N_("close                  ask the window in front to close"), closeCommand},
+    {"sleep", N_("sleep MS               wait, the device running meanwhile"), sleepCommand},
+    {"dump", N_("dump                   print the device state as one JSON line"), dumpCommand},
+    {"help", N_("help                   list the commands"), helpCommand},
 };
 
 ScriptOutput& output() {
@@ -296,7 +313,7 @@ CommandResult runCommand(std::string_view line) {
     pendingHold() = {};
     return result;
   }
-  return fail("unknown command: " + std::string(word));
+  return fail(messages::fill(messages::tr("unknown command: %1"), {word}));
 }
 
 bool setsUpDevice(std::string_view line) {
@@ -308,20 +325,23 @@ bool setsUpDevice(std::string_view line) {
 }
 
 std::string commandHelp() {
-  std::string text = "commands:\n";
+  std::string text = messages::tr("commands:");
+  text += '\n';
   for (const Builtin& b : builtins) {
     text += "  ";
-    text += b.usage;
+    text += messages::tr(b.usage);
     text += '\n';
   }
   const auto names = registeredCommandNames();
   if (!names.empty()) {
-    text += "device commands:";
+    text += messages::tr("device commands:");
     for (const auto& name : names) text += " " + name;
     text += '\n';
   }
+  // A subsystem marks its usage lines for the catalogues where it registers them.
   for (const std::string& usage : registeredCommandUsages()) {
-    std::string_view lines = usage;
+    const std::string translated = messages::tr(usage.c_str());
+    std::string_view lines = translated;
     while (!lines.empty()) {
       const auto end = lines.find('\n');
       text += "  ";
@@ -333,7 +353,7 @@ std::string commandHelp() {
   }
   const std::string& notes = scriptHelpNotes();
   if (!notes.empty()) {
-    text += notes;
+    text += messages::tr(notes.c_str());
     if (notes.back() != '\n') text += '\n';
   }
   return text;

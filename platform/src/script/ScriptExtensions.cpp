@@ -1,5 +1,6 @@
 #include "platform/Script.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,16 @@ std::vector<std::pair<std::string, RegisteredCommand>>& commands() {
 std::string& helpNotes() {
   static std::string text;
   return text;
+}
+
+std::string& startHint() {
+  static std::string text;
+  return text;
+}
+
+std::vector<std::string>& notices() {
+  static std::vector<std::string> lines;
+  return lines;
 }
 
 std::vector<std::pair<std::string, DumpSection>>& sections() {
@@ -87,6 +98,17 @@ std::vector<std::string> registeredCommandUsages() {
 void setScriptHelpNotes(std::string text) { helpNotes() = std::move(text); }
 
 const std::string& scriptHelpNotes() { return helpNotes(); }
+
+void setScriptStartHint(std::string text) { startHint() = std::move(text); }
+
+const std::string& scriptStartHint() { return startHint(); }
+
+void tellAtStart(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  notices().push_back(line);
+}
+
+const std::vector<std::string>& startNotices() { return notices(); }
 
 void registerDumpSection(std::string key, DumpSection section) {
   put(sections(), std::move(key), std::move(section));

@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowManager.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Input.h"
 #include "script/ScriptCommands.h"
 
@@ -87,12 +88,13 @@ void ScriptRunner::runLine(std::string_view line, int number) {
   if (strict_ && lineFailed_) return;
   CommandResult result;
   if (line.size() > longestScriptLine) {
-    result.error = "longer than " + std::to_string(longestScriptLine) + " bytes; not run";
+    result.error = messages::fill(messages::tr("longer than %1 bytes; not run"), {std::to_string(longestScriptLine)});
   } else {
     result = runCommand(line);
   }
-  auto report = [place = "line " + std::to_string(number) + " (" + quoted(shortened(line, excerptBytes)) + "): "](
-                    std::string_view error) { return place + shortened(error, errorBytes); };
+  auto report = [number, excerpt = quoted(shortened(line, excerptBytes))](std::string_view error) {
+    return messages::fill(messages::tr("line %1 (%2): %3"), {std::to_string(number), excerpt, shortened(error, errorBytes)});
+  };
   if (!result.error.empty()) {
     lineFailed_ = true;
     printError(report(result.error));
@@ -175,6 +177,7 @@ bool ScriptRunner::runNextLine() {
   // A comment changes nothing on the screen: no need to show it again.
   if (!isCommandLine(*line)) return true;
   readPending_ = true;
+  commandRan_ = true;
   // The command may run nested loops that come back here for the following lines.
   runLine(*line, number);
   return true;
@@ -183,7 +186,7 @@ bool ScriptRunner::runNextLine() {
 bool ScriptRunner::closeFront() {
   if (quitPosted_) return false;
   if (++closeRounds_ > closeRoundsBeforeQuit) {
-    printError("the program does not end; asking it to quit");
+    printError(messages::tr("the program does not end; asking it to quit"));
     quitPosted_ = true;
     PostQuitMessage(1);
     return true;
@@ -208,8 +211,8 @@ bool ScriptRunner::closeFront() {
     closeAttempts_ = 1;
   }
   if (closeAttempts_ > closeAttemptsPerWindow) {
-    printError("window " + std::to_string(reinterpret_cast<std::uintptr_t>(target)) +
-               " does not close; destroying it");
+    printError(messages::fill(messages::tr("window %1 does not close; destroying it"),
+                              {std::to_string(reinterpret_cast<std::uintptr_t>(target))}));
     DestroyWindow(target);
     return true;
   }

@@ -46,6 +46,8 @@ class ScriptRunner : public EventSource {
   bool inputEnded() const;
   // A line could not be carried out (with strict, the one that ended the run).
   bool lineFailed() const { return lineFailed_; }
+  // A command ran once the program was up (the lines setting the device up apart).
+  bool commandRan() const { return commandRan_; }
 
   // The same window asked this many times without closing is destroyed.
   static constexpr int closeAttemptsPerWindow = 8;
@@ -66,6 +68,7 @@ class ScriptRunner : public EventSource {
   std::optional<std::string> heldLine_;  // read by runSetUpLines and not setting the device up
   int heldNumber_ = 0;
   bool lineFailed_ = false;
+  bool commandRan_ = false;
   bool strict_ = false;
   std::optional<Clock::time_point> sleepUntil_;
   std::function<bool()> until_;  // with sleepUntil_ its deadline

@@ -9,6 +9,7 @@
 #include "core/WindowManager.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/SystemWindows.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ShellWindows.h"
@@ -134,7 +135,7 @@ const MenuBarEntry* entryOf(HWND owner) {
 }
 
 std::string sendCommand(HWND owner, int id) {
-  if (!IsWindowEnabled(owner)) return "the window in front is disabled";
+  if (!IsWindowEnabled(owner)) return messages::tr("the window in front is disabled");
   SendMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
   return {};
 }
@@ -158,22 +159,22 @@ bool isMenuBar(HWND window) {
 HWND createEmptyMenuBar(HWND owner) { return createBar(owner, true, {}); }
 
 std::string chooseMenu(HWND owner, int id) {
-  if (!owner) return "no window in front";
+  if (!owner) return messages::tr("no window in front");
   const MenuBarEntry* e = entryOf(owner);
-  if (!e) return "the window in front has no menu bar";
+  if (!e) return messages::tr("the window in front has no menu bar");
   for (const auto& button : e->buttons) {
     if (button.command != id) continue;
-    if (!button.enabled) return "menu-bar button " + std::to_string(id) + " is disabled";
+    if (!button.enabled) return messages::fill(messages::tr("menu-bar button %1 is disabled"), {std::to_string(id)});
     return sendCommand(owner, id);
   }
   for (const auto& button : e->buttons) {
     if (!button.dropDown) continue;
     const MenuEntry* item = findItem(button.items, id);
     if (!item) continue;
-    if (!item->enabled || !button.enabled) return "menu item " + std::to_string(id) + " is disabled";
+    if (!item->enabled || !button.enabled) return messages::fill(messages::tr("menu item %1 is disabled"), {std::to_string(id)});
     return sendCommand(owner, id);
   }
-  return "no menu-bar button or menu item " + std::to_string(id);
+  return messages::fill(messages::tr("no menu-bar button or menu item %1"), {std::to_string(id)});
 }
 
 void placeMenuBars() {
@@ -207,5 +208,6 @@ BOOL SHCreateMenuBar(PSHMENUBARINFO pmbi) {
   HWND bar = createBar(pmbi->hwndParent, !(pmbi->dwFlags & SHCMBF_HIDDEN), std::move(*buttons));
   if (!bar) return FALSE;
   pmbi->hwndMB = bar;
+  fitToScreen(pmbi->hwndParent);
   return TRUE;
 }

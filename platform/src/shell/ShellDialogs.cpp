@@ -7,6 +7,7 @@
 #include "core/Screen.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/SystemWindows.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellWindows.h"
@@ -69,15 +70,22 @@ RECT fullScreenRect(bool withMenuBar) {
   return {0, top, screen.width, bottom};
 }
 
+void fitToScreen(HWND dialog) {
+  const InitialisedDialog* d = find(dialog);
+  if (!d || !sizesToScreen(d->flags)) return;
+  const RECT r = fullScreenRect(reservesMenuBar(*d));
+  SetWindowPos(dialog, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool hasDoneButton(HWND dialog) {
   const InitialisedDialog* d = find(dialog);
   return d && (d->flags & SHIDIF_DONEBUTTON);
 }
 
 std::string tapDoneButton(HWND dialog) {
-  if (!dialog) return "no window in front";
-  if (!hasDoneButton(dialog)) return "the window in front has no OK in its title bar";
-  if (!IsWindowEnabled(dialog)) return "the window in front is disabled";
+  if (!dialog) return messages::tr("no window in front");
+  if (!hasDoneButton(dialog)) return messages::tr("the window in front has no OK in its title bar");
+  if (!IsWindowEnabled(dialog)) return messages::tr("the window in front is disabled");
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   return {};
 }

@@ -16,6 +16,10 @@ std::string tapDoneButton(HWND dialog);
 // the hook at every boot, so each shell window that depends on it installs it again.
 void followScreenChanges();
 
+// A full-screen dialog takes the screen as it is now, above its menu bar when it has one (a
+// menu bar made while it was hidden, after the screen turned). Nothing for other windows.
+void fitToScreen(HWND dialog);
+
 // The rectangle a full-screen dialog takes on the current screen.
 RECT fullScreenRect(bool withMenuBar);
 inline constexpr int navigationBarHeight = 26;  // standard pixels

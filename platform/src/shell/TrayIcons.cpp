@@ -5,6 +5,7 @@
 #include "core/ChangeNotifier.h"
 #include "device/aygshell.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "shell/ShellWindows.h"
 
 namespace platform::shell {
@@ -67,11 +68,11 @@ std::string tapTrayIcon(int id) {
   dropDead();
   for (const auto& i : icons()) {
     if (static_cast<int>(i.id) != id) continue;
-    if (!i.hasMessage) return "tray icon " + std::to_string(id) + " has no callback message";
+    if (!i.hasMessage) return messages::fill(messages::tr("tray icon %1 has no callback message"), {std::to_string(id)});
     SendMessage(i.window.handle(), i.callbackMessage, i.id, WM_LBUTTONDOWN);
     return {};
   }
-  return "no tray icon " + std::to_string(id);
+  return messages::fill(messages::tr("no tray icon %1"), {std::to_string(id)});
 }
 
 }  // namespace platform::shell

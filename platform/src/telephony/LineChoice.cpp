@@ -5,9 +5,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "messages/Messages.h"
 #include "platform/FileSystem.h"
 #include "telephony/emulated/EmulatedLine.h"
-#include "telephony/modemmanager/ModemManagerLine.h"
+#include "telephony/modemmanager/ModemLineModule.h"
 #include "telephony/sip/SipLine.h"
 
 namespace platform::telephony {
@@ -19,7 +20,7 @@ constexpr std::size_t longestValue = 512;
 
 std::unique_ptr<LineBackend> makeEmulated(std::string_view argument, std::string& error) {
   if (!argument.empty()) {
-    error = "--line emulated takes no value after it";
+    error = messages::tr("--line emulated takes no value after it");
     return nullptr;
   }
   return std::make_unique<EmulatedLine>();
@@ -27,7 +28,7 @@ std::unique_ptr<LineBackend> makeEmulated(std::string_view argument, std::string
 
 constexpr LineKind kinds[] = {
     {"emulated", "emulated", makeEmulated},
-    {"modemmanager", "modemmanager[:MODEM]", makeModemManagerLine},
+    {"modemmanager", "modemmanager[:MODEM]", openModemManagerLine},
     {"sip", "sip:HOST:PORT", sip::makeSipLine},
 };
 
@@ -71,7 +72,7 @@ std::unique_ptr<LineBackend> makeLineBackend(std::string_view value, std::string
   for (const LineKind& kind : lineKinds()) {
     if (name == kind.name) return kind.make(argument, error);
   }
-  error = "--line is " + knownKinds() + ", not " + std::string(value);
+  error = messages::fill(messages::tr("--line is %1, not %2"), {knownKinds(), value});
   return nullptr;
 }
 
@@ -88,12 +89,14 @@ bool startLine(std::string_view value) {
   std::string error;
   std::unique_ptr<LineBackend> backend = makeLineBackend(chosen, error);
   if (!backend && value.empty()) {
-    std::fprintf(stderr, "device: the kept line \"%s\" is no line (%s); the emulated line is used\n", chosen.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "%s\n",
+                 messages::fill(messages::tr("device: the kept line \"%1\" is no line (%2); the emulated line is used"),
+                                {chosen, error})
+                     .c_str());
     backend = makeLineBackend(emulatedName, error);
   }
   if (!backend) {
-    std::fprintf(stderr, "device: %s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: %1"), {error}).c_str());
     return false;
   }
   RunningLine& line = running();
@@ -101,7 +104,8 @@ bool startLine(std::string_view value) {
   addEventSource(line.backend.get());
   const std::string failure = line.backend->start();
   line.available = failure.empty();
-  if (!line.available) std::fprintf(stderr, "device: line %s: %s\n", chosen.c_str(), failure.c_str());
+  if (!line.available)
+    std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: line %1: %2"), {chosen, failure}).c_str());
   return true;
 }
 
@@ -142,17 +146,17 @@ std::string keptLineChoice() {
 std::string keepLineChoice(std::string_view value) {
   if (std::string error = checkLineChoice(value); !error.empty()) return error;
   const std::filesystem::path path = keptPath();
-  if (path.empty()) return "the device is not running";
+  if (path.empty()) return messages::tr("the device is not running");
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   const std::filesystem::path work = path.string() + ".new";
   {
     std::ofstream file(work, std::ios::binary | std::ios::trunc);
     file << value << '\n';
-    if (!file.flush()) return "cannot write " + work.string();
+    if (!file.flush()) return messages::fill(messages::tr("cannot write %1"), {work.string()});
   }
   std::filesystem::rename(work, path, ec);
-  if (ec) return "cannot keep the line in " + path.string() + ": " + ec.message();
+  if (ec) return messages::fill(messages::tr("cannot keep the line in %1: %2"), {path.string(), ec.message()});
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/tapi.h"
+#include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Telephony.h"
 #include "telephony/TelephonyState.h"
@@ -11,16 +12,18 @@
 namespace platform::telephony {
 
 const char* const lineCommandUsage =
-    "line devices voice|data[,...]|none      the line devices, with or without interactive voice\n"
+    N_("line devices voice|data[,...]|none      the line devices, with or without interactive voice\n"
     "line fail initialize|open|status|close|shutdown [off]   that line function fails\n"
     "line fail negotiate|caps DEVICE [off]   version negotiation or capability query fails on DEVICE\n"
     "line reinit COUNT|forever|MS ms|off     initialisation answers REINIT COUNT times, always, for MS ms\n"
     "line extra caps BYTES [DEVICE]          the capabilities of DEVICE (else of every device) grow by BYTES\n"
     "line extra callinfo BYTES               every call's information grows by BYTES\n"
     "line reset                              one voice line, nothing failing\n"
-    "line keep emulated|modemmanager[:MODEM]|sip:HOST:PORT   the line the device runs on from its next start";
+    "line keep emulated|modemmanager[:MODEM]|sip:HOST:PORT   the line the device runs on from its next start");
 
 namespace {
+
+std::string usageOf(std::string_view form) { return messages::fill(messages::tr("usage: %1"), {form}); }
 
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> out;
@@ -42,14 +45,14 @@ bool parseCount(std::string_view text, DWORD& value) {
 }
 
 std::string setDevices(TelephonyConfig& config, const std::vector<std::string_view>& w) {
-  if (w.size() != 2) return "usage: line devices voice|data[,...]|none";
+  if (w.size() != 2) return usageOf("line devices voice|data[,...]|none");
   std::vector<LineDeviceConfig> devices;
   if (w[1] != "none") {
     std::string_view list = w[1];
     while (true) {
       const auto comma = list.find(',');
       const std::string_view kind = list.substr(0, comma);
-      if (kind != "voice" && kind != "data") return "line devices: not voice or data: " + std::string(kind);
+      if (kind != "voice" && kind != "data") return messages::fill(messages::tr("line devices: not voice or data: %1"), {kind});
       LineDeviceConfig device;
       device.interactiveVoice = kind == "voice";
       devices.push_back(device);
@@ -72,15 +75,15 @@ bool onOrOff(const std::vector<std::string_view>& w, std::size_t at, bool& on) {
 }
 
 std::string deviceIndex(const TelephonyConfig& config, std::string_view text, DWORD& device) {
-  if (!parseCount(text, device)) return "line: not a device index: " + std::string(text);
+  if (!parseCount(text, device)) return messages::fill(messages::tr("line: not a device index: %1"), {text});
   if (device >= config.devices.size()) {
-    return "line: no device " + std::string(text) + " (there are " + std::to_string(config.devices.size()) + ")";
+    return messages::fill(messages::tr("line: no device %1 (there are %2)"), {text, std::to_string(config.devices.size())});
   }
   return {};
 }
 
 std::string setFailure(TelephonyConfig& config, const std::vector<std::string_view>& w) {
-  const char* usage = "usage: line fail initialize|open|status|close|shutdown [off], line fail negotiate|caps DEVICE [off]";
+  const std::string usage = usageOf("line fail initialize|open|status|close|shutdown [off], line fail negotiate|caps DEVICE [off]");
   if (w.size() < 2) return usage;
   bool on = false;
   if (w[1] == "negotiate" || w[1] == "caps") {
@@ -109,7 +112,7 @@ std::string setFailure(TelephonyConfig& config, const std::vector<std::string_vi
 }
 
 std::string setReinit(TelephonyConfig& config, const std::vector<std::string_view>& w) {
-  const char* usage = "usage: line reinit COUNT|forever|MS ms|off";
+  const std::string usage = usageOf("line reinit COUNT|forever|MS ms|off");
   DWORD value = 0;
   config.reinitCalls = 0;
   config.reinitForMs = 0;
@@ -128,12 +131,12 @@ std::string setReinit(TelephonyConfig& config, const std::vector<std::string_vie
 }
 
 std::string setExtra(TelephonyConfig& config, const std::vector<std::string_view>& w) {
-  const char* usage = "usage: line extra caps BYTES [DEVICE], line extra callinfo BYTES";
+  const std::string usage = usageOf("line extra caps BYTES [DEVICE], line extra callinfo BYTES");
   DWORD bytes = 0;
   // Large enough to need a growth, small enough that no program's growth fails for memory.
   constexpr DWORD mostBytes = 1u << 20;
   if (w.size() < 3 || !parseCount(w[2], bytes)) return usage;
-  if (bytes > mostBytes) return "line extra: at most " + std::to_string(mostBytes) + " bytes";
+  if (bytes > mostBytes) return messages::fill(messages::tr("line extra: at most %1 bytes"), {std::to_string(mostBytes)});
   if (w[1] == "callinfo" && w.size() == 3) {
     config.extraCallInfoBytes = bytes;
     return {};
@@ -164,7 +167,7 @@ const char* flag(bool value) { return value ? "true" : "false"; }
 
 std::string runLineCommand(std::string_view arguments) {
   const std::vector<std::string_view> w = words(arguments);
-  const char* usage = "usage: line devices|fail|reinit|extra|reset|keep ... (see help)";
+  const std::string usage = messages::tr("usage: line devices|fail|reinit|extra|reset|keep ... (see help)");
   if (w.empty()) return usage;
   TelephonyConfig config = configuration();
   std::string error;
@@ -177,7 +180,7 @@ std::string runLineCommand(std::string_view arguments) {
   } else if (w[0] == "extra") {
     error = setExtra(config, w);
   } else if (w[0] == "keep") {
-    return w.size() == 2 ? keepLineChoice(w[1]) : "usage: line keep VALUE";
+    return w.size() == 2 ? keepLineChoice(w[1]) : usageOf("line keep VALUE");
   } else if (w[0] == "reset" && w.size() == 1) {
     config = TelephonyConfig{};
   } else {

@@ -11,6 +11,7 @@
 #include "device/tapi.h"
 #include "device/winbase.h"
 #include "device/winuser.h"
+#include "messages/Messages.h"
 #include "platform/Model.h"
 #include "platform/PhoneSettings.h"
 #include "platform/SystemWindows.h"
@@ -46,7 +47,7 @@ DWORD voiceDevice() {
 
 std::string startCall(std::u16string_view number, std::u16string_view name, bool incoming) {
   TelephonyState& s = state();
-  if (s.current.state != CallState::idle) return "a call is already up";
+  if (s.current.state != CallState::idle) return messages::tr("a call is already up");
   const HCALL handle = newHandle();
   s.current = SimulatedCall{handle, incoming, false, incoming ? CallState::offering : CallState::dialing,
                             std::u16string(number), std::u16string(name),
@@ -103,8 +104,8 @@ std::string reportOutgoing(std::u16string_view calledNumber) { return startCall(
 
 std::string reportCallerId(std::u16string_view callerNumber) {
   SimulatedCall& call = state().current;
-  if (call.state == CallState::idle) return "no call is up";
-  if (!call.incoming) return "the call up is an outgoing one";
+  if (call.state == CallState::idle) return messages::tr("no call is up");
+  if (!call.incoming) return messages::tr("the call up is an outgoing one");
   call.number = callerNumber;
   state().lastNumber = call.number;
   if (auto info = state().calls.find(call.handle); info != state().calls.end()) info->second.callerId = call.number;
@@ -114,8 +115,8 @@ std::string reportCallerId(std::u16string_view callerNumber) {
 
 std::string reportConnected() {
   SimulatedCall& call = state().current;
-  if (call.state == CallState::idle) return "no call is up";
-  if (call.state == CallState::connected) return "the call is already connected";
+  if (call.state == CallState::idle) return messages::tr("no call is up");
+  if (call.state == CallState::connected) return messages::tr("the call is already connected");
   call.state = CallState::connected;
   call.everConnected = true;
   if (auto info = state().calls.find(call.handle); info != state().calls.end()) {
@@ -128,7 +129,7 @@ std::string reportConnected() {
 
 std::string reportEnded() {
   TelephonyState& s = state();
-  if (s.current.state == CallState::idle) return "no call is up";
+  if (s.current.state == CallState::idle) return messages::tr("no call is up");
   const SimulatedCall ended = s.current;
   if (auto info = s.calls.find(ended.handle); info != s.calls.end()) {
     info->second.states = LINECALLSTATE_DISCONNECTED;
@@ -155,24 +156,24 @@ void reportUnshownCall(const UnshownCall& call) {
 }
 
 std::string ring(std::u16string_view callerNumber, std::u16string_view callerName) {
-  if (state().current.state != CallState::idle) return "a call is already up";
+  if (state().current.state != CallState::idle) return messages::tr("a call is already up");
   return lineBackend().ring(callerNumber, callerName);
 }
 
 std::string dial(std::u16string_view calledNumber) {
-  if (state().current.state != CallState::idle) return "a call is already up";
+  if (state().current.state != CallState::idle) return messages::tr("a call is already up");
   return lineBackend().dial(calledNumber);
 }
 
 std::string answer() {
   const CallState now = state().current.state;
-  if (now == CallState::idle) return "no call is up";
-  if (now == CallState::connected) return "the call is already connected";
+  if (now == CallState::idle) return messages::tr("no call is up");
+  if (now == CallState::connected) return messages::tr("the call is already connected");
   return lineBackend().answer();
 }
 
 std::string hangup() {
-  if (state().current.state == CallState::idle) return "no call is up";
+  if (state().current.state == CallState::idle) return messages::tr("no call is up");
   return lineBackend().hangup();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "messages/Messages.h"
 #include "platform/EventSource.h"
 #include "platform/Script.h"
 #include "platform/Telephony.h"
@@ -30,6 +31,8 @@ constexpr const char* waitCallName = "wait-call";
 constexpr const char* waitLineName = "wait-line";
 constexpr int defaultWaitMs = 5000;
 
+std::string usageOf(std::string_view form) { return messages::fill(messages::tr("usage: %1"), {form}); }
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
@@ -53,7 +56,7 @@ std::string ringCommand(std::string_view arguments) {
     name = arguments.substr(end);
     name.remove_prefix(std::min(name.size(), name.find_first_not_of(" \t")));
   }
-  if (number.empty()) return "usage: ring NUMBER [NAME]";
+  if (number.empty()) return usageOf("ring NUMBER [NAME]");
   return telephony::ring(toUtf16(number), toUtf16(name));
 }
 
@@ -74,14 +77,14 @@ bool waitWords(std::string_view arguments, std::string_view& word, int& ms) {
 std::string waitCallCommand(std::string_view arguments) {
   std::string_view name;
   int ms = 0;
-  constexpr const char* usage = "usage: wait-call idle|offering|dialing|connected [MS]";
+  const std::string usage = usageOf("wait-call idle|offering|dialing|connected [MS]");
   if (!waitWords(arguments, name, ms)) return usage;
   for (telephony::CallState wanted : {telephony::CallState::idle, telephony::CallState::offering,
                                       telephony::CallState::dialing, telephony::CallState::connected}) {
     if (name != telephony::callStateName(wanted)) continue;
     holdScriptUntil([wanted] { return telephony::callState() == wanted; }, ms, [ms] {
-      return "the call is still " + std::string(telephony::callStateName(telephony::callState())) + " after " +
-             std::to_string(ms) + " ms (line " + telephony::lineStatusText() + ")";
+      return messages::fill(messages::tr("the call is still %1 after %2 ms (line %3)"),
+                            {telephony::callStateName(telephony::callState()), std::to_string(ms), telephony::lineStatusText()});
     });
     return {};
   }
@@ -94,11 +97,14 @@ std::string waitLineCommand(std::string_view arguments) {
   int ms = 0;
   if (!waitWords(arguments, name, ms) ||
       (name != "ready" && name != "connecting" && name != "waiting" && name != "failed")) {
-    return "usage: wait-line ready|connecting|waiting|failed [MS]";
+    return usageOf("wait-line ready|connecting|waiting|failed [MS]");
   }
   std::string wanted(name);
   holdScriptUntil([wanted] { return telephony::lineStatus().state == wanted; }, ms,
-                  [ms] { return "the line is still " + telephony::lineStatusText() + " after " + std::to_string(ms) + " ms"; });
+                  [ms] {
+                    return messages::fill(messages::tr("the line is still %1 after %2 ms"),
+                                          {telephony::lineStatusText(), std::to_string(ms)});
+                  });
   return {};
 }
 
@@ -116,16 +122,16 @@ bool bootTelephony(const DeviceOptions& options) {
   if (!telephony::startLine(options.line)) return false;
   addEventSource(&source);
   registerScriptCommand("ring", ringCommand,
-                        {"ring NUMBER [NAME]                      an incoming call; NAME, the rest of the line, is the caller's name"});
-  registerScriptCommand("dial", numberCommand(telephony::dial, "usage: dial NUMBER"),
-                        {"dial NUMBER                             an outgoing call"});
-  registerScriptCommand("answer", plainCommand(telephony::answer, "usage: answer"));
-  registerScriptCommand("hangup", plainCommand(telephony::hangup, "usage: hangup"),
-                        {"hangup                                  the end of the call"});
+                        {N_("ring NUMBER [NAME]                      an incoming call; NAME, the rest of the line, is the caller's name")});
+  registerScriptCommand("dial", numberCommand(telephony::dial, usageOf("dial NUMBER")),
+                        {N_("dial NUMBER                             an outgoing call")});
+  registerScriptCommand("answer", plainCommand(telephony::answer, usageOf("answer")));
+  registerScriptCommand("hangup", plainCommand(telephony::hangup, usageOf("hangup")),
+                        {N_("hangup                                  the end of the call")});
   registerScriptCommand(waitCallName, waitCallCommand,
-                        {"wait-call STATE [MS]                    wait until the call is idle, offering, dialing or connected (5000 ms)"});
+                        {N_("wait-call STATE [MS]                    wait until the call is idle, offering, dialing or connected (5000 ms)")});
   registerScriptCommand(waitLineName, waitLineCommand,
-                        {"wait-line STATE [MS]                    wait until the line is ready, connecting, waiting or failed (5000 ms)"});
+                        {N_("wait-line STATE [MS]                    wait until the line is ready, connecting, waiting or failed (5000 ms)")});
   registerScriptCommand(lineName, telephony::runLineCommand, {telephony::lineCommandUsage, true});
   registerDumpSection(lineName, telephony::dumpLine);
   return true;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace platform::telephony {
@@ -43,7 +44,9 @@ using Properties = std::map<std::string, sdbus::Variant>;
 using Interfaces = std::map<std::string, Properties>;
 using ManagedObjects = std::map<sdbus::ObjectPath, Interfaces>;
 
-void say(const std::string& text) { std::fprintf(stderr, "device: line modemmanager: %s\n", text.c_str()); }
+void say(const std::string& text) {
+  std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: line modemmanager: %1"), {text}).c_str());
+}
 
 int intProperty(const Properties& properties, const char* name) {
   auto found = properties.find(name);
@@ -217,7 +220,7 @@ struct ModemManagerLine::Bus {
               if (reply) {
                 *reply >> properties;
               } else {
-                say("the call " + path + " cannot be read (" + error + ")");
+                say(messages::fill(messages::tr("the call %1 cannot be read (%2)"), {path, error}));
               }
               line.calls.described(path, intProperty(properties, "Direction"), intProperty(properties, "State"),
                                     numberOf(properties), listed);
@@ -283,7 +286,7 @@ struct ModemManagerLine::Bus {
       try {
         (this->*handler)(message);
       } catch (const sdbus::Error& e) {
-        say("a signal " + message.getMemberName() + " that cannot be read is ignored (" + e.getMessage() + ")");
+        say(messages::fill(messages::tr("a signal %1 that cannot be read is ignored (%2)"), {message.getMemberName(), e.getMessage()}));
       }
     };
   }
@@ -330,14 +333,14 @@ std::string ModemManagerLine::start() {
 void ModemManagerLine::stop() { bus.reset(); }
 
 std::string ModemManagerLine::dial(std::u16string_view calledNumber) {
-  if (!bus || bus->modem.empty()) return "no modem to call from (" + detail + ")";
+  if (!bus || bus->modem.empty()) return messages::fill(messages::tr("no modem to call from (%1)"), {detail});
   const std::string number = toUtf8(calledNumber);
   bus->request(
       bus->modem, voiceInterface, "CreateCall",
       [&number](sdbus::MethodCall& call) { call << std::map<std::string, sdbus::Variant>{{"number", sdbus::Variant(number)}}; },
       [this, number](sdbus::MethodReply* reply, const std::string& error) {
         if (!reply) {
-          say("the modem did not make the call to " + number + " (" + error + ")");
+          say(messages::fill(messages::tr("the modem did not make the call to %1 (%2)"), {number, error}));
           return;
         }
         sdbus::ObjectPath call;
@@ -345,7 +348,7 @@ std::string ModemManagerLine::dial(std::u16string_view calledNumber) {
         bus->callAdded(call);
         bus->request(call, callInterface, "Start", {},
                      [number](sdbus::MethodReply* started, const std::string& why) {
-                       if (!started) say("the modem did not call " + number + " (" + why + ")");
+                       if (!started) say(messages::fill(messages::tr("the modem did not call %1 (%2)"), {number, why}));
                      },
                      callTimeoutUs);
       },
@@ -355,21 +358,21 @@ std::string ModemManagerLine::dial(std::u16string_view calledNumber) {
 
 std::string ModemManagerLine::answer() {
   const int shown = calls.shownState();
-  if (!bus || calls.shownPath().empty()) return "no call of the modem is up";
-  if (shown != callRingingIn && shown != callWaiting) return "only a ringing call is answered here";
+  if (!bus || calls.shownPath().empty()) return messages::tr("no call of the modem is up");
+  if (shown != callRingingIn && shown != callWaiting) return messages::tr("only a ringing call is answered here");
   bus->request(calls.shownPath(), callInterface, "Accept", {},
                [](sdbus::MethodReply* reply, const std::string& error) {
-                 if (!reply) say("the modem did not answer the call (" + error + ")");
+                 if (!reply) say(messages::fill(messages::tr("the modem did not answer the call (%1)"), {error}));
                },
                callTimeoutUs);
   return {};
 }
 
 std::string ModemManagerLine::hangup() {
-  if (!bus || calls.shownPath().empty()) return "no call of the modem is up";
+  if (!bus || calls.shownPath().empty()) return messages::tr("no call of the modem is up");
   bus->request(calls.shownPath(), callInterface, "Hangup", {},
                [](sdbus::MethodReply* reply, const std::string& error) {
-                 if (!reply) say("the modem did not hang up (" + error + ")");
+                 if (!reply) say(messages::fill(messages::tr("the modem did not hang up (%1)"), {error}));
                },
                callTimeoutUs);
   return {};

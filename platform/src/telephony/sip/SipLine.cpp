@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "messages/Messages.h"
 #include "platform/Utf.h"
 
 namespace platform::telephony::sip {
@@ -26,11 +27,11 @@ std::unique_ptr<LineBackend> makeSipLine(std::string_view argument, std::string&
 }
 
 void SipLine::report(const std::string& text) const {
-  std::fprintf(stderr, "device: line sip:%s: %s\n", address_.c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n", messages::fill(messages::tr("device: line sip:%1: %2"), {address_, text}).c_str());
 }
 
 std::string SipLine::start() {
-  if (!connect()) report(problem_ + "; trying again every " + std::to_string(retryEvery.count()) + " s");
+  if (!connect()) report(messages::fill(messages::tr("%1; trying again every %2 s"), {problem_, std::to_string(retryEvery.count())}));
   return {};
 }
 
@@ -63,7 +64,7 @@ int SipLine::timeoutMs() const {
 bool SipLine::dispatchReady() {
   if (!connection_) {
     if (broken_ || std::chrono::steady_clock::now() < nextTry_) return false;
-    if (connect()) report("connected");
+    if (connect()) report(messages::tr("connected"));
     return true;
   }
   std::vector<ControlMessage> messages;
@@ -80,7 +81,8 @@ void SipLine::lost(const std::string& why, bool retry) {
   problem_ = why;
   broken_ = !retry;
   nextTry_ = std::chrono::steady_clock::now() + retryEvery;
-  report(why + (retry ? "; trying again every " + std::to_string(retryEvery.count()) + " s" : "; the line is closed"));
+  report(retry ? messages::fill(messages::tr("%1; trying again every %2 s"), {why, std::to_string(retryEvery.count())})
+               : messages::fill(messages::tr("%1; the line is closed"), {why}));
   for (const OtherCall& other : others_) reportUnshownCall(other.call);
   others_.clear();
   if (call_) {
@@ -115,7 +117,7 @@ void SipLine::handleResponse(const ControlMessage& m) {
   const std::string command = asked->command;
   asked_.erase(asked);
   if (m.ok) return;
-  report("the softphone did not " + command + ": " + m.data);
+  report(messages::fill(messages::tr("the softphone did not %1: %2"), {command, m.data}));
   // A dialled call the softphone never started is over.
   if (command == "dial" && call_ && call_->id.empty() && !call_->incoming) endCall();
 }
@@ -174,7 +176,7 @@ void SipLine::handleCallEvent(const ControlMessage& m) {
 }
 
 std::string SipLine::dial(std::u16string_view calledNumber) {
-  if (!connection_) return "the softphone is not connected: " + problem_;
+  if (!connection_) return messages::fill(messages::tr("the softphone is not connected: %1"), {problem_});
   std::string refused = reportOutgoing(calledNumber);
   if (!refused.empty()) return refused;
   call_ = Call{{}, false};
@@ -187,9 +189,9 @@ std::string SipLine::dial(std::u16string_view calledNumber) {
 }
 
 std::string SipLine::answer() {
-  if (!call_) return "no call is up";
-  if (!call_->incoming) return "the called party answers an outgoing call";
-  if (!connection_) return "the softphone is not connected: " + problem_;
+  if (!call_) return messages::tr("no call is up");
+  if (!call_->incoming) return messages::tr("the called party answers an outgoing call");
+  if (!connection_) return messages::fill(messages::tr("the softphone is not connected: %1"), {problem_});
   std::string error;
   if (!sendToCall("accept", error)) {
     lost(error, true);
@@ -206,7 +208,7 @@ bool SipLine::sendToCall(std::string_view command, std::string& error) {
 }
 
 std::string SipLine::hangup() {
-  if (!call_) return "no call is up";
+  if (!call_) return messages::tr("no call is up");
   std::string error;
   if (connection_ && !sendToCall("hangup", error)) {
     lost(error, true);
