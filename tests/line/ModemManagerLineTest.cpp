@@ -337,6 +337,12 @@ TEST_F(ModemLine, TheServiceStoppingAndComingBack) {
   EXPECT_EQ(stopped["line"]["backend"]["detail"].string, "ModemManager stopped; waiting for it to come back");
   startModem();
   program->send("wait-line ready");
+  // Standard error, which said that the line waits, says that it is ready again.
+  dump();
+  const std::string errors = programErrors();
+  EXPECT_NE(errors.find("device: line modemmanager: ready: " + std::string(modemPath), errors.find("ModemManager stopped")),
+            std::string::npos)
+      << errors;
   ring("0438251234");
   program->send("wait-call offering");
   const Json back = dump();

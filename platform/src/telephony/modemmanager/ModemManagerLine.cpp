@@ -382,11 +382,16 @@ LineStatus ModemManagerLine::status() const { return {"modemmanager", target, st
 
 void ModemManagerLine::setState(std::string nextState, std::string nextDetail) {
   if (nextState == state && nextDetail == detail) return;
-  // A person running the device hears of every change but the way to the first modem.
-  const bool tell = nextState == "waiting" || nextState == "failed" || (nextState == "ready" && state == "waiting");
+  // A person running the device hears of every trouble and of the line ready again after it,
+  // not of the way to the first modem.
+  const bool trouble = nextState == "waiting" || nextState == "failed";
+  const bool tell = trouble || (nextState == "ready" && toldTrouble);
   state = std::move(nextState);
   detail = std::move(nextDetail);
-  if (tell) say(state + ": " + detail);
+  if (tell) {
+    toldTrouble = trouble;
+    say(state + ": " + detail);
+  }
 }
 
 int ModemManagerLine::descriptor() const {

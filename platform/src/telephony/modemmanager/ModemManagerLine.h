@@ -47,6 +47,7 @@ class ModemManagerLine : public LineBackend {
   ModemCalls calls;
   std::string state = "connecting";
   std::string detail;
+  bool toldTrouble = false;  // the last state told was waiting or failed
 };
 
 }  // namespace modemmanager
