@@ -141,7 +141,7 @@ std::string chooseView(const CommandLine& line, std::string& error) {
   if (!desktopBuilt) {
     error = messages::tr("--view qt: this build has no desktop window (Qt 6 Widgets was not found when it was built)");
   } else if (!desktop) {
-    error = messages::tr("--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY are not set)");
+    error = messages::tr("--view qt: no desktop to show it on (DISPLAY and WAYLAND_DISPLAY name no display that answers)");
   }
   return line.device.view;
 }

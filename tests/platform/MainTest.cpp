@@ -159,14 +159,22 @@ TEST_F(MainProcess, RunsThatCannotStartEndWithTheirOwnStatus) {
   }
 }
 
+// No display, or one named that nobody serves (the desktop toolkit would abort on it): a clear
+// line and the start's own status, never a crash.
 TEST_F(MainProcess, TheDesktopWindowNeedsADesktop) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KCB_SAMPLE_PROGRAM) +
-                              " --view qt --device " + (dir / "device").string() + " 2>" + (dir / "err").string() +
-                              " </dev/null";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 4);
-  EXPECT_EQ(read("err").rfind("sample_program: --view qt: ", 0), 0u) << read("err");
+  const std::string runtime = (dir / "runtime").string();
+  std::filesystem::create_directories(runtime);
+  const std::vector<std::string> displays = {"-u DISPLAY -u WAYLAND_DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=:4711",
+                                             "DISPLAY=unix:4711.0 WAYLAND_DISPLAY=wayland-4711 XDG_RUNTIME_DIR=" + runtime};
+  for (const std::string& display : displays) {
+    const std::string command = "env -u QT_QPA_PLATFORM " + display + " " + std::string(KCB_SAMPLE_PROGRAM) +
+                                " --view qt --device " + (dir / "device").string() + " 2>" + (dir / "err").string() +
+                                " </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << display;
+    EXPECT_EQ(WEXITSTATUS(status), 4) << display;
+    EXPECT_EQ(read("err").rfind("sample_program: --view qt: ", 0), 0u) << display << ": " << read("err");
+  }
 }
 
 TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {

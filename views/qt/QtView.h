@@ -17,8 +17,8 @@ class CallNotifier;
 class DesktopTray;
 class DeviceWindow;
 
-// True when a desktop can be reached: a display named in the environment, or a Qt platform
-// chosen there.
+// True when a desktop can be reached: a display named in the environment that answers a
+// connection, or a Qt platform chosen there.
 bool displayPresent();
 
 class QtView : public platform::EventSource {
