@@ -2,10 +2,12 @@
 #include "views/qt/QtView.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,10 +20,18 @@ const char* value(const char* name) {
   return v && *v ? v : nullptr;
 }
 
+// A remote display that does not answer must not hold the start for the system's connect
+// timeout: at most a second.
 bool connects(int domain, const sockaddr* address, socklen_t length) {
-  const int fd = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  const bool done = ::connect(fd, address, length) == 0;
+  bool done = ::connect(fd, address, length) == 0;
+  if (!done && errno == EINPROGRESS) {
+    pollfd waiting{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t size = sizeof error;
+    done = ::poll(&waiting, 1, 1000) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
   ::close(fd);
   return done;
 }
