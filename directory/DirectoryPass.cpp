@@ -1,5 +1,9 @@
 #include "directory/DirectoryPass.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -32,6 +36,13 @@ constexpr int paddedRecord = RecordKey::paddedStreamLength;
 static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
 
 PassTuning currentTuning;
+
+#if defined(__x86_64__)
+bool haveWideCompares() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#endif
 
 }  // namespace
 
@@ -84,6 +95,19 @@ class DirectoryPass::Run {
 
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
+#if defined(__x86_64__)
+    switch (screened_ ? screen_.count : 0) {
+      case 1: return testScreened<1>(plan, outcomes);
+      case 2: return testScreened<2>(plan, outcomes);
+      case 3: return testScreened<3>(plan, outcomes);
+      case 4: return testScreened<4>(plan, outcomes);
+      default: break;
+    }
+#endif
+    testEach(plan, outcomes);
+  }
+
+  void testEach(const Plan& plan, EntryOutcome* outcomes) const {
     const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
     for (INT k = 0; k < plan.count; ++k) {
       // Records of a file in another order lie anywhere: their memory is asked for ahead, so
@@ -97,6 +121,54 @@ class DirectoryPass::Run {
       outcomes[k] = outcomeOf(area, plan.first + k);
     }
   }
+
+#if defined(__x86_64__)
+  // Most records fit in 64 bytes and hold no byte of the quick test's first position where it
+  // could lie: they are turned away here, 32 bytes a compare, with the needles in registers;
+  // the others take the whole test.
+  template <int count>
+  __attribute__((target("avx2"))) void testScreened(const Plan& plan, EntryOutcome* outcomes) const {
+    const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+    __m256i low[count];
+    __m256i high[count];
+    for (int c = 0; c < count; ++c) {
+      low[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c]));
+      high[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c] + 32));
+    }
+    const int shift = screen_.offset;
+    const std::int64_t wholeBefore = area.recordBytes - 64;
+    const BYTE* entry = area.index + static_cast<std::size_t>(plan.first) * IndexFile::entrySize;
+    for (INT k = 0; k < plan.count; ++k, entry += IndexFile::entrySize) {
+      if (k + prefetchAhead < plan.count) {
+        if (const BYTE* record = recordAt(area, plan.first + k + prefetchAhead)) {
+          __builtin_prefetch(record);
+          __builtin_prefetch(record + 64);
+        }
+      }
+      DWORD offset = readLittleEndian(entry + 4);
+      DWORD length = readLittleEndian(entry + 8);
+      if (length <= 64 && std::int64_t{offset} <= wholeBefore) {
+        const BYTE* stored = area.records + offset;
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + 32));
+        __m256i foundLow = _mm256_cmpeq_epi8(a, low[0]);
+        __m256i foundHigh = _mm256_cmpeq_epi8(b, high[0]);
+        for (int c = 1; c < count; ++c) {
+          foundLow = _mm256_or_si256(foundLow, _mm256_cmpeq_epi8(a, low[c]));
+          foundHigh = _mm256_or_si256(foundHigh, _mm256_cmpeq_epi8(b, high[c]));
+        }
+        std::uint64_t found = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundLow))} |
+                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundHigh))} << 32;
+        // Bytes past the record only add candidates, which the whole test then turns away.
+        if ((found >> shift) == 0) {
+          outcomes[k] = EntryOutcome::other;
+          continue;
+        }
+      }
+      outcomes[k] = outcomeOf(area, plan.first + k);
+    }
+  }
+#endif
 
   void skipEndedAreas() {
     while (planArea_ >= 0 && planArea_ < static_cast<int>(areas_.size()) &&
@@ -146,6 +218,9 @@ class DirectoryPass::Run {
     for (int f = 0; f < n; ++f) order[f] = f;
     std::stable_sort(order, order + n, [&](int a, int b) { return presence_[a] < presence_[b]; });
     matcher_.orderFilters(order);
+#if defined(__x86_64__)
+    screened_ = haveWideCompares() && matcher_.encipheredScreen(screen_);
+#endif
   }
 
   void startThreadsWhenWorthIt() {
@@ -268,6 +343,9 @@ class DirectoryPass::Run {
   // Counted while the caller's thread alone tests the first blocks.
   bool sampling_ = true;
   mutable int presence_[SearchMatcher::filterPositions] = {};
+  // The quick test's rarest position, once the data has ordered it.
+  bool screened_ = false;
+  SearchMatcher::EncipheredScreen screen_;
   std::span<const PassArea> areas_;
   PassTuning tuning_;
   // Where the next block begins; planned under mutex_ once threads run.

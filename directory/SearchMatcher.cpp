@@ -290,6 +290,15 @@ bool SearchMatcher::mayMatchEnciphered(const BYTE* stored, int blockedLength) co
   return quickTest(stored, blockedLength, [this](int f, int c, int p) { return encipheredBlocks_[f][c] + p; });
 }
 
+bool SearchMatcher::encipheredScreen(EncipheredScreen& screen) const {
+  if (stream_ == nullptr || !(byName_ || byAddress_) || keywordLength_ == 0 || !bytesCanMatch_ || filterCount_ == 0)
+    return false;
+  screen.offset = filterOffset_[0];
+  screen.count = filterByteCount_[0];
+  for (int c = 0; c < screen.count; ++c) screen.rows[c] = encipheredBlocks_[0][c];
+  return screen.count > 0;
+}
+
 void SearchMatcher::encipherQuickTest(const BYTE* stream) {
   stream_ = stream;
   fillEncipheredBlocks();

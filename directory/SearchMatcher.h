@@ -33,7 +33,21 @@ class SearchMatcher {
   // position f. The test gives up soonest when its first positions are the rarest in the data:
   // orderFilters puts them in the order given (f values, rarest first).
   static constexpr int filterPositions = 4;
+  static constexpr int filterBytes = 4;
+  static constexpr int streamBytes = 224;
   int filterCount() const { return filterCount_; }
+
+  // The quick test's first position on records still enciphered, for a pass that screens
+  // many records with it before testing the few it keeps: a record whose bytes hold none of
+  // rows[0..count) at any p from offset on (row[p] is the byte expected at p) is turned away
+  // by mayMatchEnciphered too. False when no such screen applies (the quick test has no
+  // position, or turns every record away or none).
+  struct EncipheredScreen {
+    int offset = 0;
+    int count = 0;
+    const BYTE* rows[filterBytes] = {};
+  };
+  bool encipheredScreen(EncipheredScreen& screen) const;
   bool holdsFilterByte(int f, const BYTE* plain, int blockedLength) const;
   void orderFilters(const int* order);
 
@@ -57,13 +71,11 @@ class SearchMatcher {
   // The quick test: a few keyword positions whose units few bytes give, with those bytes each
   // repeated over a block of 16. A record can hold the keyword only at a start from which
   // every one of these positions finds one of its bytes.
-  static constexpr int filterBytes = 4;
   int filterCount_ = 0;
   int filterOffset_[filterPositions] = {};
   int filterByteCount_[filterPositions] = {};
   alignas(16) BYTE filterBlocks_[filterPositions][filterBytes][16] = {};
   // The same bytes combined with the key stream, position by position over a whole record.
-  static constexpr int streamBytes = 224;
   const BYTE* stream_ = nullptr;
   alignas(16) BYTE encipheredBlocks_[filterPositions][filterBytes][streamBytes] = {};
 
