@@ -15,6 +15,7 @@
 #include "directory/IndexFile.h"
 #include "directory/LittleEndian.h"
 #include "directory/RecordKey.h"
+#include "directory/RecordSweep.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SubscriberRecord.h"
 #include "directory/UsableCores.h"
@@ -44,13 +45,16 @@ bool haveWideCompares() {
 }
 #endif
 
+// Bits [0, n) of a word, n from 0 to 64.
+constexpr std::uint64_t lowBits(DWORD n) { return n >= 64 ? ~0ull : (std::uint64_t{1} << n) - 1; }
+
 }  // namespace
 
 PassTuning passTuning() { return currentTuning; }
 
 void setPassTuning(const PassTuning& tuning) { currentTuning = tuning; }
 
-class DirectoryPass::Run {
+class DirectoryPass::Run final : public SweepTester {
   struct Plan {
     int area;
     INT first;
@@ -82,10 +86,12 @@ class DirectoryPass::Run {
   }
 
   bool next(OutcomeBlock& block) {
+    if (sweep_) return nextSwept(block);
     if (threads_.empty()) {
       if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) && sampling_) {
         orderQuickTest();
-        startThreadsWhenWorthIt();
+        if (!sweepWhenWorthIt()) startThreadsWhenWorthIt();
+        if (sweep_) return nextSwept(block);
       }
       if (threads_.empty()) return nextInline(block);
     }
@@ -95,40 +101,104 @@ class DirectoryPass::Run {
 
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
+    testAll(IndexEntries{areas_[static_cast<std::size_t>(plan.area)], plan.first}, plan.count, outcomes);
+  }
+
+  void testItems(const PassArea& area, INT first, const SweepItem* items, INT n, EntryOutcome* outcomes) const override {
+    testAll(SweptEntries{area, first, items}, n, outcomes);
+  }
+
+#if defined(__x86_64__)
+  // Where 64 stored bytes hold a needle byte, one bit per byte.
+  template <int count>
+  __attribute__((target("avx2"))) static std::uint64_t screenMask(const BYTE* stored, const __m256i* low,
+                                                                  const __m256i* high) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + 32));
+    __m256i foundLow = _mm256_cmpeq_epi8(a, low[0]);
+    __m256i foundHigh = _mm256_cmpeq_epi8(b, high[0]);
+    for (int c = 1; c < count; ++c) {
+      foundLow = _mm256_or_si256(foundLow, _mm256_cmpeq_epi8(a, low[c]));
+      foundHigh = _mm256_or_si256(foundHigh, _mm256_cmpeq_epi8(b, high[c]));
+    }
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundLow))} |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundHigh))} << 32;
+  }
+  // The same with the needles of rows[c] from position at.
+  template <int count>
+  __attribute__((target("avx2"))) static std::uint64_t screenMask(const BYTE* stored, const BYTE* const* rows, int at) {
+    __m256i low[count];
+    __m256i high[count];
+    for (int c = 0; c < count; ++c) {
+      low[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[c] + at));
+      high[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[c] + at + 32));
+    }
+    return screenMask<count>(stored, low, high);
+  }
+
+#endif
+
+  // Entries in index order, as the index gives them.
+  struct IndexEntries {
+    const PassArea& area;
+    INT first;
+    void at(INT k, DWORD& offset, DWORD& length, INT& entry) const {
+      const BYTE* e = area.index + static_cast<std::size_t>(first + k) * IndexFile::entrySize;
+      offset = readLittleEndian(e + 4);
+      length = readLittleEndian(e + 8);
+      entry = first + k;
+    }
+    const BYTE* ahead(INT k) const { return recordAt(area, first + k); }
+  };
+  // Entries in the order of their records, as a sweep gives them.
+  struct SweptEntries {
+    const PassArea& area;
+    INT first;
+    const SweepItem* items;
+    void at(INT k, DWORD& offset, DWORD& length, INT& entry) const {
+      offset = items[k].offset;
+      length = items[k].length;
+      entry = first + items[k].entry;
+    }
+    const BYTE* ahead(INT k) const {
+      return std::int64_t{items[k].offset} + 64 < area.recordBytes ? area.records + items[k].offset : nullptr;
+    }
+  };
+
+  template <class Entries>
+  void testAll(const Entries& entries, INT n, EntryOutcome* outcomes) const {
 #if defined(__x86_64__)
     switch (screened_ ? screen_.count : 0) {
-      case 1: return testScreened<1>(plan, outcomes);
-      case 2: return testScreened<2>(plan, outcomes);
-      case 3: return testScreened<3>(plan, outcomes);
-      case 4: return testScreened<4>(plan, outcomes);
+      case 1: return testScreened<1>(entries, n, outcomes);
+      case 2: return testScreened<2>(entries, n, outcomes);
+      case 3: return testScreened<3>(entries, n, outcomes);
+      case 4: return testScreened<4>(entries, n, outcomes);
       default: break;
     }
 #endif
-    testEach(plan, outcomes);
-  }
-
-  void testEach(const Plan& plan, EntryOutcome* outcomes) const {
-    const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
-    for (INT k = 0; k < plan.count; ++k) {
-      // Records of a file in another order lie anywhere: their memory is asked for ahead, so
-      // that several are on their way at once.
-      if (k + prefetchAhead < plan.count) {
-        if (const BYTE* record = recordAt(area, plan.first + k + prefetchAhead)) {
-          __builtin_prefetch(record);
-          __builtin_prefetch(record + 64);
-        }
-      }
-      outcomes[k] = outcomeOf(area, plan.first + k);
+    for (INT k = 0; k < n; ++k) {
+      if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
+      DWORD offset = 0;
+      DWORD length = 0;
+      INT entry = 0;
+      entries.at(k, offset, length, entry);
+      outcomes[k] = outcomeOf(entries.area, offset, length);
     }
   }
 
+  static void prefetchRecord(const BYTE* record) {
+    if (record == nullptr) return;
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + 64);
+  }
+
 #if defined(__x86_64__)
-  // Most records fit in 64 bytes and hold no byte of the quick test's first position where it
-  // could lie: they are turned away here, 32 bytes a compare, with the needles in registers;
-  // the others take the whole test.
-  template <int count>
-  __attribute__((target("avx2"))) void testScreened(const Plan& plan, EntryOutcome* outcomes) const {
-    const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+  // Most records fit in 64 or 128 bytes and hold no byte of the quick test's first position
+  // where it could lie: they are turned away here, 32 bytes a compare, with the needles in
+  // registers; the others take the whole test.
+  template <int count, class Entries>
+  __attribute__((target("avx2"))) void testScreened(const Entries& entries, INT n, EntryOutcome* outcomes) const {
+    const PassArea& area = entries.area;
     __m256i low[count];
     __m256i high[count];
     for (int c = 0; c < count; ++c) {
@@ -137,35 +207,31 @@ class DirectoryPass::Run {
     }
     const int shift = screen_.offset;
     const std::int64_t wholeBefore = area.recordBytes - 64;
-    const BYTE* entry = area.index + static_cast<std::size_t>(plan.first) * IndexFile::entrySize;
-    for (INT k = 0; k < plan.count; ++k, entry += IndexFile::entrySize) {
-      if (k + prefetchAhead < plan.count) {
-        if (const BYTE* record = recordAt(area, plan.first + k + prefetchAhead)) {
-          __builtin_prefetch(record);
-          __builtin_prefetch(record + 64);
-        }
-      }
-      DWORD offset = readLittleEndian(entry + 4);
-      DWORD length = readLittleEndian(entry + 8);
+    for (INT k = 0; k < n; ++k) {
+      // Records of a file in another order lie anywhere: their memory is asked for ahead, so
+      // that several are on their way at once.
+      if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
+      DWORD offset = 0;
+      DWORD length = 0;
+      INT entry = 0;
+      entries.at(k, offset, length, entry);
       if (length <= 64 && std::int64_t{offset} <= wholeBefore) {
-        const BYTE* stored = area.records + offset;
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + 32));
-        __m256i foundLow = _mm256_cmpeq_epi8(a, low[0]);
-        __m256i foundHigh = _mm256_cmpeq_epi8(b, high[0]);
-        for (int c = 1; c < count; ++c) {
-          foundLow = _mm256_or_si256(foundLow, _mm256_cmpeq_epi8(a, low[c]));
-          foundHigh = _mm256_or_si256(foundHigh, _mm256_cmpeq_epi8(b, high[c]));
-        }
-        std::uint64_t found = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundLow))} |
-                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundHigh))} << 32;
-        // Bytes past the record only add candidates, which the whole test then turns away.
+        // The bytes after the record are another's: a keyword byte found there is none.
+        std::uint64_t found = screenMask<count>(area.records + offset, low, high) & lowBits(length);
         if ((found >> shift) == 0) {
           outcomes[k] = EntryOutcome::other;
           continue;
         }
+      } else if (length <= 128 && std::int64_t{offset} + 64 <= wholeBefore) {
+        const BYTE* stored = area.records + offset;
+        std::uint64_t first = screenMask<count>(stored, low, high);
+        std::uint64_t second = screenMask<count>(stored + 64, screen_.rows, 64) & lowBits(length - 64);
+        if (((shift < 64 ? first >> shift : 0) | (shift < 64 ? second : second >> (shift - 64))) == 0) {
+          outcomes[k] = EntryOutcome::other;
+          continue;
+        }
       }
-      outcomes[k] = outcomeOf(area, plan.first + k);
+      outcomes[k] = outcomeOf(area, offset, length);
     }
   }
 #endif
@@ -205,8 +271,55 @@ class DirectoryPass::Run {
       inline_.reset(new EntryOutcome[static_cast<std::size_t>(plan.count)]);
       inlineCapacity_ = plan.count;
     }
+    if (sampling_) countRecordOrder(plan);
     test(plan, inline_.get());
     block = {plan.area, plan.first, plan.count, inline_.get()};
+    return true;
+  }
+
+  // How many of the first entries have their record right after the one before's: a file in
+  // index order (as the directory writer lays it) is read best as it lies.
+  void countRecordOrder(const Plan& plan) {
+    const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+    for (INT k = 0; k < plan.count; ++k) {
+      const BYTE* entry = area.index + static_cast<std::size_t>(plan.first + k) * IndexFile::entrySize;
+      std::int64_t offset = readLittleEndian(entry + 4);
+      if (offset == previousEnd_) ++followingRecords_;
+      previousEnd_ = offset + readLittleEndian(entry + 8);
+      ++sampledRecords_;
+    }
+  }
+
+  // On one core, a long rest of the pass over a file in another order is swept in the order of
+  // the records, in stretches that grow as the pass goes on, so that a page that fills early
+  // pays little.
+  bool sweepWhenWorthIt() {
+    std::int64_t left = entriesLeft();
+    if (left < tuning_.parallelFrom || left == 0 || followingRecords_ * 2 >= sampledRecords_) return false;
+    int wanted = tuning_.threads > 0 ? tuning_.threads : usableCores();
+    if (wanted > 1) return false;
+    sweep_ = std::make_unique<RecordSweep>();
+    stretch_ = static_cast<INT>(std::clamp<std::int64_t>(std::max<std::int64_t>(tuning_.parallelFrom, left / 16), 1,
+                                                         RecordSweep::maxEntries));
+    return true;
+  }
+
+  bool nextSwept(OutcomeBlock& block) {
+    if (sweptServed_ >= swept_.count) {
+      Plan plan{};
+      if (!planNext(stretch_, plan)) return false;
+      if (sweptCapacity_ < plan.count) {
+        sweptOutcomes_.reset(new EntryOutcome[static_cast<std::size_t>(plan.count)]);
+        sweptCapacity_ = plan.count;
+      }
+      sweep_->sweep(areas_[static_cast<std::size_t>(plan.area)], plan.first, plan.count, *this, sweptOutcomes_.get());
+      swept_ = plan;
+      sweptServed_ = 0;
+      stretch_ = std::min<INT>(stretch_ * 4, RecordSweep::maxEntries);
+    }
+    INT n = std::min(tuning_.blockEntries, swept_.count - sweptServed_);
+    block = {swept_.area, swept_.first + sweptServed_, n, sweptOutcomes_.get() + sweptServed_};
+    sweptServed_ += n;
     return true;
   }
 
@@ -301,8 +414,11 @@ class DirectoryPass::Run {
 
   EntryOutcome outcomeOf(const PassArea& area, INT i) const {
     const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
-    DWORD offset = readLittleEndian(entry + 4);
-    DWORD length = readLittleEndian(entry + 8);
+    return outcomeOf(area, readLittleEndian(entry + 4), readLittleEndian(entry + 8));
+  }
+
+  // The same for the record that an entry's offset and length give.
+  EntryOutcome outcomeOf(const PassArea& area, DWORD offset, DWORD length) const {
     // Too long, or not wholly inside the record file: no subscriber.
     if (length > static_cast<DWORD>(maxRecordLength) || std::int64_t{offset} + length > area.recordBytes)
       return EntryOutcome::unreadable;
@@ -354,6 +470,16 @@ class DirectoryPass::Run {
   int inlineBlocks_ = 0;
   std::unique_ptr<EntryOutcome[]> inline_;
   INT inlineCapacity_ = 0;
+
+  std::int64_t previousEnd_ = -1;
+  std::int64_t followingRecords_ = 0;
+  std::int64_t sampledRecords_ = 0;
+  std::unique_ptr<RecordSweep> sweep_;
+  INT stretch_ = 0;
+  Plan swept_{};
+  INT sweptServed_ = 0;
+  std::unique_ptr<EntryOutcome[]> sweptOutcomes_;
+  INT sweptCapacity_ = 0;
 
   std::vector<pthread_t> threads_;
   std::vector<Slot> slots_;
