@@ -157,8 +157,8 @@ class DirectoryPass::Run final : public SweepTester {
     const SweepItem* items;
     void at(INT k, DWORD& offset, DWORD& length, INT& entry) const {
       offset = items[k].offset;
-      length = items[k].length;
-      entry = first + items[k].entry;
+      length = items[k].length();
+      entry = first + items[k].entry();
     }
     const BYTE* ahead(INT k) const {
       return std::int64_t{items[k].offset} + 64 < area.recordBytes ? area.records + items[k].offset : nullptr;

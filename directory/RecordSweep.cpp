@@ -9,6 +9,8 @@
 #include "directory/IndexFile.h"
 #include "directory/LittleEndian.h"
 
+static_assert(maxRecordLength < 256 && RecordSweep::maxEntries <= (1 << 24), "an item holds a length and a place");
+
 namespace {
 
 // A stretch of the file is sorted into buckets no larger than this...
@@ -74,7 +76,7 @@ void testInOrder(const PassArea& area, INT first, const SweepItem* items, INT n,
     INT some = std::min(testChunk, n - at);
     tester.testItems(area, first, items + at, some, tested);
     for (INT k = 0; k < some; ++k) {
-      if (tested[k] == EntryOutcome::matching) outcomes[items[at + k].entry] = EntryOutcome::matching;
+      if (tested[k] == EntryOutcome::matching) outcomes[items[at + k].entry()] = EntryOutcome::matching;
     }
   }
 }
@@ -125,7 +127,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
     for (INT i = 0; i < count; ++i) {
       if (outcomes[i] != EntryOutcome::unreadable) {
         const BYTE* entry = index + static_cast<std::size_t>(i) * IndexFile::entrySize;
-        inOrder.push_back({readLittleEndian(entry + 4), readLittleEndian(entry + 8), i});
+        inOrder.push_back(SweepItem::of(readLittleEndian(entry + 4), readLittleEndian(entry + 8), i));
       }
     }
     testInOrder(area, first, inOrder.data(), total, tester, outcomes);
@@ -134,7 +136,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
   for (INT i = 0; i < count; ++i) {
     DWORD offset = 0;
     DWORD length = 0;
-    if (readable(i, offset, length)) items[places[offset >> shift]++] = {offset, length, i};
+    if (readable(i, offset, length)) items[places[offset >> shift]++] = SweepItem::of(offset, length, i);
   }
 
   // Within a bucket the records are put in the order of their offsets by their next bits, in

@@ -17,11 +17,17 @@ struct PassArea;
 enum class EntryOutcome : BYTE;
 
 // A readable entry as the sweep hands it over: its record's offset and length and its place in
-// the stretch.
+// the stretch, in 8 bytes (the memory of a long stretch's items is given page by page, and the
+// first write to each page costs more than sorting).
 struct SweepItem {
   DWORD offset;
-  DWORD length;
-  INT entry;  // from the stretch's first entry
+  DWORD lengthAndEntry;  // the length in the low 8 bits, the place from the stretch's first entry above
+
+  static SweepItem of(DWORD offset, DWORD length, INT entry) {
+    return {offset, length | static_cast<DWORD>(entry) << 8};
+  }
+  DWORD length() const { return lengthAndEntry & 0xFF; }
+  INT entry() const { return static_cast<INT>(lengthAndEntry >> 8); }
 };
 
 class SweepTester {
@@ -38,7 +44,7 @@ class SweepTester {
 class RecordSweep {
  public:
   // Longest stretch that one sweep takes.
-  static constexpr INT maxEntries = 1 << 22;
+  static constexpr INT maxEntries = 1 << 20;
 
   RecordSweep();
   ~RecordSweep();
