@@ -109,6 +109,13 @@ for size in 1M 3M 10M; do
     pageRow "$size $name, all $(nproc) cores" "$dir/$order" "$text"
   done
 done
+# What mapping the two files costs before anything is read: the page cache may hold one file of
+# the same size in large pieces and another in small pages, as it happened to be written.
+for size in 1M 10M; do
+  case $size in 1M) dir=$work ;; 10M) dir=$work/10m ;; esac
+  read -r o s < <(medians "$benchdata" map "$dir/ordered" ";;" "$benchdata" map "$dir/shuffled")
+  echo "| mapping both files of 04 (all pages) and unmapping them, $size, index order / real order | $o ms / $s ms | | $(ratio "$s" "$o") | | $(load) |"
+done
 for size in 1M 10M; do
   case $size in 1M) dir=$work/shuffled text=$work/04.txt ;; 10M) dir=$work/10m/shuffled text=$work/10m/04.txt ;; esac
   kc=() gc=()

@@ -14,6 +14,9 @@
 //   kcb_bench_data floor FOLDER
 //                               the floor of a pass: FOLDER/A04.vns mapped and every byte of it
 //                               read, one thread per usable core
+//   kcb_bench_data map FOLDER   FOLDER/A04.idx and FOLDER/A04.vns mapped with all their pages
+//                               and unmapped: what the page cache's layout of the files costs
+//                               any program that maps them, whatever it then reads
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -188,6 +191,25 @@ int floorPass(const std::filesystem::path& folder) {
   return 0;
 }
 
+// Both files of 04 mapped, their page tables filled at once, and unmapped again.
+int mapFiles(const std::filesystem::path& folder) {
+  for (const char* name : {"A04.idx", "A04.vns"}) {
+    int fd = ::open((folder / name).c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      std::fprintf(stderr, "kcb_bench_data: no %s in %s\n", name, folder.c_str());
+      if (fd >= 0) ::close(fd);
+      return 2;
+    }
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) return 2;
+    ::munmap(mapped, size);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +217,8 @@ int main(int argc, char** argv) {
   if (command == "lay" && argc == 3) return lay(argv[2], largeCount, true);
   if (command == "area" && argc == 4) return lay(argv[2], std::strtoull(argv[3], nullptr, 10), false);
   if (command == "floor" && argc == 3) return floorPass(argv[2]);
+  if (command == "map" && argc == 3) return mapFiles(argv[2]);
   if (command == "literal" && argc == 4) return literal(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: kcb_bench_data lay DIR | area DIR COUNT | literal FOLDER KEYWORD | floor FOLDER\n");
+  std::fprintf(stderr, "usage: kcb_bench_data lay DIR | area DIR COUNT | literal FOLDER KEYWORD | floor FOLDER | map FOLDER\n");
   return 2;
 }
