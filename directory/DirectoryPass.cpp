@@ -88,7 +88,7 @@ class DirectoryPass::Run final : public SweepTester {
   bool next(OutcomeBlock& block) {
     if (sweep_) return nextSwept(block);
     if (threads_.empty()) {
-      if (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) && sampling_) {
+      if (sampling_ && (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) || readsAnywhere())) {
         orderQuickTest();
         if (!sweepWhenWorthIt()) startThreadsWhenWorthIt();
         if (sweep_) return nextSwept(block);
@@ -275,6 +275,12 @@ class DirectoryPass::Run final : public SweepTester {
     test(plan, inline_.get());
     block = {plan.area, plan.first, plan.count, inline_.get()};
     return true;
+  }
+
+  // Records of a file in another order are read a page fault and a cache miss each by the
+  // caller's thread alone while the first blocks are sampled: such a file is sampled less.
+  bool readsAnywhere() const {
+    return inlineBlocks_ >= 2 && followingRecords_ * 2 < sampledRecords_;
   }
 
   // How many of the first entries have their record right after the one before's: a file in
