@@ -104,8 +104,8 @@ class DirectoryPass::Run final : public SweepTester {
     testAll(IndexEntries{areas_[static_cast<std::size_t>(plan.area)], plan.first}, plan.count, outcomes);
   }
 
-  void testItems(const PassArea& area, INT first, const SweepItem* items, INT n, EntryOutcome* outcomes) const override {
-    testAll(SweptEntries{area, first, items}, n, outcomes);
+  void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const override {
+    testAll(SweptEntries{area, items}, n, outcomes);
   }
 
 #if defined(__x86_64__)
@@ -142,23 +142,20 @@ class DirectoryPass::Run final : public SweepTester {
   struct IndexEntries {
     const PassArea& area;
     INT first;
-    void at(INT k, DWORD& offset, DWORD& length, INT& entry) const {
+    void at(INT k, DWORD& offset, DWORD& length) const {
       const BYTE* e = area.index + static_cast<std::size_t>(first + k) * IndexFile::entrySize;
       offset = readLittleEndian(e + 4);
       length = readLittleEndian(e + 8);
-      entry = first + k;
     }
     const BYTE* ahead(INT k) const { return recordAt(area, first + k); }
   };
   // Entries in the order of their records, as a sweep gives them.
   struct SweptEntries {
     const PassArea& area;
-    INT first;
     const SweepItem* items;
-    void at(INT k, DWORD& offset, DWORD& length, INT& entry) const {
+    void at(INT k, DWORD& offset, DWORD& length) const {
       offset = items[k].offset;
       length = items[k].length();
-      entry = first + items[k].entry();
     }
     const BYTE* ahead(INT k) const {
       return std::int64_t{items[k].offset} + 64 < area.recordBytes ? area.records + items[k].offset : nullptr;
@@ -180,8 +177,7 @@ class DirectoryPass::Run final : public SweepTester {
       if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
       DWORD offset = 0;
       DWORD length = 0;
-      INT entry = 0;
-      entries.at(k, offset, length, entry);
+      entries.at(k, offset, length);
       outcomes[k] = outcomeOf(entries.area, offset, length);
     }
   }
@@ -213,8 +209,7 @@ class DirectoryPass::Run final : public SweepTester {
       if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
       DWORD offset = 0;
       DWORD length = 0;
-      INT entry = 0;
-      entries.at(k, offset, length, entry);
+      entries.at(k, offset, length);
       if (length <= 64 && std::int64_t{offset} <= wholeBefore) {
         // The bytes after the record are another's: a keyword byte found there is none.
         std::uint64_t found = screenMask<count>(area.records + offset, low, high) & lowBits(length);

@@ -69,12 +69,12 @@ RecordSweep::~RecordSweep() = default;
 namespace {
 
 // The tester's outcomes of items[0, n), matching ones written to the stretch's outcomes.
-void testInOrder(const PassArea& area, INT first, const SweepItem* items, INT n, const SweepTester& tester,
+void testInOrder(const PassArea& area, const SweepItem* items, INT n, const SweepTester& tester,
                  EntryOutcome* outcomes) {
   EntryOutcome tested[testChunk];
   for (INT at = 0; at < n; at += testChunk) {
     INT some = std::min(testChunk, n - at);
-    tester.testItems(area, first, items + at, some, tested);
+    tester.testItems(area, items + at, some, tested);
     for (INT k = 0; k < some; ++k) {
       if (tested[k] == EntryOutcome::matching) outcomes[items[at + k].entry()] = EntryOutcome::matching;
     }
@@ -130,7 +130,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
         inOrder.push_back(SweepItem::of(readLittleEndian(entry + 4), readLittleEndian(entry + 8), i));
       }
     }
-    testInOrder(area, first, inOrder.data(), total, tester, outcomes);
+    testInOrder(area, inOrder.data(), total, tester, outcomes);
     return;
   }
   for (INT i = 0; i < count; ++i) {
@@ -158,6 +158,6 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
     }
     for (INT k = 0; k < n; ++k)
       sorted[static_cast<std::size_t>(fine[(bucket[k].offset >> fineShift) & fineMask]++)] = bucket[k];
-    testInOrder(area, first, sorted.data(), n, tester, outcomes);
+    testInOrder(area, sorted.data(), n, tester, outcomes);
   }
 }

@@ -34,8 +34,7 @@ class SweepTester {
  public:
   // Writes the outcome of each of n readable entries of area to outcomes[0, n) (matching or
   // other).
-  virtual void testItems(const PassArea& area, INT first, const SweepItem* items, INT n,
-                         EntryOutcome* outcomes) const = 0;
+  virtual void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const = 0;
 
  protected:
   ~SweepTester() = default;
