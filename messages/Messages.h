@@ -9,8 +9,10 @@
 
 namespace messages {
 
-// Once per process, before the first message: the catalogue of the locale's language, also
-// where that locale is not installed.
+// The catalogue of the locale's language, also where that locale is not installed, and the
+// locale's character set for the system's own messages. Made once per process: by the first
+// message, or earlier by a start before anything of the system that speaks the language
+// (strerror) or reads the character set (the terminal's line editor).
 void chooseLanguage();
 // The message in the chosen language; the message itself where no catalogue has it.
 const char* tr(const char* message);

@@ -74,7 +74,6 @@ int delivered(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  messages::chooseLanguage();
   // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
   // reported with the file's name, instead of ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -91,6 +90,8 @@ int main(int argc, char** argv) {
     writeOut(usageText(line.command));
     return exitSuccess;
   }
+  // Before the work, whose failures quote the system's own messages in the same language.
+  messages::chooseLanguage();
   if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   // The call log is the device's, beside its data folder: the command finds both itself.
   if (line.command == Command::calls || line.command == Command::callsClear) return delivered(runCalls(line));
