@@ -162,6 +162,7 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   }
   // Before the device, whose failures quote the system's own messages in the same language and
   // whose terminal line editor reads the locale's character set.
+  messages::chooseCharacterSet();
   messages::chooseLanguage();
   if (!line.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usageText(name).c_str());

@@ -48,11 +48,11 @@ bool namesNoLanguage() {
 bool translating = false;
 
 void choose() {
-  // The system's own messages (strerror) come in the same language, in UTF-8 rather than
-  // turned to question marks.
-  if (!std::setlocale(LC_CTYPE, "")) std::setlocale(LC_CTYPE, "C.UTF-8");
   if (namesNoLanguage()) return;
   translating = true;
+  // The system's own messages (strerror) come in the same language, in UTF-8 rather than
+  // turned to question marks.
+  chooseCharacterSet();
   if (!std::setlocale(LC_MESSAGES, "")) {
     // The locale is not installed (a container has C.UTF-8 alone): gettext still follows its
     // language through LANGUAGE, which it reads in any locale but C.
@@ -70,10 +70,17 @@ void choose() {
 
 }  // namespace
 
+// A message may be looked up between a failure and its strerror(errno).
 void chooseLanguage() {
-  // A message may be looked up between a failure and its strerror(errno).
   const int error = errno;
   static const bool chosen = (choose(), true);
+  (void)chosen;
+  errno = error;
+}
+
+void chooseCharacterSet() {
+  const int error = errno;
+  static const bool chosen = std::setlocale(LC_CTYPE, "") || std::setlocale(LC_CTYPE, "C.UTF-8");
   (void)chosen;
   errno = error;
 }

@@ -64,6 +64,10 @@ bool createsFolder(Command c) {
   return c == Command::sample || c == Command::build || c == Command::privateAdd || c == Command::privateImport;
 }
 
+// Lookups, searches and the area list write the directory's own UTF-8 and read nothing in the
+// locale's character set; the others may (the import's readers, the case of a byte).
+bool usesCharacterSet(Command c) { return c != Command::lookup && c != Command::search && c != Command::areas; }
+
 // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
 int delivered(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     return exitSuccess;
   }
   // Before the work, whose failures quote the system's own messages in the same language.
+  if (usesCharacterSet(line.command)) messages::chooseCharacterSet();
   messages::chooseLanguage();
   if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   // The call log is the device's, beside its data folder: the command finds both itself.
