@@ -70,9 +70,11 @@ bool usesCharacterSet(Command c) { return c != Command::lookup && c != Command::
 
 // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
 int delivered(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return reportError(fill(tr("standard output: write error: %1"), {std::strerror(errno)}));
-  return status;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int error = errno;
+  // --version and --help write before the language is chosen; the system's words follow it.
+  messages::chooseLanguage();
+  return reportError(fill(tr("standard output: write error: %1"), {std::strerror(error)}));
 }
 
 }  // namespace
@@ -88,11 +90,11 @@ int main(int argc, char** argv) {
   }
   if (line.version) {
     writeOut(versionText());
-    return exitSuccess;
+    return delivered(exitSuccess);
   }
   if (line.help) {
     writeOut(usageText(line.command));
-    return exitSuccess;
+    return delivered(exitSuccess);
   }
   // Before the work, whose failures quote the system's own messages in the same language.
   if (usesCharacterSet(line.command)) messages::chooseCharacterSet();
