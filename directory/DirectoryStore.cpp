@@ -20,7 +20,10 @@ INT DirectoryStore::findEntry(INT number, FILE* indexFile) {
 
 int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& record) {
   if (findPrivate(areaCode, localNumber, record)) return 1;
+  return lookupListed(areaCode, localNumber, record);
+}
 
+int DirectoryStore::lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record) {
   // Only read, so read-only data reads; a missing file is still missing.
   device::FileStream indexFile, recordFile;
   if (!openAreaFiles(folder_, areaCode, indexFile, recordFile)) return 0;

@@ -28,6 +28,8 @@ class DirectoryStore {
   INT findEntry(INT number, FILE* indexFile);
   // 1 with record filled (private entry first, then the area code's directory), or 0.
   int lookup(INT areaCode, INT localNumber, SubscriberRecord& record);
+  // 1 with record filled from the area code's directory alone, or 0.
+  int lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record);
   // 1 with record filled from the first private entry of this number, or 0 (record untouched).
   int findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record);
   // Private matches at the start of records (at most SearchResults::capacity, first in file

@@ -124,21 +124,28 @@ const AreaWords kAreaWords[] = {
 constexpr std::uint64_t kStride = 7919;
 constexpr std::uint64_t kSeed = 0x4B43420200000000ULL;
 
-// The numbers that the documentation and the quick start use.
-const std::pair<std::int32_t, SampleSubscriber> kWellKnown[] = {
-    {4, {38251234, u"Nguyễn Văn An", u"25 Hàng Bài, P. Hàng Bài, Q. Hoàn Kiếm"}},
-    {4, {39434567, u"Nguyễn Thị Minh Khai", u"7 Kim Mã, P. Kim Mã, Q. Ba Đình"}},
-    {8, {38225678, u"Trần Thị Bích Ngọc", u"42 Lê Lợi, P. Bến Nghé, Quận 1"}},
-    {8, {38291111, u"Nhà sách Lê Lợi", u"60 Lê Lợi, P. Bến Thành, Quận 1"}},
-    {23, {381234, u"Lò Văn Pọm", u"12 Võ Nguyên Giáp, P. Mường Thanh, TP. Điện Biên Phủ"}},
-    {210, {3812345, u"Hà Thị Thu Hương", u"88 Hùng Vương, P. Gia Cẩm, TP. Việt Trì"}},
-};
+// The numbers that the documentation and the quick start use. Made on first use, not at every
+// start of the programs that link the sample.
+std::span<const std::pair<std::int32_t, SampleSubscriber>> wellKnown() {
+  static const std::pair<std::int32_t, SampleSubscriber> list[] = {
+      {4, {38251234, u"Nguyễn Văn An", u"25 Hàng Bài, P. Hàng Bài, Q. Hoàn Kiếm"}},
+      {4, {39434567, u"Nguyễn Thị Minh Khai", u"7 Kim Mã, P. Kim Mã, Q. Ba Đình"}},
+      {8, {38225678, u"Trần Thị Bích Ngọc", u"42 Lê Lợi, P. Bến Nghé, Quận 1"}},
+      {8, {38291111, u"Nhà sách Lê Lợi", u"60 Lê Lợi, P. Bến Thành, Quận 1"}},
+      {23, {381234, u"Lò Văn Pọm", u"12 Võ Nguyên Giáp, P. Mường Thanh, TP. Điện Biên Phủ"}},
+      {210, {3812345, u"Hà Thị Thu Hương", u"88 Hùng Vương, P. Gia Cẩm, TP. Việt Trì"}},
+  };
+  return list;
+}
 
-const std::pair<std::int32_t, SampleSubscriber> kPrivate[] = {
-    {4, {38259999, u"Bác sĩ Lê Thị Hồng", u"Số 8 ngõ 12 Phố Huế, Q. Hai Bà Trưng"}},
-    {8, {39305555, u"Anh Tuấn sửa xe", u"Hẻm 51 Lê Lợi, Quận 1"}},
-    {511, {3822333, u"Khách sạn Sông Hàn", u"Bạch Đằng, Q. Hải Châu"}},
-};
+std::span<const std::pair<std::int32_t, SampleSubscriber>> privateOnes() {
+  static const std::pair<std::int32_t, SampleSubscriber> list[] = {
+      {4, {38259999, u"Bác sĩ Lê Thị Hồng", u"Số 8 ngõ 12 Phố Huế, Q. Hai Bà Trưng"}},
+      {8, {39305555, u"Anh Tuấn sửa xe", u"Hẻm 51 Lê Lợi, Quận 1"}},
+      {511, {3822333, u"Khách sạn Sông Hàn", u"Bạch Đằng, Q. Hải Châu"}},
+  };
+  return list;
+}
 
 std::uint64_t mix(std::uint64_t x) {
   x += 0x9E3779B97F4A7C15ULL;
@@ -203,7 +210,7 @@ void makeAddress(Draw& draw, const AreaWords& area, std::u16string& address) {
 }
 
 bool isWellKnown(std::int32_t areaCode, std::int32_t number) {
-  for (const auto& [code, s] : kWellKnown) {
+  for (const auto& [code, s] : wellKnown()) {
     if (code == areaCode && s.localNumber == number) return true;
   }
   return false;
@@ -221,7 +228,7 @@ std::span<const SampleArea> SampleDirectory::areas() {
 }
 
 std::span<const std::pair<std::int32_t, SampleSubscriber>> SampleDirectory::privateSubscribers() {
-  return kPrivate;
+  return privateOnes();
 }
 
 std::size_t SampleDirectory::capacity(std::int32_t areaCode) {
@@ -235,7 +242,7 @@ void SampleDirectory::forEachSubscriber(std::int32_t areaCode, std::size_t count
   if (area == nullptr) return;
   if (count > capacity(areaCode)) count = capacity(areaCode);
   std::size_t made = 0;
-  for (const auto& [code, s] : kWellKnown) {
+  for (const auto& [code, s] : wellKnown()) {
     if (code != areaCode || made == count) continue;
     visit(s);
     ++made;
@@ -286,7 +293,7 @@ int SampleDirectory::write(const std::u16string& folder, int scale, std::string&
     error = (lockFile ? lockFile->string() : std::string(".lock")) + ": cannot take the writers' lock: " + lock.reason();
     return 0;
   }
-  for (const auto& [code, s] : kPrivate) {
+  for (const auto& [code, s] : privateOnes()) {
     if (privateExists(folder.c_str(), s.localNumber, code)) continue;
     SubscriberRecord record{};
     record.localNumber = s.localNumber;

@@ -2,6 +2,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -241,9 +244,15 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
 #if defined(__x86_64__)
 namespace {
 
-// Whether the processor compares 32 bytes at once; asked once.
+// Whether the processor compares 32 bytes at once. The C library has asked the processor at
+// the start already; the compiler's own check would ask it again, at every start of every
+// program that links this, before main.
 bool haveWideCompares() {
+#ifdef CPU_FEATURE_ACTIVE
+  static const bool wide = CPU_FEATURE_ACTIVE(AVX2);
+#else
   static const bool wide = __builtin_cpu_supports("avx2");
+#endif
   return wide;
 }
 

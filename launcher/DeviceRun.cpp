@@ -149,7 +149,6 @@ std::string chooseView(const CommandLine& line, std::string& error) {
 }  // namespace
 
 int runDevice(int argc, char** argv, const ProgramEntry& entry) {
-  messages::chooseLanguage();
   const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));
@@ -161,6 +160,10 @@ int runDevice(int argc, char** argv, const ProgramEntry& entry) {
     std::fputs(usageText(name).c_str(), stdout);
     return 0;
   }
+  // Before the device, whose failures quote the system's own messages in the same language and
+  // whose terminal line editor reads the locale's character set.
+  messages::chooseCharacterSet();
+  messages::chooseLanguage();
   if (!line.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usageText(name).c_str());
     return badOptions;

@@ -3,8 +3,10 @@
 #include <libintl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,12 +37,22 @@ const char* firstSet(std::initializer_list<const char*> names) {
   return nullptr;
 }
 
-}  // namespace
+// The C locale (C, POSIX, C.UTF-8) with no LANGUAGE names no language: gettext answers every
+// message, ours and the system's, with itself, and none of its catalogues need be sought.
+bool namesNoLanguage() {
+  const char* locale = firstSet({"LC_ALL", "LC_MESSAGES", "LANG"});
+  if (!locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) return true;
+  return std::strncmp(locale, "C.", 2) == 0 && !firstSet({"LANGUAGE"});
+}
 
-void chooseLanguage() {
+bool translating = false;
+
+void choose() {
+  if (namesNoLanguage()) return;
+  translating = true;
   // The system's own messages (strerror) come in the same language, in UTF-8 rather than
   // turned to question marks.
-  if (!std::setlocale(LC_CTYPE, "")) std::setlocale(LC_CTYPE, "C.UTF-8");
+  chooseCharacterSet();
   if (!std::setlocale(LC_MESSAGES, "")) {
     // The locale is not installed (a container has C.UTF-8 alone): gettext still follows its
     // language through LANGUAGE, which it reads in any locale but C.
@@ -56,8 +68,29 @@ void chooseLanguage() {
   bind_textdomain_codeset(domain, "UTF-8");
 }
 
+}  // namespace
+
+// A message may be looked up between a failure and its strerror(errno).
+void chooseLanguage() {
+  const int error = errno;
+  static const bool chosen = (choose(), true);
+  (void)chosen;
+  errno = error;
+}
+
+void chooseCharacterSet() {
+  const int error = errno;
+  static const bool chosen = std::setlocale(LC_CTYPE, "") || std::setlocale(LC_CTYPE, "C.UTF-8");
+  (void)chosen;
+  errno = error;
+}
+
 // An empty message is no key: the catalogue answers it with its header.
-const char* tr(const char* message) { return *message ? dgettext(domain, message) : message; }
+const char* tr(const char* message) {
+  if (!*message) return message;
+  chooseLanguage();
+  return translating ? dgettext(domain, message) : message;
+}
 
 std::string fill(const char* message, std::initializer_list<std::string_view> values) {
   std::string out;

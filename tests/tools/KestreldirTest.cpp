@@ -516,11 +516,13 @@ TEST_F(Kestreldir, DataFolderThatIsMissingOrAFileIsNamed) {
 
 TEST_F(Kestreldir, OutputThatCannotBeWrittenIsAnError) {
   ASSERT_EQ(run({"build", "--area", "4"}, kTsv).status, 0);
-  std::string command = quoted(KESTRELDIR_PATH) + " --data " + quoted(folder_.path().string()) +
-                        " dump --area 4 > /dev/full 2> " + quoted((folder_.path() / ".err").string());
-  int raw = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
-  EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error: No space left on device\n");
+  for (const char* arguments : {"dump --area 4", "--version", "--help", "lookup --help"}) {
+    std::string command = quoted(KESTRELDIR_PATH) + " --data " + quoted(folder_.path().string()) + " " + arguments +
+                          " > /dev/full 2> " + quoted((folder_.path() / ".err").string());
+    int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << arguments;
+    EXPECT_EQ(folder_.read(".err"), "kestreldir: standard output: write error: No space left on device\n") << arguments;
+  }
 }
 
 TEST_F(Kestreldir, BuildShowsItsProgressOnlyOnATerminal) {

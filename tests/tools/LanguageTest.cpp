@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TestFolder.h"
@@ -68,6 +69,21 @@ TEST(Language, AnImportReportsInTheLocalesLanguage) {
        "sẽ thêm 1 thuê bao riêng, sẽ thay 0; bỏ qua 0; không lưu: 1 số, 0 liên hệ (trong số 2 liên hệ ở " + book + ")\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(said(c.environment, import + quoted(c.file)), c.said) << c.environment;
+}
+
+// The system's own words in a failure (strerror) come in the locale's language too, also for
+// the commands that leave the character set alone.
+TEST(Language, TheSystemsMessagesFollowTheLocale) {
+  if (!std::filesystem::exists("/usr/share/locale/vi/LC_MESSAGES/libc.mo")) GTEST_SKIP() << "no Vietnamese system messages";
+  TestFolder data;
+  const std::string folder = "--data " + quoted(data.path().string());
+  ASSERT_EQ(disttest::output(quoted(KESTRELDIR_PATH) + " " + folder + " private add --area 4 38251234 An B"), "updated\n");
+  for (const char* command : {" areas", " private list"}) {
+    const std::string said = disttest::output("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=vi_VN.UTF-8 " +
+                                              quoted(KESTRELDIR_PATH) + " " + folder + command + " 2>&1 >/dev/full");
+    EXPECT_EQ(said.rfind("kestreldir: đầu ra chuẩn: lỗi ghi: ", 0), 0u) << command << ": " << said;
+    EXPECT_EQ(said.find("No space"), std::string::npos) << command << ": " << said;
+  }
 }
 
 TEST(Language, EveryTextOfTheToolHasItsVietnamese) {

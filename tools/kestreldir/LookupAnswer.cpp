@@ -17,21 +17,26 @@ namespace {
 using messages::fill;
 using messages::tr;
 
-// The provinces' names as UTF-8 and as JSON strings, made once: a list of numbers shows them
-// over and over.
-struct ProvinceTexts {
-  std::array<std::string, AreaCodeTable::rowCount> utf8;
-  std::array<std::string, AreaCodeTable::rowCount> json;
-  ProvinceTexts() {
-    for (int row = 0; row < AreaCodeTable::rowCount; ++row) {
-      utf8[static_cast<std::size_t>(row)] = platform::toUtf8(AreaCodeTable::name(row));
-      json[static_cast<std::size_t>(row)] = platform::jsonString(utf8[static_cast<std::size_t>(row)]);
-    }
-  }
-};
+// The provinces' names as UTF-8 and as JSON strings, each made once, when first asked for: a
+// list of numbers shows them over and over, a single number needs one of them.
+using ProvinceTexts = std::array<std::string, AreaCodeTable::rowCount>;
 
-const ProvinceTexts& provinces() {
-  static const ProvinceTexts texts;
+const ProvinceTexts& provinceNames() {
+  static const ProvinceTexts texts = [] {
+    ProvinceTexts t;
+    for (int row = 0; row < AreaCodeTable::rowCount; ++row)
+      t[static_cast<std::size_t>(row)] = platform::toUtf8(AreaCodeTable::name(row));
+    return t;
+  }();
+  return texts;
+}
+
+const ProvinceTexts& provinceJson() {
+  static const ProvinceTexts texts = [] {
+    ProvinceTexts t;
+    for (std::size_t row = 0; row < t.size(); ++row) t[row] = platform::jsonString(provinceNames()[row]);
+    return t;
+  }();
   return texts;
 }
 
@@ -44,7 +49,7 @@ void appendWhere(std::string& out, const LookupOutcome& o) {
       out += fill(tr(", issued to %1; it may have moved network since"), {platform::toUtf8(mobileNetworkName(o.read.network))});
     return;
   }
-  const std::string& province = provinces().utf8[static_cast<std::size_t>(o.row)];
+  const std::string& province = provinceNames()[static_cast<std::size_t>(o.row)];
   if (o.read.shown.empty()) {
     out += fill(tr("%1, area %2, local %3"), {province, areaCodeText(o.areaCode), std::to_string(o.localNumber)});
   } else {
@@ -112,7 +117,7 @@ void appendLookupJson(std::string& out, const LookupOutcome& o) {
       out += "\", \"localNumber\": ";
       out += std::to_string(o.localNumber);
       out += ", \"province\": ";
-      out += provinces().json[static_cast<std::size_t>(o.row)];
+      out += provinceJson()[static_cast<std::size_t>(o.row)];
     }
     out += o.found ? ", \"found\": true" : ", \"found\": false";
     out += o.isPrivate ? ", \"private\": true" : ", \"private\": false";

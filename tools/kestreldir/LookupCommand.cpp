@@ -21,12 +21,13 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     o.found = lookupReportedNumber(store, o.read, o.record) == 1;
     o.isPrivate = o.found;
   } else if (o.row >= 0) {
-    // A private entry that cannot be read could hide behind any answer.
-    unreadable = folder.unreadablePrivateStore();
     DirectoryStore store(folder.engineFolder(), 0);
-    o.found = store.lookup(o.areaCode, o.localNumber, o.record) == 1;
-    SubscriberRecord privateRecord{};
-    o.isPrivate = o.found && store.findPrivate(o.areaCode, o.localNumber, privateRecord) == 1;
+    // The private entry answers first, as in the engine's lookup; asked once, the private file
+    // also says whether the number is private, and that it could be read.
+    o.isPrivate = store.findPrivate(o.areaCode, o.localNumber, o.record) == 1;
+    // A private entry that cannot be read could hide behind any answer.
+    if (!o.isPrivate) unreadable = folder.unreadablePrivateStore();
+    o.found = o.isPrivate || store.lookupListed(o.areaCode, o.localNumber, o.record) == 1;
     if (!o.found) missing = folder.missingAreaFile(o.areaCode);
     if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
   }

@@ -64,17 +64,22 @@ bool createsFolder(Command c) {
   return c == Command::sample || c == Command::build || c == Command::privateAdd || c == Command::privateImport;
 }
 
+// Lookups, searches and the area list write the directory's own UTF-8 and read nothing in the
+// locale's character set; the others may (the import's readers, the case of a byte).
+bool usesCharacterSet(Command c) { return c != Command::lookup && c != Command::search && c != Command::areas; }
+
 // Output that did not arrive (a full disk, a closed pipe) is a failure, not a result.
 int delivered(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return reportError(fill(tr("standard output: write error: %1"), {std::strerror(errno)}));
-  return status;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int error = errno;
+  // --version and --help write before the language is chosen; the system's words follow it.
+  messages::chooseLanguage();
+  return reportError(fill(tr("standard output: write error: %1"), {std::strerror(error)}));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  messages::chooseLanguage();
   // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
   // reported with the file's name, instead of ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -85,12 +90,15 @@ int main(int argc, char** argv) {
   }
   if (line.version) {
     writeOut(versionText());
-    return exitSuccess;
+    return delivered(exitSuccess);
   }
   if (line.help) {
     writeOut(usageText(line.command));
-    return exitSuccess;
+    return delivered(exitSuccess);
   }
+  // Before the work, whose failures quote the system's own messages in the same language.
+  if (usesCharacterSet(line.command)) messages::chooseCharacterSet();
+  messages::chooseLanguage();
   if (!resolveNumberPlan(line, std::getenv(kPlanVariable), error)) return reportError(fill(tr("%1 (see kestreldir --help)"), {error}));
   // The call log is the device's, beside its data folder: the command finds both itself.
   if (line.command == Command::calls || line.command == Command::callsClear) return delivered(runCalls(line));
