@@ -38,13 +38,6 @@ static_assert(paddedRecord >= (maxRecordLength + 15) / 16 * 16);
 
 PassTuning currentTuning;
 
-#if defined(__x86_64__)
-bool haveWideCompares() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
-}
-#endif
-
 // Bits [0, n) of a word, n from 0 to 64.
 constexpr std::uint64_t lowBits(DWORD n) { return n >= 64 ? ~0ull : (std::uint64_t{1} << n) - 1; }
 
@@ -333,7 +326,7 @@ class DirectoryPass::Run final : public SweepTester {
     std::stable_sort(order, order + n, [&](int a, int b) { return presence_[a] < presence_[b]; });
     matcher_.orderFilters(order);
 #if defined(__x86_64__)
-    screened_ = haveWideCompares() && matcher_.encipheredScreen(screen_);
+    screened_ = SearchMatcher::wideCompares() && matcher_.encipheredScreen(screen_);
 #endif
   }
 

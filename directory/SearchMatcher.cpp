@@ -242,12 +242,10 @@ bool SearchMatcher::mayMatch(const BYTE* plain, int blockedLength) const {
 }
 
 #if defined(__x86_64__)
-namespace {
-
 // Whether the processor compares 32 bytes at once. The C library has asked the processor at
 // the start already; the compiler's own check would ask it again, at every start of every
 // program that links this, before main.
-bool haveWideCompares() {
+bool SearchMatcher::wideCompares() {
 #ifdef CPU_FEATURE_ACTIVE
   static const bool wide = CPU_FEATURE_ACTIVE(AVX2);
 #else
@@ -255,8 +253,6 @@ bool haveWideCompares() {
 #endif
   return wide;
 }
-
-}  // namespace
 
 // The quick test of a record of at most 64 bytes, still enciphered, 32 bytes a compare: the
 // starts that every position keeps, as the 16-byte path finds them.
@@ -293,7 +289,7 @@ bool SearchMatcher::mayMatchEnciphered(const BYTE* stored, int blockedLength) co
 #if defined(__x86_64__)
   // Most records are this short.
   if (blockedLength <= 64 && (byName_ || byAddress_) && keywordLength_ > 0 && bytesCanMatch_ && filterCount_ > 0 &&
-      haveWideCompares())
+      wideCompares())
     return shortEncipheredTest(stored, blockedLength);
 #endif
   return quickTest(stored, blockedLength, [this](int f, int c, int p) { return encipheredBlocks_[f][c] + p; });

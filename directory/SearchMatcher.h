@@ -48,6 +48,10 @@ class SearchMatcher {
     const BYTE* rows[filterBytes] = {};
   };
   bool encipheredScreen(EncipheredScreen& screen) const;
+#if defined(__x86_64__)
+  // Whether the processor compares 32 bytes at once (AVX2), for the screen and the quick test.
+  static bool wideCompares();
+#endif
   bool holdsFilterByte(int f, const BYTE* plain, int blockedLength) const;
   void orderFilters(const int* order);
 
