@@ -9,6 +9,7 @@
 #include "device/files.h"
 #include "directory/AreaFiles.h"
 #include "directory/DirectoryPass.h"
+#include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/SearchMatcher.h"
@@ -149,6 +150,25 @@ void SearchSession::decode(const SessionMatch* matches, INT n, SubscriberRecord*
     if (m + ahead < n) prefetch(m + ahead);
     DirectoryPass::decodeEntry(s.areas[static_cast<std::size_t>(matches[m].area)], matches[m].entry, s.key, records[m]);
   }
+}
+
+int SearchSession::plainRecord(const SessionMatch& match, BYTE* plain, INT& localNumber, INT& areaCode) const {
+  const State& s = *state_;
+  const PassArea& area = s.areas[static_cast<std::size_t>(match.area)];
+  if (match.entry < 0 || match.entry >= area.entryCount) return -1;
+  IndexEntry entry = IndexFile::decodeEntry(area.index + static_cast<std::size_t>(match.entry) * IndexFile::entrySize);
+  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{entry.offset} + entry.length > area.recordBytes)
+    return -1;
+  const int length = static_cast<int>(entry.length);
+  if (length > 0) std::memcpy(plain, area.records + entry.offset, static_cast<std::size_t>(length));
+  s.key.decipher(plain, length);
+  localNumber = entry.localNumber;
+  areaCode = area.areaCode;
+  return length;
+}
+
+void SearchSession::prefetch(const SessionMatch& match) const {
+  DirectoryPass::prefetchEntry(state_->areas[static_cast<std::size_t>(match.area)], match.entry);
 }
 
 template <class Store>
