@@ -17,6 +17,7 @@
 #include "directory/SubscriberRecord.h"
 #include "directory/TickCount.h"
 #include "directory/TickPublisher.h"
+#include "directory/UsableCores.h"
 #include "platform/MappedFile.h"
 
 namespace {
@@ -115,7 +116,17 @@ SearchSession::SearchSession(LPCWSTR folder, const SearchRequest& request, std::
   s.ended = from.area < 0 || from.area >= static_cast<int>(areaCodes.size());
 }
 
-SearchSession::~SearchSession() = default;
+SearchSession::~SearchSession() {
+  // The pass's threads may still be reading the files. A session that read its files all over
+  // has mapped many pages of them: their page tables are taken down on every core.
+  State& s = *state_;
+  s.pass.reset();
+  const int threads = usableCores();
+  for (OpenArea& area : s.files) {
+    if (area.records) area.records->release(threads);
+    if (area.index) area.index->release(threads);
+  }
+}
 
 bool SearchSession::opened(int a) const { return state_->opened[static_cast<std::size_t>(a)]; }
 
