@@ -328,7 +328,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
                                  if (line.json) return areasPageJson(result, page, areaCode, next.index, today);
-                                 return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
+                                 return areasPageText(page, areaCode, next.index, today);
                                });
   if (rebuilt) return failUnreadable(reportRebuilt("all areas"));
   if (line.all && !line.json) writeOut(totalLine(total));
@@ -365,7 +365,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
                                [&] { return folder.areasGeneration(area) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  if (line.json) return pageJson(result, page, next.index, today);
-                                 return line.all ? recordLines(page, today) : pageText(page, next.index, today);
+                                 return pageText(page, next.index, today);
                                });
   if (rebuilt) return reportRebuilt("area " + areaCodeText(request.areaCode));
   request.resumeIndex = resume.index;
