@@ -358,7 +358,7 @@ class DirectoryPass::Run final : public SweepTester {
     if (holding_) {
       holding_ = false;
       ++consumed_;
-      slotFreed_.notify_all();
+      slotFreed_.notify_one();
     }
     Slot& slot = slots_[consumed_ % slots_.size()];
     readyChanged_.wait(lock, [&] {

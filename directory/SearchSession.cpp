@@ -9,6 +9,7 @@
 #include "device/files.h"
 #include "directory/AreaFiles.h"
 #include "directory/DirectoryPass.h"
+#include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
 #include "directory/SearchMatcher.h"
@@ -16,6 +17,7 @@
 #include "directory/SubscriberRecord.h"
 #include "directory/TickCount.h"
 #include "directory/TickPublisher.h"
+#include "directory/UsableCores.h"
 #include "platform/MappedFile.h"
 
 namespace {
@@ -114,7 +116,17 @@ SearchSession::SearchSession(LPCWSTR folder, const SearchRequest& request, std::
   s.ended = from.area < 0 || from.area >= static_cast<int>(areaCodes.size());
 }
 
-SearchSession::~SearchSession() = default;
+SearchSession::~SearchSession() {
+  // The pass's threads may still be reading the files. A session that read its files all over
+  // has mapped many pages of them: their page tables are taken down on every core.
+  State& s = *state_;
+  s.pass.reset();
+  const int threads = usableCores();
+  for (OpenArea& area : s.files) {
+    if (area.records) area.records->release(threads);
+    if (area.index) area.index->release(threads);
+  }
+}
 
 bool SearchSession::opened(int a) const { return state_->opened[static_cast<std::size_t>(a)]; }
 
@@ -149,6 +161,25 @@ void SearchSession::decode(const SessionMatch* matches, INT n, SubscriberRecord*
     if (m + ahead < n) prefetch(m + ahead);
     DirectoryPass::decodeEntry(s.areas[static_cast<std::size_t>(matches[m].area)], matches[m].entry, s.key, records[m]);
   }
+}
+
+int SearchSession::plainRecord(const SessionMatch& match, BYTE* plain, INT& localNumber, INT& areaCode) const {
+  const State& s = *state_;
+  const PassArea& area = s.areas[static_cast<std::size_t>(match.area)];
+  if (match.entry < 0 || match.entry >= area.entryCount) return -1;
+  IndexEntry entry = IndexFile::decodeEntry(area.index + static_cast<std::size_t>(match.entry) * IndexFile::entrySize);
+  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{entry.offset} + entry.length > area.recordBytes)
+    return -1;
+  const int length = static_cast<int>(entry.length);
+  if (length > 0) std::memcpy(plain, area.records + entry.offset, static_cast<std::size_t>(length));
+  s.key.decipher(plain, length);
+  localNumber = entry.localNumber;
+  areaCode = area.areaCode;
+  return length;
+}
+
+void SearchSession::prefetch(const SessionMatch& match) const {
+  DirectoryPass::prefetchEntry(state_->areas[static_cast<std::size_t>(match.area)], match.entry);
 }
 
 template <class Store>

@@ -51,6 +51,13 @@ class SearchSession {
   // The records of n matches as the first nextPage gives them; on any thread, while the
   // session lasts.
   void decode(const SessionMatch* matches, INT n, SubscriberRecord* records) const;
+  // A match's record as the bytes of the directory's text, deciphered (name, separator,
+  // address: what decode turns into a record), into plain (recordBufferSize bytes), with its
+  // local number and area code; for a listing that makes its lines from the bytes. The length,
+  // or -1 when the entry holds no readable record. On any thread, while the session lasts.
+  int plainRecord(const SessionMatch& match, BYTE* plain, INT& localNumber, INT& areaCode) const;
+  // Asks for the memory of a match's record, so that several are on their way at once.
+  void prefetch(const SessionMatch& match) const;
 
  private:
   template <class Store>

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "TestFolder.h"
+#include "directory/DirectoryWriter.h"
 
 namespace {
 
@@ -171,6 +172,41 @@ TEST_F(Kestreldir, SearchAllPrintsEachSubscriberOnce) {
       << json.out;
   // A single page still carries its private matches.
   EXPECT_NE(run({"search", "--area", "4", "--resume", "2", "nguyễn"}).out.find("Nguyễn Riêng"), std::string::npos);
+}
+
+TEST_F(Kestreldir, AListingWritesEachRecordAsAPageOfItDoes) {
+  // The records as their TCVN3 bytes: every byte value, zero bytes (a field's text ends there),
+  // the separator missing, twice, first or last, and the longest record.
+  std::string everyLow = "Kim ";
+  for (int b = 1; b < 0x80; ++b) everyLow += static_cast<char>(b);
+  std::string everyHigh = "Kim ";
+  for (int b = 0x80; b < 0x100; ++b) everyHigh += static_cast<char>(b);
+  const std::vector<std::string> records = {
+      everyLow,
+      everyHigh,
+      std::string("Kim\0hidden\xA0" "12 Kim M\xE3\0tail", 22),
+      "Kim only a name",
+      "Kim\xA0x\xA0y",
+      "Kim\xA0",
+      "\xA0Kim street",
+      "Kim " + std::string(100, '\xB8') + "\xA0" + std::string(94, '\xAD'),
+  };
+  {
+    DirectoryWriter writer(TestFolder::engine, 4);
+    for (std::size_t r = 0; r < records.size(); ++r)
+      ASSERT_EQ(writer.addRecord(static_cast<std::int32_t>(38250000 + r), records[r]), 1) << r;
+    ASSERT_EQ(writer.commit(), 1);
+  }
+  for (std::string plan : {"parts", "today"}) {
+    // One page makes its records, the listing its lines straight from the bytes.
+    ToolRun page = run({"--plan", plan, "search", "--area", "4", "--name", "--address", "kim"});
+    ToolRun listing = run({"--plan", plan, "search", "--area", "4", "--name", "--address", "--all", "kim"});
+    ASSERT_EQ(page.status, 0) << page.err;
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    const std::string lines = page.out.substr(0, page.out.rfind("-- "));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), static_cast<long>(records.size())) << page.out;
+    EXPECT_EQ(listing.out.substr(0, listing.out.rfind("-- ")), lines) << plan;
+  }
 }
 
 TEST_F(Kestreldir, VersionAndShortHelp) {

@@ -1,11 +1,16 @@
 #include "Output.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
+#include "directory/DirectoryRecord.h"
+#include "directory/FieldSplitter.h"
 #include "directory/ReportedNumber.h"
 #include "directory/SubscriberRecord.h"
+#include "directory/Tcvn3Decoder.h"
 #include "messages/Messages.h"
 #include "platform/Json.h"
 #include "platform/Utf.h"
@@ -80,24 +85,92 @@ std::string recordJson(const SubscriberRecord& record, bool todaysForm) {
   return out;
 }
 
-void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm) {
-  char number[32];
-  char* p = number;
-  if (record.areaCode > 0) *p++ = '0';
-  p = std::to_chars(p, number + sizeof number, record.areaCode).ptr;
+namespace {
+
+constexpr std::size_t numberTextSize = 32;
+
+// "04 38251234  " into numberTextSize bytes at p; the end of what was written.
+char* writeNumberText(char* p, INT areaCode, INT localNumber) {
+  char* const start = p;
+  if (areaCode > 0) *p++ = '0';
+  p = std::to_chars(p, start + numberTextSize, areaCode).ptr;
   *p++ = ' ';
-  p = std::to_chars(p, number + sizeof number - 2, record.localNumber).ptr;
+  p = std::to_chars(p, start + numberTextSize - 2, localNumber).ptr;
   *p++ = ' ';
   *p++ = ' ';
-  out.append(number, static_cast<std::size_t>(p - number));
-  appendPlainText(out, nameOf(record));
-  out += "  |  ";
-  appendPlainText(out, addressOf(record));
-  if (!todaysForm) return;
-  const std::u16string today = todaysFormOf(record.areaCode, record.localNumber);
+  return p;
+}
+
+void appendTodaysForm(std::string& out, INT areaCode, INT localNumber) {
+  const std::u16string today = todaysFormOf(areaCode, localNumber);
   if (today.empty()) return;
   out += "  |  ";
   platform::appendUtf8(out, today);
+}
+
+// What appendPlainText writes for the unit of each TCVN3 byte: at most three bytes of UTF-8
+// (every unit of the map lies below U+10000), their count in the fourth.
+struct ByteTexts {
+  std::array<std::array<char, 4>, 256> text{};
+  int separator = -1;  // the byte of the name's end, -1 when no byte decodes to it
+};
+
+ByteTexts makeByteTexts() {
+  ByteTexts t;
+  for (int b = 0; b < 256; ++b) {
+    const char16_t unit = Tcvn3Decoder::unitOf(static_cast<BYTE>(b));
+    if (unit == directorySeparator && t.separator < 0) t.separator = b;
+    const std::string utf8 = plainText({&unit, 1});
+    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(utf8.size(), 3)),
+              t.text[static_cast<std::size_t>(b)].begin());
+    t.text[static_cast<std::size_t>(b)][3] = static_cast<char>(std::min<std::size_t>(utf8.size(), 3));
+  }
+  return t;
+}
+
+const ByteTexts& byteTexts() {
+  static const ByteTexts texts = makeByteTexts();
+  return texts;
+}
+
+// The text of the bytes [from, to) up to the first zero byte, whose unit ends a record's field,
+// at p (three bytes a byte and one more); the end of what was written.
+char* writeFieldText(char* p, const BYTE* from, const BYTE* to, const ByteTexts& t) {
+  for (; from < to && *from != 0; ++from) {
+    const std::array<char, 4>& text = t.text[*from];
+    std::memcpy(p, text.data(), 4);
+    p += static_cast<unsigned char>(text[3]);
+  }
+  return p;
+}
+
+}  // namespace
+
+void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm) {
+  char number[numberTextSize];
+  out.append(number, static_cast<std::size_t>(writeNumberText(number, record.areaCode, record.localNumber) - number));
+  appendPlainText(out, nameOf(record));
+  out += "  |  ";
+  appendPlainText(out, addressOf(record));
+  if (todaysForm) appendTodaysForm(out, record.areaCode, record.localNumber);
+}
+
+void appendRecordLine(std::string& out, const BYTE* plain, int length, INT areaCode, INT localNumber,
+                      bool todaysForm) {
+  const ByteTexts& t = byteTexts();
+  length = std::clamp(length, 0, maxRecordLength);
+  const BYTE* end = plain + length;
+  const BYTE* separator =
+      t.separator < 0 ? nullptr
+                      : static_cast<const BYTE*>(std::memchr(plain, t.separator, static_cast<std::size_t>(length)));
+  char line[numberTextSize + 5 + 3 * maxRecordLength + 4];
+  char* p = writeNumberText(line, areaCode, localNumber);
+  p = writeFieldText(p, plain, separator ? separator : end, t);
+  std::memcpy(p, "  |  ", 5);
+  p += 5;
+  if (separator) p = writeFieldText(p, separator + 1, end, t);
+  out.append(line, static_cast<std::size_t>(p - line));
+  if (todaysForm) appendTodaysForm(out, areaCode, localNumber);
 }
 
 std::string recordLine(const SubscriberRecord& record, bool todaysForm) {

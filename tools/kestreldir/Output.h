@@ -40,6 +40,11 @@ std::string recordJson(const SubscriberRecord& record, bool todaysForm = false);
 // "  |  (024) 3825 1234", the number in today's form, where it has one.
 std::string recordLine(const SubscriberRecord& record, bool todaysForm = false);
 void appendRecordLine(std::string& out, const SubscriberRecord& record, bool todaysForm = false);
+// The same line for a directory record given as length bytes of its deciphered TCVN3 text (name,
+// separator, address), as appendRecordLine writes the record that decodePlainRecord makes of
+// them: a long listing writes its lines without making the records.
+void appendRecordLine(std::string& out, const BYTE* plain, int length, INT areaCode, INT localNumber,
+                      bool todaysForm = false);
 
 // One line on stderr: "kestreldir: " and the text.
 int reportError(std::string_view text, int status = exitError);

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr std::size_t pagesPerThread = 4;
+constexpr std::size_t textsPerThread = 4;
 
 }  // namespace
 
-PageWriter::PageWriter(int threads) : limit_(pagesPerThread * static_cast<std::size_t>(std::max(threads, 1))) {
+PageWriter::PageWriter(int threads) : limit_(textsPerThread * static_cast<std::size_t>(std::max(threads, 1))) {
   for (int t = 0; t < std::max(threads, 1); ++t) threads_.emplace_back([this] { work(); });
 }
 
@@ -20,26 +20,28 @@ PageWriter::~PageWriter() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  givenChanged_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
 void PageWriter::give(Text text) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return given_ - written_ < limit_; });
-  waiting_.emplace_back(given_++, std::move(text));
-  changed_.notify_all();
+  {
+    std::unique_lock lock(mutex_);
+    writtenChanged_.wait(lock, [&] { return given_ - written_ < limit_; });
+    waiting_.emplace_back(given_++, std::move(text));
+  }
+  givenChanged_.notify_one();
 }
 
 void PageWriter::drain() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return written_ == given_; });
+  writtenChanged_.wait(lock, [&] { return written_ == given_ && !writing_; });
 }
 
 void PageWriter::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+    givenChanged_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return;
     auto [sequence, text] = std::move(waiting_.front());
     waiting_.pop_front();
@@ -47,14 +49,33 @@ void PageWriter::work() {
     std::string made = text();
     lock.lock();
     made_.emplace(sequence, std::move(made));
-    // Whoever made the next text in order writes it and those made after it.
-    for (auto next = made_.find(written_); next != made_.end(); next = made_.find(written_)) {
-      writeOut(next->second);
+    if (!writing_) writeReady(lock);
+  }
+}
+
+void PageWriter::writeReady(std::unique_lock<std::mutex>& lock) {
+  writing_ = true;
+  bool wrote = false;
+  for (;;) {
+    auto next = made_.find(written_);
+    if (next != made_.end()) {
+      std::string text = std::move(next->second);
       made_.erase(next);
+      lock.unlock();
+      writeOut(text);
+      lock.lock();
       ++written_;
+      wrote = true;
+      writtenChanged_.notify_one();
+      continue;
     }
     // Output goes out as it comes, unless more is on its way already.
-    if (written_ == given_) std::fflush(stdout);
-    changed_.notify_all();
+    if (!wrote || written_ != given_) break;
+    lock.unlock();
+    std::fflush(stdout);
+    lock.lock();
+    wrote = false;
   }
+  writing_ = false;
+  writtenChanged_.notify_one();
 }

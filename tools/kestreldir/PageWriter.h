@@ -1,7 +1,7 @@
 #pragma once
 // Writes the pages of a long listing to standard output in the order they are given, their
 // texts made by a few threads at once, so that the next pages are searched meanwhile. A few
-// pages per thread wait at most; giving more waits for them.
+// texts per thread wait at most; giving more waits for them.
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,14 +30,19 @@ class PageWriter {
 
  private:
   void work();
+  // Writes the texts made that are next in order, the lock released meanwhile.
+  void writeReady(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each waits on its own: a text given wakes one thread, a text written the giver alone.
+  std::condition_variable givenChanged_;
+  std::condition_variable writtenChanged_;
   std::deque<std::pair<std::uint64_t, Text>> waiting_;
   std::map<std::uint64_t, std::string> made_;  // texts made before those ahead of them
   std::uint64_t given_ = 0;
   std::uint64_t written_ = 0;
   std::size_t limit_;
+  bool writing_ = false;  // a thread is writing; it takes whatever comes next in order too
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

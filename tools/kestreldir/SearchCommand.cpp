@@ -13,6 +13,7 @@
 #include "PageWriter.h"
 #include "directory/AreaCodeTable.h"
 #include "directory/DataFiles.h"
+#include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
@@ -122,6 +123,7 @@ class PrivateMatches {
     records_.assign(page->records, page->records + page->count);
   }
   INT count() const { return static_cast<INT>(records_.size()); }
+  const SubscriberRecord& record(INT i) const { return records_[static_cast<std::size_t>(i)]; }
   // Puts them at the start of page; their count.
   INT restore(SearchResults& page) const {
     std::copy(records_.begin(), records_.end(), page.records);
@@ -134,19 +136,81 @@ class PrivateMatches {
 
 using PageText = std::function<std::string(int result, const SearchResults& page, AreaPosition next)>;
 
-// The matches of a listing's page, decoded when it is written.
+// A page of a listing, its directory matches decoded when it is written.
 struct ListedPage {
-  SessionMatch matches[SearchResults::capacity];
-  INT count = 0;
+  INT matches = 0;         // the page's directory matches, after the pages before it in the batch
+  bool privates = false;   // the private matches lead it (the first page)
+  int result = 0;
+  AreaPosition next;
 };
 
+// Pages handed to a writing thread at once. Handing one over costs about as much as writing
+// a page, so a long listing hands them over by thousands of records; pages that come slowly
+// still go within a few milliseconds.
+struct ListedBatch {
+  std::vector<SessionMatch> matches;
+  std::vector<ListedPage> pages;
+};
+constexpr std::size_t batchRecords = 4096;
+constexpr auto batchAge = std::chrono::milliseconds(2);
+
+// The records of a batch still lie anywhere in the file: several are asked for ahead.
+constexpr std::size_t prefetchAhead = 8;
+
+// The lines of a batch's pages in text, the private matches with the first page.
+std::string batchLines(const SearchSession& session, const PrivateMatches& leading, const ListedBatch& batch,
+                       bool todaysForms) {
+  std::string out;
+  out.reserve(batch.matches.size() * 128);
+  const std::size_t n = batch.matches.size();
+  for (std::size_t m = 0; m < std::min(prefetchAhead, n); ++m) session.prefetch(batch.matches[m]);
+  std::size_t m = 0;
+  for (const ListedPage& page : batch.pages) {
+    if (page.privates) {
+      for (INT i = 0; i < leading.count(); ++i) {
+        appendRecordLine(out, leading.record(i), todaysForms);
+        out += '\n';
+      }
+    }
+    for (const std::size_t end = m + static_cast<std::size_t>(page.matches); m < end; ++m) {
+      if (m + prefetchAhead < n) session.prefetch(batch.matches[m + prefetchAhead]);
+      BYTE plain[recordBufferSize];
+      INT localNumber = 0;
+      INT areaCode = 0;
+      int length = session.plainRecord(batch.matches[m], plain, localNumber, areaCode);
+      if (length < 0) continue;
+      appendRecordLine(out, plain, length, areaCode, localNumber, todaysForms);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// The texts of a batch's pages as text() gives them from their records.
+std::string batchPages(const SearchSession& session, const PrivateMatches& leading, const ListedBatch& batch,
+                       const PageText& text) {
+  thread_local auto page = std::make_unique<SearchResults>();
+  std::string out;
+  const SessionMatch* matches = batch.matches.data();
+  for (const ListedPage& listed : batch.pages) {
+    page->count = leading.restore(*page);
+    session.decode(matches, listed.matches, page->records + page->count);
+    matches += listed.matches;
+    page->count += listed.matches;
+    if (!listed.privates) dropLeading(*page, leading.count());
+    out += text(listed.result, *page, listed.next);
+  }
+  return out;
+}
+
 // The pages of a run from session, from resume on (one page, or every page with --all), each
-// written as text gives it; an --all page left empty in JSON says nothing, unless it is the
-// last. Without files (opened false) the one page holds the private matches, resume unchanged.
-// Sets resume to where the next page begins; the count of records written. A listing's pages
-// are decoded and written on other threads while the next ones are walked. The session reads
-// the files it began with throughout; a listing asks changed() now and then (every few
-// milliseconds) whether they were rebuilt since, and then stops with rebuilt set.
+// written as text gives it (an --all listing in text as its records' lines); an --all page
+// left empty in JSON says nothing, unless it is the last. Without files (opened false) the one
+// page holds the private matches, resume unchanged. Sets resume to where the next page begins;
+// the count of records written. A listing's pages are decoded and written on other threads
+// while the next ones are walked. The session reads the files it began with throughout; a
+// listing asks changed() now and then (every few milliseconds) whether they were rebuilt
+// since, and then stops with rebuilt set.
 long long writePages(const CommandLine& line, SearchSession& session, bool opened, const PrivateMatches& leading,
                      AreaPosition& resume, INT* unreadable, const std::function<bool()>& changed, bool& rebuilt,
                      const PageText& text) {
@@ -160,36 +224,47 @@ long long writePages(const CommandLine& line, SearchSession& session, bool opene
   }
   // A few writing threads beside the pass's: more only contend for the cores and the output.
   PageWriter writer(std::clamp(usableCores() / 3, 1, 4));
+  const bool todaysForms = line.plan == NumberPlan::today;
+  auto give = [&](std::shared_ptr<ListedBatch> batch) {
+    writer.give([&session, &leading, &text, &line, todaysForms, batch = std::move(batch)] {
+      return line.json ? batchPages(session, leading, *batch, text)
+                       : batchLines(session, leading, *batch, todaysForms);
+    });
+  };
+  auto batch = std::make_shared<ListedBatch>();
   long long total = 0;
   bool firstPage = true;
   auto asked = std::chrono::steady_clock::now();
+  auto batchStarted = asked;
+  SessionMatch found[SearchResults::capacity];
   do {
-    if (auto now = std::chrono::steady_clock::now(); now - asked >= std::chrono::milliseconds(10)) {
+    auto now = std::chrono::steady_clock::now();
+    if (now - asked >= std::chrono::milliseconds(10)) {
       asked = now;
       if (changed()) {
         rebuilt = true;
         break;
       }
     }
-    auto listed = std::make_shared<ListedPage>();
-    listed->count = leading.count();
+    INT count = leading.count();
     int result = 0;
-    if (opened) result = session.nextPage(listed->matches, listed->count, resume, unreadable) || listed->count > 0 ? 1 : 0;
+    if (opened) result = session.nextPage(found, count, resume, unreadable) || count > 0 ? 1 : 0;
     INT dropped = firstPage ? 0 : leading.count();
-    total += listed->count - std::min(dropped, listed->count);
+    total += count - std::min(dropped, count);
     bool last = resume.area < 0 || !opened;
-    if (!line.json || firstPage || listed->count > dropped || last) {
-      writer.give([&session, &leading, &text, listed, dropped, result, next = resume] {
-        thread_local auto page = std::make_unique<SearchResults>();
-        page->count = leading.restore(*page);
-        session.decode(listed->matches + page->count, listed->count - page->count, page->records + page->count);
-        page->count = listed->count;
-        dropLeading(*page, dropped);
-        return text(result, *page, next);
-      });
+    if (!line.json || firstPage || count > dropped || last) {
+      if (batch->pages.empty()) batchStarted = now;
+      batch->pages.push_back({count - leading.count(), firstPage, result, resume});
+      batch->matches.insert(batch->matches.end(), found + leading.count(), found + count);
     }
     firstPage = false;
+    if (!batch->pages.empty() && (batch->matches.size() + batch->pages.size() >= batchRecords ||
+                                  std::chrono::steady_clock::now() - batchStarted >= batchAge)) {
+      give(std::move(batch));
+      batch = std::make_shared<ListedBatch>();
+    }
   } while (resume.area >= 0 && opened);
+  if (!batch->pages.empty()) give(std::move(batch));
   writer.drain();
   // A build that came while the last pages went out is said too: the run outlived the pair.
   if (!rebuilt && changed()) rebuilt = true;
@@ -253,7 +328,7 @@ int runSearchAllAreas(const CommandLine& line, const DataFolder& folder) {
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  INT areaCode = next.area < 0 ? -1 : codes[static_cast<std::size_t>(next.area)];
                                  if (line.json) return areasPageJson(result, page, areaCode, next.index, today);
-                                 return line.all ? recordLines(page, today) : areasPageText(page, areaCode, next.index, today);
+                                 return areasPageText(page, areaCode, next.index, today);
                                });
   if (rebuilt) return failUnreadable(reportRebuilt("all areas"));
   if (line.all && !line.json) writeOut(totalLine(total));
@@ -290,7 +365,7 @@ int runSearch(const CommandLine& line, const DataFolder& folder) {
                                [&] { return folder.areasGeneration(area) != generation; }, rebuilt,
                                [&](int result, const SearchResults& page, AreaPosition next) {
                                  if (line.json) return pageJson(result, page, next.index, today);
-                                 return line.all ? recordLines(page, today) : pageText(page, next.index, today);
+                                 return pageText(page, next.index, today);
                                });
   if (rebuilt) return reportRebuilt("area " + areaCodeText(request.areaCode));
   request.resumeIndex = resume.index;

@@ -24,6 +24,11 @@ class MappedFile {
   const BYTE* data() const { return data_; }
   std::size_t size() const { return size_; }
 
+  // Lets the file go before the object ends (no data afterwards), the page tables of a large
+  // mapping taken down a stretch per thread, up to threads at once: for a file read all over,
+  // that is most of the cost of unmapping it.
+  void release(int threads = 1);
+
  private:
   void map(FILE* file);
 

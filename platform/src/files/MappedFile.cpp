@@ -4,11 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "device/files.h"
 
 namespace platform {
+
+namespace {
+
+// A stretch of a mapping smaller than this is not worth a thread of its own.
+constexpr std::size_t releaseStretch = std::size_t{8} << 20;
+
+}  // namespace
 
 MappedFile::MappedFile(LPCWSTR path) {
   device::FileStream file = device::openFile(path, u"rb");
@@ -36,8 +47,34 @@ void MappedFile::map(FILE* file) {
   open_ = true;
 }
 
-MappedFile::~MappedFile() {
-  if (data_ != nullptr) ::munmap(const_cast<BYTE*>(data_), size_);
+MappedFile::~MappedFile() { release(); }
+
+void MappedFile::release(int threads) {
+  if (data_ == nullptr) return;
+  BYTE* data = const_cast<BYTE*>(data_);
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t pieces = std::min(static_cast<std::size_t>(std::max(threads, 1)), size_ / releaseStretch);
+  if (pieces > 1) {
+    const std::size_t stretch = (size_ / pieces + page - 1) / page * page;
+    // Dropping the pages of a stretch leaves the mapping as it is, so that the stretches are
+    // taken down side by side; the unmapping after them has little left to do.
+    auto drop = [data, stretch, size = size_](std::size_t from) {
+      ::madvise(data + from, std::min(stretch, size - from), MADV_DONTNEED);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t from = stretch; from < size_; from += stretch) {
+      try {
+        helpers.emplace_back(drop, from);
+      } catch (const std::system_error&) {
+        drop(from);
+      }
+    }
+    drop(0);
+    for (std::thread& helper : helpers) helper.join();
+  }
+  ::munmap(data, size_);
+  data_ = nullptr;
+  size_ = 0;
 }
 
 }  // namespace platform
