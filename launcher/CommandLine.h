@@ -43,6 +43,8 @@ std::string versionText(const std::string& programName);
 // Exit statuses of the launcher, apart from the program's own results (0 for a second start,
 // 1 for its normal end).
 inline constexpr int badOptions = 2;
+// The answer to --help or --version could not be written: as kestreldir's file errors.
+inline constexpr int unwrittenAnswer = 2;
 // --strict ended the run at a script line.
 inline constexpr int strictScriptFailed = 3;
 // The device could not start: its root cannot be used, the view cannot open, or there is

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -146,19 +148,26 @@ std::string chooseView(const CommandLine& line, std::string& error) {
   return line.device.view;
 }
 
+// The answer to --help or --version that did not arrive (a full disk, a closed pipe) is a
+// failure, not a success.
+int answered(const std::string& name) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  messages::chooseLanguage();
+  std::fprintf(stderr, "%s: %s\n", name.c_str(),
+               messages::fill(messages::tr("standard output: write error: %1"), {std::strerror(error)}).c_str());
+  return unwrittenAnswer;
+}
+
 }  // namespace
 
 int runDevice(int argc, char** argv, const ProgramEntry& entry) {
   const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "device";
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parseCommandLine(args, environment("XDG_DATA_HOME"), environment("HOME"));
-  if (line.version) {
-    std::fputs(versionText(name).c_str(), stdout);
-    return 0;
-  }
-  if (line.help) {
-    std::fputs(usageText(name).c_str(), stdout);
-    return 0;
+  if (line.version || line.help) {
+    std::fputs((line.version ? versionText(name) : usageText(name)).c_str(), stdout);
+    return answered(name);
   }
   // Before the device, whose failures quote the system's own messages in the same language and
   // whose terminal line editor reads the locale's character set.

@@ -187,6 +187,17 @@ TEST_F(MainProcess, HelpPrintsUsageAndVersionTheVersion) {
   EXPECT_EQ(read("out"), "sample_program " KCB_VERSION "\n" KCB_LICENSE_NOTICE "\n");
 }
 
+// An answer that cannot be written is no success.
+TEST_F(MainProcess, AnAnswerThatCannotBeWrittenFails) {
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = std::string(KCB_SAMPLE_PROGRAM) + " " + option + " >/dev/full 2>" + (dir / "err").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << option;
+    EXPECT_EQ(read("err").rfind("sample_program: standard output: write error: ", 0), 0u) << option << ": " << read("err");
+  }
+}
+
 TEST_F(MainProcess, RunsTheProgramUnderAScript) {
   {
     std::ofstream script(dir / "script");
