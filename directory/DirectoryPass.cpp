@@ -41,6 +41,13 @@ PassTuning currentTuning;
 // Bits [0, n) of a word, n from 0 to 64.
 constexpr std::uint64_t lowBits(DWORD n) { return n >= 64 ? ~0ull : (std::uint64_t{1} << n) - 1; }
 
+// Whether the 128 bits low, high (bit p of high is bit 64 + p) hold one at from or above.
+constexpr bool anyFrom(std::uint64_t low, std::uint64_t high, int from) {
+  if (from >= 128) return false;
+  if (from >= 64) return (high >> (from - 64)) != 0;
+  return (low >> from) != 0 || high != 0;
+}
+
 }  // namespace
 
 PassTuning passTuning() { return currentTuning; }
@@ -206,7 +213,7 @@ class DirectoryPass::Run final : public SweepTester {
       if (length <= 64 && std::int64_t{offset} <= wholeBefore) {
         // The bytes after the record are another's: a keyword byte found there is none.
         std::uint64_t found = screenMask<count>(area.records + offset, low, high) & lowBits(length);
-        if ((found >> shift) == 0) {
+        if (!anyFrom(found, 0, shift)) {
           outcomes[k] = EntryOutcome::other;
           continue;
         }
@@ -214,7 +221,7 @@ class DirectoryPass::Run final : public SweepTester {
         const BYTE* stored = area.records + offset;
         std::uint64_t first = screenMask<count>(stored, low, high);
         std::uint64_t second = screenMask<count>(stored + 64, screen_.rows, 64) & lowBits(length - 64);
-        if (((shift < 64 ? first >> shift : 0) | (shift < 64 ? second : second >> (shift - 64))) == 0) {
+        if (!anyFrom(first, second, shift)) {
           outcomes[k] = EntryOutcome::other;
           continue;
         }
@@ -255,21 +262,29 @@ class DirectoryPass::Run final : public SweepTester {
     Plan plan{};
     if (!planNext(size, plan)) return false;
     if (inlineBlocks_ < static_cast<int>(std::size(inlineSizes))) ++inlineBlocks_;
-    if (inlineCapacity_ < plan.count) {
-      inline_.reset(new EntryOutcome[static_cast<std::size_t>(plan.count)]);
-      inlineCapacity_ = plan.count;
-    }
+    EntryOutcome* outcomes = callersOutcomes(plan.count);
     if (sampling_) countRecordOrder(plan);
-    test(plan, inline_.get());
-    block = {plan.area, plan.first, plan.count, inline_.get()};
+    test(plan, outcomes);
+    block = {plan.area, plan.first, plan.count, outcomes};
     return true;
+  }
+
+  // Room for count outcomes that the caller's thread tests, of a block or of a sweep's stretch;
+  // the caller is done with the last block it was given when it asks for the next.
+  EntryOutcome* callersOutcomes(INT count) {
+    if (inlineCapacity_ < count) {
+      inline_.reset(new EntryOutcome[static_cast<std::size_t>(count)]);
+      inlineCapacity_ = count;
+    }
+    return inline_.get();
   }
 
   // Records of a file in another order are read a page fault and a cache miss each by the
   // caller's thread alone while the first blocks are sampled: such a file is sampled less.
-  bool readsAnywhere() const {
-    return inlineBlocks_ >= 2 && followingRecords_ * 2 < sampledRecords_;
-  }
+  bool readsAnywhere() const { return inlineBlocks_ >= 2 && recordsOutOfOrder(); }
+
+  // Whether fewer than half the entries sampled have their record right after the one before's.
+  bool recordsOutOfOrder() const { return followingRecords_ * 2 < sampledRecords_; }
 
   // How many of the first entries have their record right after the one before's: a file in
   // index order (as the directory writer lays it) is read best as it lies.
@@ -289,7 +304,7 @@ class DirectoryPass::Run final : public SweepTester {
   // pays little.
   bool sweepWhenWorthIt() {
     std::int64_t left = entriesLeft();
-    if (left < tuning_.parallelFrom || left == 0 || followingRecords_ * 2 >= sampledRecords_) return false;
+    if (left < tuning_.parallelFrom || left == 0 || !recordsOutOfOrder()) return false;
     int wanted = tuning_.threads > 0 ? tuning_.threads : usableCores();
     if (wanted > 1) return false;
     sweep_ = std::make_unique<RecordSweep>();
@@ -302,17 +317,14 @@ class DirectoryPass::Run final : public SweepTester {
     if (sweptServed_ >= swept_.count) {
       Plan plan{};
       if (!planNext(stretch_, plan)) return false;
-      if (sweptCapacity_ < plan.count) {
-        sweptOutcomes_.reset(new EntryOutcome[static_cast<std::size_t>(plan.count)]);
-        sweptCapacity_ = plan.count;
-      }
-      sweep_->sweep(areas_[static_cast<std::size_t>(plan.area)], plan.first, plan.count, *this, sweptOutcomes_.get());
+      sweep_->sweep(areas_[static_cast<std::size_t>(plan.area)], plan.first, plan.count, *this,
+                    callersOutcomes(plan.count));
       swept_ = plan;
       sweptServed_ = 0;
       stretch_ = std::min<INT>(stretch_ * 4, RecordSweep::maxEntries);
     }
     INT n = std::min(tuning_.blockEntries, swept_.count - sweptServed_);
-    block = {swept_.area, swept_.first + sweptServed_, n, sweptOutcomes_.get() + sweptServed_};
+    block = {swept_.area, swept_.first + sweptServed_, n, inline_.get() + sweptServed_};
     sweptServed_ += n;
     return true;
   }
@@ -414,8 +426,7 @@ class DirectoryPass::Run final : public SweepTester {
   // The same for the record that an entry's offset and length give.
   EntryOutcome outcomeOf(const PassArea& area, DWORD offset, DWORD length) const {
     // Too long, or not wholly inside the record file: no subscriber.
-    if (length > static_cast<DWORD>(maxRecordLength) || std::int64_t{offset} + length > area.recordBytes)
-      return EntryOutcome::unreadable;
+    if (!area.holds(offset, length)) return EntryOutcome::unreadable;
     int blocked = static_cast<int>(length + 15) / 16 * 16;
     const BYTE* stored = area.records + offset;
     // Most records are turned away still enciphered; the first blocks are deciphered all the
@@ -472,8 +483,6 @@ class DirectoryPass::Run final : public SweepTester {
   INT stretch_ = 0;
   Plan swept_{};
   INT sweptServed_ = 0;
-  std::unique_ptr<EntryOutcome[]> sweptOutcomes_;
-  INT sweptCapacity_ = 0;
 
   std::vector<pthread_t> threads_;
   std::vector<Slot> slots_;
@@ -498,8 +507,7 @@ bool DirectoryPass::next(OutcomeBlock& block) { return run_->next(block); }
 int DirectoryPass::decodeEntry(const PassArea& area, INT i, const RecordKey& key, SubscriberRecord& record) {
   if (i < 0 || i >= area.entryCount) return 0;
   IndexEntry entry = IndexFile::decodeEntry(area.index + static_cast<std::size_t>(i) * IndexFile::entrySize);
-  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{entry.offset} + entry.length > area.recordBytes)
-    return 0;
+  if (!area.holds(entry.offset, entry.length)) return 0;
   BYTE bytes[recordBufferSize] = {};
   if (entry.length > 0) std::memcpy(bytes, area.records + entry.offset, entry.length);
   record.clearTexts();

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "device/types.h"
+#include "directory/DirectoryRecord.h"
 
 class RecordKey;
 class SearchMatcher;
@@ -24,6 +25,12 @@ struct PassArea {
   INT entryCount = 0;
   const BYTE* records = nullptr;
   std::int64_t recordBytes = 0;
+
+  // Whether an entry's record, offset and length as its index entry gives them, can be read:
+  // no longer than a record may be and wholly inside the record file.
+  bool holds(DWORD offset, DWORD length) const {
+    return length <= static_cast<DWORD>(maxRecordLength) && std::int64_t{offset} + length <= recordBytes;
+  }
 };
 
 enum class EntryOutcome : BYTE { unreadable, other, matching };

@@ -68,6 +68,17 @@ RecordSweep::~RecordSweep() = default;
 
 namespace {
 
+// Counts made into where each kind's first one goes, in order; the sum of the counts.
+INT startsOf(INT* counts, std::size_t n) {
+  INT total = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    INT c = counts[k];
+    counts[k] = total;
+    total += c;
+  }
+  return total;
+}
+
 // The tester's outcomes of items[0, n), matching ones written to the stretch's outcomes.
 void testInOrder(const PassArea& area, const SweepItem* items, INT n, const SweepTester& tester,
                  EntryOutcome* outcomes) {
@@ -94,7 +105,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
     const BYTE* entry = index + static_cast<std::size_t>(i) * IndexFile::entrySize;
     offset = readLittleEndian(entry + 4);
     length = readLittleEndian(entry + 8);
-    return length <= static_cast<DWORD>(maxRecordLength) && std::int64_t{offset} + length <= area.recordBytes;
+    return area.holds(offset, length);
   };
 
   // First how many entries fall in each bucket, then where the bucket's next one goes.
@@ -109,15 +120,10 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
       outcomes[i] = EntryOutcome::unreadable;
     }
   }
-  std::vector<INT> bucketStart(buckets + 1);
-  INT total = 0;
-  for (std::size_t b = 0; b < buckets; ++b) {
-    bucketStart[b] = total;
-    INT n = places[b];
-    places[b] = total;
-    total += n;
-  }
-  bucketStart[buckets] = total;
+  const INT total = startsOf(places.data(), buckets);
+  places[buckets] = total;
+  // Where each bucket begins, before the scattering moves its place on.
+  const std::vector<INT> bucketStart(places);
 
   SweepItem* items = items_->forCount(static_cast<std::size_t>(total));
   std::vector<SweepItem> inOrder;
@@ -125,10 +131,9 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
     // Without the room to sort them, the entries are tested in index order.
     inOrder.reserve(static_cast<std::size_t>(total));
     for (INT i = 0; i < count; ++i) {
-      if (outcomes[i] != EntryOutcome::unreadable) {
-        const BYTE* entry = index + static_cast<std::size_t>(i) * IndexFile::entrySize;
-        inOrder.push_back(SweepItem::of(readLittleEndian(entry + 4), readLittleEndian(entry + 8), i));
-      }
+      DWORD offset = 0;
+      DWORD length = 0;
+      if (readable(i, offset, length)) inOrder.push_back(SweepItem::of(offset, length, i));
     }
     testInOrder(area, inOrder.data(), total, tester, outcomes);
     return;
@@ -150,12 +155,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
     sorted.resize(static_cast<std::size_t>(n));
     INT fine[1 << fineBits] = {};
     for (INT k = 0; k < n; ++k) ++fine[(bucket[k].offset >> fineShift) & fineMask];
-    INT at = 0;
-    for (INT& place : fine) {
-      INT c = place;
-      place = at;
-      at += c;
-    }
+    startsOf(fine, std::size(fine));
     for (INT k = 0; k < n; ++k)
       sorted[static_cast<std::size_t>(fine[(bucket[k].offset >> fineShift) & fineMask]++)] = bucket[k];
     testInOrder(area, sorted.data(), n, tester, outcomes);

@@ -168,8 +168,7 @@ int SearchSession::plainRecord(const SessionMatch& match, BYTE* plain, INT& loca
   const PassArea& area = s.areas[static_cast<std::size_t>(match.area)];
   if (match.entry < 0 || match.entry >= area.entryCount) return -1;
   IndexEntry entry = IndexFile::decodeEntry(area.index + static_cast<std::size_t>(match.entry) * IndexFile::entrySize);
-  if (entry.length > static_cast<DWORD>(maxRecordLength) || std::int64_t{entry.offset} + entry.length > area.recordBytes)
-    return -1;
+  if (!area.holds(entry.offset, entry.length)) return -1;
   const int length = static_cast<int>(entry.length);
   if (length > 0) std::memcpy(plain, area.records + entry.offset, static_cast<std::size_t>(length));
   s.key.decipher(plain, length);

@@ -224,6 +224,8 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
       {u"xuyen", 1, 10, 100000, 0, KeywordMatch::ignoringMarks},
       {u"dang duc", 3, 7, 1, 17, KeywordMatch::ignoringMarks},
       {u"LE LOI", 2, 100, 100000, 0, KeywordMatch::ignoringMarks},
+      // The quick test's rarest letters past the 64th unit, beyond any short record.
+      {u"an an an an an an an an an an an an an an an an an an an an an an xq", 3, 10, 100000, 0},
   };
   const PassTuning tunings[] = {{}, {4, 1, 50}, {3, 100, 7}, {1, 1, 64}};
   for (bool shuffled : {false, true}) {
