@@ -60,12 +60,14 @@ AreaPosition following(std::span<const PassArea> areas, int a, INT i) {
   return {-1, -1};
 }
 
-// Blocks from this size on are worth a thread that publishes the tick count.
+// Blocks from this size on are worth a thread that publishes the tick count, where the pass has
+// more than one core: on one, the publisher's wake-ups would take turns with the pass itself.
 constexpr INT publishFrom = 2048;
 
 // Entries whose outcomes a long pass walks at once when none of them matches: the tick count
-// is read after the last of them only. The published count never goes back, so when it is
-// still within the budget there, every reading after the entries before would have been too.
+// is read after the last of them only. The clock (published or read) never goes back, so when
+// it is still within the budget there, every reading after the entries before would have been
+// too. A test's source may do anything, and is read after every entry.
 constexpr INT quietStretch = 256;
 
 bool anyMatching(const EntryOutcome* outcomes, INT n) {
@@ -200,15 +202,15 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
     if (s.walked >= s.block.count) {
       if (!s.pass->next(s.block)) return finish(false, {-1, -1});
       s.walked = 0;
-      if (!s.ticks && s.block.count >= publishFrom) s.ticks.emplace();
+      if (!s.ticks && s.block.count >= publishFrom && !tick::sourceSet && usableCores() > 1) s.ticks.emplace();
     }
     const OutcomeBlock& block = s.block;
     const PassArea& area = s.areas[static_cast<std::size_t>(block.area)];
-    const bool published = s.ticks && !s.ticks->direct();
+    const bool steady = !tick::sourceSet && block.count >= publishFrom;
     for (INT& k = s.walked; k < block.count;) {
       INT stretch = std::min(quietStretch, block.count - k);
-      if (published && count < s.pageLimit && !anyMatching(block.outcomes + k, stretch) &&
-          s.ticks->now() - started < s.budget) {
+      if (steady && count < s.pageLimit && !anyMatching(block.outcomes + k, stretch) &&
+          (s.ticks ? s.ticks->now() : tickCount()) - started < s.budget) {
         skipped += countUnreadable(block.outcomes + k, stretch);
         k += stretch;
         continue;
