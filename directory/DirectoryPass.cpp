@@ -15,6 +15,7 @@
 #include "directory/IndexFile.h"
 #include "directory/LittleEndian.h"
 #include "directory/RecordKey.h"
+#include "directory/RecordOrder.h"
 #include "directory/RecordSweep.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SubscriberRecord.h"
@@ -299,14 +300,19 @@ class DirectoryPass::Run final : public SweepTester {
     }
   }
 
-  // On one core, a long rest of the pass over a file in another order is swept in the order of
-  // the records, in stretches that grow as the pass goes on, so that a page that fills early
-  // pays little.
+  // A long rest of the pass over a file in another order is swept in the order of the records:
+  // on one core in stretches that grow as the pass goes on, so that a page that fills early
+  // pays little; on several, only where the area's order is kept, each thread a part of it
+  // (records anywhere in the file are read better by the testing threads than sorted by them).
   bool sweepWhenWorthIt() {
     std::int64_t left = entriesLeft();
     if (left < tuning_.parallelFrom || left == 0 || !recordsOutOfOrder()) return false;
     int wanted = tuning_.threads > 0 ? tuning_.threads : usableCores();
-    if (wanted > 1) return false;
+    if (wanted > 1) {
+      const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
+      if (area.order == nullptr || !area.order->order(area, order_)) return false;
+    }
+    sweepThreads_ = std::min(wanted, maxThreads);
     sweep_ = std::make_unique<RecordSweep>();
     stretch_ = static_cast<INT>(std::clamp<std::int64_t>(std::max<std::int64_t>(tuning_.parallelFrom, left / 16), 1,
                                                          RecordSweep::maxEntries));
@@ -315,18 +321,59 @@ class DirectoryPass::Run final : public SweepTester {
 
   bool nextSwept(OutcomeBlock& block) {
     if (sweptServed_ >= swept_.count) {
+      const int planArea = planArea_;
+      const INT planEntry = planEntry_;
       Plan plan{};
       if (!planNext(stretch_, plan)) return false;
-      sweep_->sweep(areas_[static_cast<std::size_t>(plan.area)], plan.first, plan.count, *this,
-                    callersOutcomes(plan.count));
+      const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+      // An order's stretch costs a look at every item of the area: on one core a short stretch
+      // is sorted as the sweep goes; the rest of the area after it is one stretch.
+      const bool orderable = area.order != nullptr && area.order->order(area, order_);
+      ordered_ = orderable && (sweepThreads_ > 1 || std::int64_t{plan.count} * 2 >= order_.count);
+      if (ordered_) {
+        if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, sweepThreads_)) {
+          // A damaged order read back: the stretch again, with the order made anew.
+          area.order->reject();
+          planArea_ = planArea;
+          planEntry_ = planEntry;
+          return nextSwept(block);
+        }
+        const DWORD* end = order_.unreadable + order_.unreadableCount;
+        unreadableAt_ = std::lower_bound(order_.unreadable, end, static_cast<DWORD>(plan.first));
+      } else {
+        sweep_->sweep(area, plan.first, plan.count, *this, callersOutcomes(plan.count));
+      }
+      stretch_ = orderable ? INT32_MAX : std::min<INT>(stretch_ * 4, RecordSweep::maxEntries);
       swept_ = plan;
       sweptServed_ = 0;
-      stretch_ = std::min<INT>(stretch_ * 4, RecordSweep::maxEntries);
     }
     INT n = std::min(tuning_.blockEntries, swept_.count - sweptServed_);
-    block = {swept_.area, swept_.first + sweptServed_, n, inline_.get() + sweptServed_};
+    const EntryOutcome* outcomes = ordered_ ? orderedOutcomes(sweptServed_, n) : inline_.get() + sweptServed_;
+    block = {swept_.area, swept_.first + sweptServed_, n, outcomes};
     sweptServed_ += n;
     return true;
+  }
+
+  // The outcomes of n entries of the ordered stretch from its place at on.
+  const EntryOutcome* orderedOutcomes(INT at, INT n) {
+    EntryOutcome* outcomes = callersOutcomes(n);
+    std::fill(outcomes, outcomes + n, EntryOutcome::other);
+    const DWORD first = static_cast<DWORD>(swept_.first + at);
+    const DWORD* end = order_.unreadable + order_.unreadableCount;
+    while (unreadableAt_ < end && *unreadableAt_ < first) ++unreadableAt_;
+    for (; unreadableAt_ < end && *unreadableAt_ - first < static_cast<DWORD>(n); ++unreadableAt_)
+      outcomes[*unreadableAt_ - first] = EntryOutcome::unreadable;
+    for (INT k = 0; k < n;) {
+      const INT place = at + k;
+      std::uint64_t bits = matchingBits_[static_cast<std::size_t>(place) / 64] >> (place % 64);
+      if (bits == 0) {
+        k += 64 - place % 64;
+        continue;
+      }
+      if (bits & 1) outcomes[k] = EntryOutcome::matching;
+      ++k;
+    }
+    return outcomes;
   }
 
   // The positions of the quick test that the records seen so far held least often go first.
@@ -483,6 +530,12 @@ class DirectoryPass::Run final : public SweepTester {
   INT stretch_ = 0;
   Plan swept_{};
   INT sweptServed_ = 0;
+  int sweepThreads_ = 1;
+  // A stretch tested in the order an area's RecordOrder gives.
+  bool ordered_ = false;
+  SweptOrder order_;
+  std::vector<std::uint64_t> matchingBits_;
+  const DWORD* unreadableAt_ = nullptr;
 
   std::vector<pthread_t> threads_;
   std::vector<Slot> slots_;

@@ -15,6 +15,7 @@
 #include "directory/DirectoryRecord.h"
 
 class RecordKey;
+class RecordOrder;
 class SearchMatcher;
 struct SubscriberRecord;
 
@@ -25,6 +26,9 @@ struct PassArea {
   INT entryCount = 0;
   const BYTE* records = nullptr;
   std::int64_t recordBytes = 0;
+  // Where the entries' order by record is kept, for a pass over a file in another order than
+  // its index; none: the pass sorts what it reads as it goes.
+  RecordOrder* order = nullptr;
 
   // Whether an entry's record, offset and length as its index entry gives them, can be read:
   // no longer than a record may be and wholly inside the record file.

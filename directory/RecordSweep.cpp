@@ -1,7 +1,10 @@
 #include "directory/RecordSweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "directory/DirectoryPass.h"
@@ -17,9 +20,10 @@ namespace {
 constexpr int smallestBucketShift = 12;
 // ...and into no more buckets than this, so that writing them stays in the caches.
 constexpr std::int64_t mostBuckets = 256;
-// The order within a bucket, by this many more bits of the offset.
+// The order within a bucket, by this many more bits of the offset as a sweep goes...
 constexpr int fineBits = 8;
-constexpr DWORD fineMask = (1u << fineBits) - 1;
+// ...and down to the cache line for an order that is kept.
+constexpr int lineShift = 6;
 // Entries handed to the tester at once.
 constexpr INT testChunk = 512;
 constexpr std::size_t largePage = std::size_t{2} << 20;
@@ -34,14 +38,11 @@ class RecordSweep::Items {
   SweepItem* forCount(std::size_t n) {
     if (n > capacity_) {
       release();
-      // Address space for the longest sweep at once, in large pages where the system gives
-      // them: a new stretch of small pages costs a fault per page at its first write, more
-      // than the sorting itself. Only what is written is given memory.
+      // Address space for the longest sweep at once; only what is written is given memory.
       std::size_t wanted = std::max<std::size_t>(n, maxEntries);
       std::size_t bytes = (wanted * sizeof(SweepItem) + largePage - 1) / largePage * largePage;
       void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (at == MAP_FAILED) return nullptr;
-      madvise(at, bytes, MADV_HUGEPAGE);
       items_ = static_cast<SweepItem*>(at);
       bytes_ = bytes;
       capacity_ = bytes / sizeof(SweepItem);
@@ -94,9 +95,9 @@ void testInOrder(const PassArea& area, const SweepItem* items, INT n, const Swee
 
 }  // namespace
 
-void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepTester& tester, EntryOutcome* outcomes) {
-  count = std::clamp<INT>(count, 0, maxEntries);
-  if (count == 0) return;
+template <class Unreadable, class Bucket>
+bool RecordSweep::sortByRecord(const PassArea& area, INT first, INT count, bool fine, Unreadable unreadable,
+                               Bucket bucket) {
   int shift = smallestBucketShift;
   while ((area.recordBytes >> shift) >= mostBuckets) ++shift;
   const std::size_t buckets = static_cast<std::size_t>(area.recordBytes >> shift) + 1;
@@ -113,12 +114,8 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
   for (INT i = 0; i < count; ++i) {
     DWORD offset = 0;
     DWORD length = 0;
-    if (readable(i, offset, length)) {
-      outcomes[i] = EntryOutcome::other;
-      ++places[offset >> shift];
-    } else {
-      outcomes[i] = EntryOutcome::unreadable;
-    }
+    if (readable(i, offset, length)) ++places[offset >> shift];
+    else unreadable(i);
   }
   const INT total = startsOf(places.data(), buckets);
   places[buckets] = total;
@@ -126,18 +123,7 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
   const std::vector<INT> bucketStart(places);
 
   SweepItem* items = items_->forCount(static_cast<std::size_t>(total));
-  std::vector<SweepItem> inOrder;
-  if (items == nullptr) {
-    // Without the room to sort them, the entries are tested in index order.
-    inOrder.reserve(static_cast<std::size_t>(total));
-    for (INT i = 0; i < count; ++i) {
-      DWORD offset = 0;
-      DWORD length = 0;
-      if (readable(i, offset, length)) inOrder.push_back(SweepItem::of(offset, length, i));
-    }
-    testInOrder(area, inOrder.data(), total, tester, outcomes);
-    return;
-  }
+  if (items == nullptr) return false;
   for (INT i = 0; i < count; ++i) {
     DWORD offset = 0;
     DWORD length = 0;
@@ -146,18 +132,134 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
 
   // Within a bucket the records are put in the order of their offsets by their next bits, in
   // the cache, so that they are read as they lie.
-  const int fineShift = std::max(shift - fineBits, 0);
+  const int fineShift = fine ? std::min(shift, lineShift) : std::max(shift - fineBits, 0);
+  const DWORD fineMask = (DWORD{1} << (shift - fineShift)) - 1;
   std::vector<SweepItem> sorted;
+  std::vector<INT> cells(std::size_t{fineMask} + 1);
   for (std::size_t b = 0; b < buckets; ++b) {
-    const SweepItem* bucket = items + bucketStart[b];
+    const SweepItem* from = items + bucketStart[b];
     INT n = bucketStart[b + 1] - bucketStart[b];
     if (n == 0) continue;
     sorted.resize(static_cast<std::size_t>(n));
-    INT fine[1 << fineBits] = {};
-    for (INT k = 0; k < n; ++k) ++fine[(bucket[k].offset >> fineShift) & fineMask];
-    startsOf(fine, std::size(fine));
+    std::fill(cells.begin(), cells.end(), 0);
+    for (INT k = 0; k < n; ++k) ++cells[(from[k].offset >> fineShift) & fineMask];
+    startsOf(cells.data(), cells.size());
     for (INT k = 0; k < n; ++k)
-      sorted[static_cast<std::size_t>(fine[(bucket[k].offset >> fineShift) & fineMask]++)] = bucket[k];
-    testInOrder(area, sorted.data(), n, tester, outcomes);
+      sorted[static_cast<std::size_t>(cells[(from[k].offset >> fineShift) & fineMask]++)] = from[k];
+    bucket(sorted.data(), n);
   }
+  return true;
+}
+
+void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepTester& tester, EntryOutcome* outcomes) {
+  count = std::clamp<INT>(count, 0, maxEntries);
+  if (count == 0) return;
+  std::fill(outcomes, outcomes + count, EntryOutcome::other);
+  auto unreadable = [&](INT i) { outcomes[i] = EntryOutcome::unreadable; };
+  auto test = [&](const SweepItem* items, INT n) { testInOrder(area, items, n, tester, outcomes); };
+  if (sortByRecord(area, first, count, false, unreadable, test)) return;
+  // Without the room to sort them, the entries are tested in index order.
+  std::fill(outcomes, outcomes + count, EntryOutcome::other);
+  std::vector<SweepItem> inOrder;
+  inOrder.reserve(static_cast<std::size_t>(count));
+  const BYTE* index = area.index + static_cast<std::size_t>(first) * IndexFile::entrySize;
+  for (INT i = 0; i < count; ++i) {
+    const BYTE* entry = index + static_cast<std::size_t>(i) * IndexFile::entrySize;
+    DWORD offset = readLittleEndian(entry + 4);
+    DWORD length = readLittleEndian(entry + 8);
+    if (area.holds(offset, length)) inOrder.push_back(SweepItem::of(offset, length, i));
+    else outcomes[i] = EntryOutcome::unreadable;
+  }
+  testInOrder(area, inOrder.data(), static_cast<INT>(inOrder.size()), tester, outcomes);
+}
+
+bool RecordSweep::orderOf(const PassArea& area, std::vector<SweepItem>& items, std::vector<DWORD>& unreadable) {
+  items.clear();
+  unreadable.clear();
+  if (area.entryCount <= 0 || area.entryCount > maxOrderEntries) return false;
+  items.reserve(static_cast<std::size_t>(area.entryCount));
+  return sortByRecord(
+      area, 0, area.entryCount, true, [&](INT i) { unreadable.push_back(static_cast<DWORD>(i)); },
+      [&](const SweepItem* sorted, INT n) { items.insert(items.end(), sorted, sorted + n); });
+}
+
+std::uint64_t RecordSweep::sumOf(const SweepItem* items, INT n) {
+  std::uint64_t sum = 0;
+  for (INT k = 0; k < n; ++k) {
+    std::uint64_t z = (std::uint64_t{items[k].offset} | std::uint64_t{items[k].lengthAndEntry} << 32) * 0x9E3779B97F4A7C15ull;
+    sum += z ^ (z >> 32);
+  }
+  return sum;
+}
+
+namespace {
+
+// Tests items [from, to) of order, setting the bits of matching entries within the stretch;
+// their sum.
+std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT from, INT to, DWORD low, DWORD span,
+                          const SweepTester& tester, std::uint64_t* matching) {
+  EntryOutcome tested[testChunk];
+  SweepItem chosen[testChunk];
+  std::uint64_t sum = 0;
+  auto mark = [&](const SweepItem* items, INT n) {
+    tester.testItems(area, items, n, tested);
+    for (INT k = 0; k < n; ++k) {
+      if (tested[k] != EntryOutcome::matching) continue;
+      DWORD place = static_cast<DWORD>(items[k].entry()) - low;
+      if (place < span) std::atomic_ref(matching[place / 64]).fetch_or(std::uint64_t{1} << (place % 64));
+    }
+  };
+  const bool most = std::int64_t{span} * 2 >= order.count;
+  for (INT at = from; at < to; at += testChunk) {
+    INT some = std::min(testChunk, to - at);
+    const SweepItem* items = order.items + at;
+    sum += RecordSweep::sumOf(items, some);
+    if (most) {
+      // Most of the area: every item is tested and the outcomes outside the stretch dropped,
+      // cheaper than picking out the few.
+      mark(items, some);
+      continue;
+    }
+    INT n = 0;
+    for (INT k = 0; k < some; ++k) {
+      // Without a branch: a short stretch takes few of the items, scattered over the file.
+      chosen[n] = items[k];
+      n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
+    }
+    if (n > 0) mark(chosen, n);
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool RecordSweep::sweepOrdered(const PassArea& area, const SweptOrder& order, INT first, INT count,
+                               const SweepTester& tester, std::vector<std::uint64_t>& matching, int threads) {
+  matching.assign(static_cast<std::size_t>(std::max<INT>(count, 0) + 63) / 64, 0);
+  const DWORD low = static_cast<DWORD>(first);
+  const DWORD span = static_cast<DWORD>(std::max<INT>(count, 0));
+  // Each thread takes a stretch of the order, and so of the record file, of its own.
+  const INT parts = std::clamp<INT>(threads, 1, std::max<INT>(order.count / testChunk, 1));
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(parts));
+  auto part = [&](INT p) {
+    INT from = static_cast<INT>(std::int64_t{order.count} * p / parts);
+    INT to = static_cast<INT>(std::int64_t{order.count} * (p + 1) / parts);
+    sums[static_cast<std::size_t>(p)] = testOrdered(area, order, from, to, low, span, tester, matching.data());
+  };
+  std::vector<std::thread> helpers;
+  INT started = 1;
+  for (; started < parts; ++started) {
+    try {
+      helpers.emplace_back(part, started);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  // What no thread could be started for, the caller does.
+  part(0);
+  for (INT p = started; p < parts; ++p) part(p);
+  for (std::thread& helper : helpers) helper.join();
+  std::uint64_t sum = 0;
+  for (std::uint64_t s : sums) sum += s;
+  return sum == order.itemSum;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "device/types.h"
 
@@ -30,6 +31,18 @@ struct SweepItem {
   INT entry() const { return static_cast<INT>(lengthAndEntry >> 8); }
 };
 
+// An area's readable entries in the order of their records (each item's place counted from the
+// area's first entry), and its unreadable entries in index order. itemSum is what
+// RecordSweep::sumOf gives for the items as they were made: an order read back from a file is
+// checked against it as it is used.
+struct SweptOrder {
+  const SweepItem* items = nullptr;
+  INT count = 0;
+  const DWORD* unreadable = nullptr;
+  INT unreadableCount = 0;
+  std::uint64_t itemSum = 0;
+};
+
 class SweepTester {
  public:
   // Writes the outcome of each of n readable entries of area to outcomes[0, n) (matching or
@@ -42,8 +55,9 @@ class SweepTester {
 
 class RecordSweep {
  public:
-  // Longest stretch that one sweep takes.
+  // Longest stretch that one sweep takes, and most entries of an area that an order holds.
   static constexpr INT maxEntries = 1 << 20;
+  static constexpr INT maxOrderEntries = 1 << 24;
 
   RecordSweep();
   ~RecordSweep();
@@ -55,7 +69,29 @@ class RecordSweep {
   // an overlong record, otherwise the tester's.
   void sweep(const PassArea& area, INT first, INT count, const SweepTester& tester, EntryOutcome* outcomes);
 
+  // The whole area in the order of its records: false when it has more than maxOrderEntries
+  // entries or the room to sort them is not given.
+  bool orderOf(const PassArea& area, std::vector<SweepItem>& items, std::vector<DWORD>& unreadable);
+  // Tests entries [first, first + count) of area as order lists them, on up to threads
+  // threads: bit k of matching (made count bits long) is set when entry first + k matches.
+  // The order's unreadable entries and those it does not hold are the caller's. False when the
+  // items are not those the order was made with (a damaged file): the outcomes are then not to
+  // be used.
+  static bool sweepOrdered(const PassArea& area, const SweptOrder& order, INT first, INT count,
+                           const SweepTester& tester, std::vector<std::uint64_t>& matching, int threads = 1);
+
+  // A sum of n items that any change of an item changes, whatever their order (the order of
+  // items is the sweep's choice, what they are is not).
+  static std::uint64_t sumOf(const SweepItem* items, INT n);
+
  private:
+  // Sorts entries [first, first + count) by where their records lie (fine: to the cache line,
+  // otherwise as far as the caches hold the counts), handing each unreadable one to
+  // unreadable(i) and the readable ones to bucket(items, n), bucket by bucket in file order;
+  // false without the room.
+  template <class Unreadable, class Bucket>
+  bool sortByRecord(const PassArea& area, INT first, INT count, bool fine, Unreadable unreadable, Bucket bucket);
+
   class Items;
   std::unique_ptr<Items> items_;
 };

@@ -12,6 +12,7 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/RecordKey.h"
+#include "directory/RecordOrder.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SubscriberRecord.h"
@@ -36,6 +37,7 @@ struct OpenArea {
   device::FileStream recordFile;
   std::unique_ptr<platform::MappedFile> index;
   std::unique_ptr<platform::MappedFile> records;
+  std::unique_ptr<RecordOrder> order;
 
   // 1, or 0 when a file does not open.
   int open(LPCWSTR folder, INT areaCode, PassArea& area) {
@@ -45,8 +47,9 @@ struct OpenArea {
     records = std::make_unique<platform::MappedFile>(recordFile.get());
     if (!index->isOpen() || !records->isOpen()) return 0;
     std::size_t n = index->size() / IndexFile::entrySize;
+    order = std::make_unique<RecordOrder>(areaCode, ::fileno(indexFile.get()), ::fileno(recordFile.get()));
     area = {areaCode, index->data(), n > INT32_MAX ? INT32_MAX : static_cast<INT>(n), records->data(),
-            static_cast<std::int64_t>(records->size())};
+            static_cast<std::int64_t>(records->size()), order.get()};
     return 1;
   }
 };
@@ -108,6 +111,7 @@ struct SearchSession::State {
   bool ended = false;
   // A long pass reads the clock through a publisher: one load after every entry.
   std::optional<TickPublisher> ticks;
+  const int cores = usableCores();
 };
 
 SearchSession::SearchSession(LPCWSTR folder, const SearchRequest& request, std::span<const INT> areaCodes,
@@ -123,10 +127,9 @@ SearchSession::~SearchSession() {
   // has mapped many pages of them: their page tables are taken down on every core.
   State& s = *state_;
   s.pass.reset();
-  const int threads = usableCores();
   for (OpenArea& area : s.files) {
-    if (area.records) area.records->release(threads);
-    if (area.index) area.index->release(threads);
+    if (area.records) area.records->release(s.cores);
+    if (area.index) area.index->release(s.cores);
   }
 }
 
@@ -202,7 +205,7 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
     if (s.walked >= s.block.count) {
       if (!s.pass->next(s.block)) return finish(false, {-1, -1});
       s.walked = 0;
-      if (!s.ticks && s.block.count >= publishFrom && !tick::sourceSet && usableCores() > 1) s.ticks.emplace();
+      if (!s.ticks && s.block.count >= publishFrom && !tick::sourceSet && s.cores > 1) s.ticks.emplace();
     }
     const OutcomeBlock& block = s.block;
     const PassArea& area = s.areas[static_cast<std::size_t>(block.area)];

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -148,10 +153,35 @@ Page listedPage(const DataFolder& data, SearchSession& session, const SearchRequ
 
 class SearchPass : public ::testing::Test {
  protected:
+  // Orders of records kept between sessions go to a cache folder of the test's own.
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kcb-order-cache-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    cache_ = pattern;
+    if (const char* before = std::getenv("XDG_CACHE_HOME")) cacheBefore_ = before;
+    ::setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
+  }
+
   void TearDown() override {
     setTickSource({});
     setPassTuning({});
+    if (cacheBefore_) ::setenv("XDG_CACHE_HOME", cacheBefore_->c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(cache_, ec);
   }
+
+  // The orders kept in the cache folder.
+  std::vector<std::filesystem::path> keptOrders() const {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache_ / "kestrelcallerbox" / "order", ec))
+      found.push_back(e.path());
+    return found;
+  }
+
+  std::filesystem::path cache_;
+  std::optional<std::string> cacheBefore_;
 
   // count entries whose records lie in the order given by shuffling (or in index order), some
   // damaged; names from a small vocabulary so that keywords match often or rarely.
@@ -292,6 +322,109 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
         }
       }
     }
+  }
+}
+
+// Every page of a session over the area against the plain pass, for a rare keyword and a
+// common one.
+void expectPlainPages(const DataFolder& data) {
+  for (const char16_t* keyword : {u"xuyến", u"đức"}) {
+    SearchRequest request{};
+    request.areaCode = 4;
+    std::u16string_view(keyword).copy(request.keyword, SearchRequest::keywordCapacity - 1);
+    request.byName = 1;
+    request.byAddress = 1;
+    request.pageSize = 100;
+    request.timeBudget = 100000;
+    SearchRequest reference = request;
+    SearchSession session(data.folder(), request, std::span<const INT>(&request.areaCode, 1), {0, 0},
+                          KeywordMatch::ignoringCase);
+    for (int call = 0; call < 400; ++call) {
+      Page expected = referencePage(data, reference, KeywordMatch::ignoringCase);
+      Page paged = sessionPage(data, session, request, KeywordMatch::ignoringCase);
+      ASSERT_EQ(paged.result, expected.result) << call;
+      ASSERT_EQ(paged.resumeIndex, expected.resumeIndex) << call;
+      ASSERT_TRUE(sameRecords(paged.records, expected.records)) << call;
+      ASSERT_EQ(paged.unreadable, expected.unreadable) << call;
+      if (expected.resumeIndex == -1) break;
+    }
+  }
+}
+
+ino_t inodeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Overwrites bytes of a file in place, its size kept.
+void overwrite(const std::filesystem::path& path, std::streamoff at, const std::string& bytes) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(at);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A pass over records laid in another order than the index reads them in the order of the
+// record file, which is kept in the cache folder: read back while the files are those it was
+// made for, made anew when they change or the kept order is damaged, and never needed for the
+// pages to be right.
+TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
+  const PassTuning tunings[] = {{1, 1, 64}, {4, 1, 50}};
+  for (const PassTuning& tuning : tunings) {
+    SCOPED_TRACE(tuning.threads);
+    setPassTuning(tuning);
+    std::filesystem::remove_all(cache_);
+    writeArea(6000, true, 11);
+    expectPlainPages(data);
+    std::vector<std::filesystem::path> kept = keptOrders();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::filesystem::path order = kept[0];
+    const ino_t made = inodeOf(order);
+    const std::string sound = contentsOf(order);
+    expectPlainPages(data);
+    EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
+
+    // Damage: an item's record offset, the unreadable entries out of order, a short file.
+    const std::uintmax_t size = std::filesystem::file_size(order);
+    const struct Damage {
+      const char* what;
+      std::streamoff at;
+      std::string bytes;
+    } damages[] = {
+        {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
+        {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
+        {"header", 40, std::string(1, '\x7f')},
+    };
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(damage.what);
+      overwrite(order, damage.at, damage.bytes);
+      ASSERT_TRUE(contentsOf(order) != sound);
+      expectPlainPages(data);
+      ASSERT_EQ(keptOrders().size(), 1u);
+      EXPECT_TRUE(contentsOf(order) == sound) << "made anew";
+    }
+    std::filesystem::resize_file(order, size - 4);
+    expectPlainPages(data);
+    EXPECT_TRUE(contentsOf(order) == sound);
+
+    // The same area laid again in another order, over the same files.
+    writeArea(6000, true, 12);
+    const ino_t old = inodeOf(order);
+    expectPlainPages(data);
+    ASSERT_EQ(keptOrders().size(), 1u);
+    EXPECT_NE(inodeOf(order), old);
+
+    // A cache folder that cannot be written: the order lasts as long as the session.
+    std::filesystem::remove_all(cache_);
+    { std::ofstream(cache_) << "not a folder"; }
+    writeArea(6000, true, 13);
+    expectPlainPages(data);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
+    std::filesystem::remove(cache_);
   }
 }
 

@@ -1,0 +1,215 @@
+#include "directory/RecordOrder.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "directory/DirectoryPass.h"
+
+namespace {
+
+constexpr char magic[8] = {'K', 'C', 'B', 'O', 'R', 'D', 'R', '1'};
+
+// The file: this header, the items, the unreadable entries; native byte order, which the
+// magic's check of the sizes below tells apart well enough for a cache of one machine.
+struct Header {
+  char magic[8];
+  std::uint64_t identity[10];
+  std::uint64_t entryCount;
+  std::uint64_t recordBytes;
+  std::uint64_t itemCount;
+  std::uint64_t unreadableCount;
+  std::uint64_t itemSum;  // RecordSweep::sumOf, checked as the pass reads the items
+  std::uint64_t unreadableSum;
+};
+static_assert(sizeof(Header) == 136 && sizeof(SweepItem) == 8);
+
+std::uint64_t nanoseconds(const timespec& t) {
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+bool identify(int fd, std::uint64_t* identity) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  identity[0] = st.st_dev;
+  identity[1] = st.st_ino;
+  identity[2] = static_cast<std::uint64_t>(st.st_size);
+  identity[3] = nanoseconds(st.st_mtim);
+  identity[4] = nanoseconds(st.st_ctim);
+  return true;
+}
+
+std::uint64_t unreadableSum(const DWORD* unreadable, std::uint64_t n) {
+  std::uint64_t seen = 0;
+  for (std::uint64_t k = 0; k < n; ++k) seen = (seen + unreadable[k] + 1) * 0x9E3779B97F4A7C15ull;
+  return seen;
+}
+
+// The unreadable entries of a file read back: in index order, within the area, and those the
+// order was made with.
+bool soundUnreadable(const DWORD* unreadable, std::uint64_t n, std::uint64_t entryCount, std::uint64_t sum) {
+  for (std::uint64_t k = 0; k < n; ++k) {
+    if (unreadable[k] >= entryCount || (k > 0 && unreadable[k] <= unreadable[k - 1])) return false;
+  }
+  return unreadableSum(unreadable, n) == sum;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes every folder of path that is missing, for the user alone.
+bool makeFolders(const std::string& path) {
+  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// FNV-1a: the name of a data folder's order, not a secret.
+std::uint64_t hashOf(const std::string& text) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+}  // namespace
+
+struct RecordOrder::Held {
+  // Read from the cache...
+  const BYTE* mapped = nullptr;
+  std::size_t mappedBytes = 0;
+  // ...or made.
+  std::vector<SweepItem> items;
+  std::vector<DWORD> unreadable;
+  SweptOrder order;
+
+  ~Held() {
+    if (mapped != nullptr) ::munmap(const_cast<BYTE*>(mapped), mappedBytes);
+  }
+};
+
+std::string RecordOrder::folder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/kestrelcallerbox/order";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/kestrelcallerbox/order";
+  return {};
+}
+
+RecordOrder::RecordOrder(INT areaCode, int indexFile, int recordFile) {
+  known_ = identify(indexFile, identity_) && identify(recordFile, identity_ + 5);
+  if (!known_) return;
+  std::string where = folder();
+  if (where.empty()) return;
+  // One order per index file where it lies, made anew when the file changes.
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", indexFile);
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(link, target, sizeof target - 1);
+  std::string name = n > 0 ? std::string(target, static_cast<std::size_t>(n))
+                           : std::to_string(identity_[0]) + ":" + std::to_string(identity_[1]);
+  char file[64];
+  std::snprintf(file, sizeof file, "/A0%d-%016llx.order", static_cast<int>(areaCode),
+                static_cast<unsigned long long>(hashOf(name)));
+  path_ = where + file;
+}
+
+RecordOrder::~RecordOrder() = default;
+
+bool RecordOrder::order(const PassArea& area, SweptOrder& order) {
+  if (!held_ && !tried_) {
+    tried_ = true;
+    if (known_ && !load(area)) {
+      auto made = std::make_unique<Held>();
+      RecordSweep sweep;
+      if (sweep.orderOf(area, made->items, made->unreadable)) {
+        const INT n = static_cast<INT>(made->items.size());
+        made->order = {made->items.data(), n, made->unreadable.data(), static_cast<INT>(made->unreadable.size()),
+                       RecordSweep::sumOf(made->items.data(), n)};
+        held_ = std::move(made);
+        store();
+      }
+    }
+  }
+  if (!held_) return false;
+  order = held_->order;
+  return true;
+}
+
+void RecordOrder::reject() {
+  held_.reset();
+  tried_ = false;
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool RecordOrder::load(const PassArea& area) {
+  if (path_.empty()) return false;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  Header header{};
+  struct stat st {};
+  bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+              std::memcmp(header.magic, magic, sizeof magic) == 0 &&
+              std::memcmp(header.identity, identity_, sizeof identity_) == 0 &&
+              header.entryCount == static_cast<std::uint64_t>(area.entryCount) &&
+              header.recordBytes == static_cast<std::uint64_t>(area.recordBytes) &&
+              header.itemCount + header.unreadableCount == header.entryCount &&
+              static_cast<std::uint64_t>(st.st_size) ==
+                  sizeof header + header.itemCount * sizeof(SweepItem) + header.unreadableCount * sizeof(DWORD);
+  void* view = fits ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  ::close(fd);
+  if (view == MAP_FAILED) return false;
+  auto held = std::make_unique<Held>();
+  held->mapped = static_cast<const BYTE*>(view);
+  held->mappedBytes = static_cast<std::size_t>(st.st_size);
+  const auto* items = reinterpret_cast<const SweepItem*>(held->mapped + sizeof header);
+  const auto* unreadable = reinterpret_cast<const DWORD*>(items + header.itemCount);
+  if (!soundUnreadable(unreadable, header.unreadableCount, header.entryCount, header.unreadableSum)) return false;
+  held->order = {items, static_cast<INT>(header.itemCount), unreadable, static_cast<INT>(header.unreadableCount),
+                 header.itemSum};
+  held_ = std::move(held);
+  return true;
+}
+
+void RecordOrder::store() const {
+  if (path_.empty() || !held_) return;
+  const std::string where = path_.substr(0, path_.rfind('/'));
+  if (!makeFolders(where)) return;
+  std::string temporary = path_ + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return;
+  const SweptOrder& o = held_->order;
+  Header header{};
+  std::memcpy(header.magic, magic, sizeof magic);
+  std::memcpy(header.identity, identity_, sizeof identity_);
+  header.itemCount = static_cast<std::uint64_t>(o.count);
+  header.unreadableCount = static_cast<std::uint64_t>(o.unreadableCount);
+  header.entryCount = header.itemCount + header.unreadableCount;
+  header.recordBytes = identity_[7];
+  header.itemSum = o.itemSum;
+  header.unreadableSum = unreadableSum(o.unreadable, header.unreadableCount);
+  bool written = writeAll(fd, &header, sizeof header) &&
+                 writeAll(fd, o.items, header.itemCount * sizeof(SweepItem)) &&
+                 writeAll(fd, o.unreadable, header.unreadableCount * sizeof(DWORD));
+  written = ::close(fd) == 0 && written;
+  // Another process may be storing the same order: whichever is renamed last stays, and both
+  // are whole.
+  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
+}
