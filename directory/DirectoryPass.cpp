@@ -323,13 +323,16 @@ class DirectoryPass::Run final : public SweepTester {
     if (sweptServed_ >= swept_.count) {
       const int planArea = planArea_;
       const INT planEntry = planEntry_;
-      Plan plan{};
-      if (!planNext(stretch_, plan)) return false;
-      const PassArea& area = areas_[static_cast<std::size_t>(plan.area)];
+      if (planArea < 0 || planArea >= static_cast<int>(areas_.size())) return false;
+      const PassArea& area = areas_[static_cast<std::size_t>(planArea)];
       // An order's stretch costs a look at every item of the area: on one core a short stretch
-      // is sorted as the sweep goes; the rest of the area after it is one stretch.
+      // is sorted as the sweep goes; the rest of the area after it is one stretch. Without an
+      // order, a stretch is at most what one sweep sorts.
       const bool orderable = area.order != nullptr && area.order->order(area, order_);
-      ordered_ = orderable && (sweepThreads_ > 1 || std::int64_t{plan.count} * 2 >= order_.count);
+      const INT wanted = std::min(stretch_, area.entryCount - planEntry);
+      ordered_ = orderable && (sweepThreads_ > 1 || std::int64_t{wanted} * 2 >= order_.count);
+      Plan plan{};
+      if (!planNext(ordered_ ? wanted : std::min(wanted, RecordSweep::maxEntries), plan)) return false;
       if (ordered_) {
         if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, sweepThreads_)) {
           // A damaged order read back: the stretch again, with the order made anew.
@@ -343,7 +346,8 @@ class DirectoryPass::Run final : public SweepTester {
       } else {
         sweep_->sweep(area, plan.first, plan.count, *this, callersOutcomes(plan.count));
       }
-      stretch_ = orderable ? INT32_MAX : std::min<INT>(stretch_ * 4, RecordSweep::maxEntries);
+      stretch_ = orderable ? INT32_MAX
+                           : static_cast<INT>(std::min<std::int64_t>(std::int64_t{stretch_} * 4, RecordSweep::maxEntries));
       swept_ = plan;
       sweptServed_ = 0;
     }
