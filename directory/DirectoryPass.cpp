@@ -300,19 +300,15 @@ class DirectoryPass::Run final : public SweepTester {
     }
   }
 
-  // A long rest of the pass over a file in another order is swept in the order of the records:
-  // on one core in stretches that grow as the pass goes on, so that a page that fills early
-  // pays little; on several, only where the area's order is kept, each thread a part of it
-  // (records anywhere in the file are read better by the testing threads than sorted by them).
+  // On one core, a long rest of the pass over a file in another order is swept in the order of
+  // the records, in stretches that grow as the pass goes on, so that a page that fills early
+  // pays little. Several threads each reading records anywhere in the file do better than
+  // sorting them (and than sharing an order: the listing would wait for the whole of it).
   bool sweepWhenWorthIt() {
     std::int64_t left = entriesLeft();
     if (left < tuning_.parallelFrom || left == 0 || !recordsOutOfOrder()) return false;
     int wanted = tuning_.threads > 0 ? tuning_.threads : usableCores();
-    if (wanted > 1) {
-      const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
-      if (area.order == nullptr || !area.order->order(area, order_)) return false;
-    }
-    sweepThreads_ = std::min(wanted, maxThreads);
+    if (wanted > 1) return false;
     sweep_ = std::make_unique<RecordSweep>();
     stretch_ = static_cast<INT>(std::clamp<std::int64_t>(std::max<std::int64_t>(tuning_.parallelFrom, left / 16), 1,
                                                          RecordSweep::maxEntries));
@@ -325,16 +321,16 @@ class DirectoryPass::Run final : public SweepTester {
       const INT planEntry = planEntry_;
       if (planArea < 0 || planArea >= static_cast<int>(areas_.size())) return false;
       const PassArea& area = areas_[static_cast<std::size_t>(planArea)];
-      // An order's stretch costs a look at every item of the area: on one core a short stretch
-      // is sorted as the sweep goes; the rest of the area after it is one stretch. Without an
-      // order, a stretch is at most what one sweep sorts.
+      // An order's stretch costs a look at every item of the area: a short stretch is sorted as
+      // the sweep goes, and the rest of the area after it is one stretch. Without an order, a
+      // stretch is at most what one sweep sorts.
       const bool orderable = area.order != nullptr && area.order->order(area, order_);
       const INT wanted = std::min(stretch_, area.entryCount - planEntry);
-      ordered_ = orderable && (sweepThreads_ > 1 || std::int64_t{wanted} * 2 >= order_.count);
+      ordered_ = orderable && std::int64_t{wanted} * 2 >= order_.count;
       Plan plan{};
       if (!planNext(ordered_ ? wanted : std::min(wanted, RecordSweep::maxEntries), plan)) return false;
       if (ordered_) {
-        if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, sweepThreads_)) {
+        if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_)) {
           // A damaged order read back: the stretch again, with the order made anew.
           area.order->reject();
           planArea_ = planArea;
@@ -534,7 +530,6 @@ class DirectoryPass::Run final : public SweepTester {
   INT stretch_ = 0;
   Plan swept_{};
   INT sweptServed_ = 0;
-  int sweepThreads_ = 1;
   // A stretch tested in the order an area's RecordOrder gives.
   bool ordered_ = false;
   SweptOrder order_;

@@ -1,10 +1,7 @@
 #include "directory/RecordSweep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <sys/mman.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "directory/DirectoryPass.h"
@@ -192,74 +189,26 @@ std::uint64_t RecordSweep::sumOf(const SweepItem* items, INT n) {
   return sum;
 }
 
-namespace {
-
-// Tests items [from, to) of order, setting the bits of matching entries within the stretch;
-// their sum.
-std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT from, INT to, DWORD low, DWORD span,
-                          const SweepTester& tester, std::uint64_t* matching) {
-  EntryOutcome tested[testChunk];
-  SweepItem chosen[testChunk];
-  std::uint64_t sum = 0;
-  auto mark = [&](const SweepItem* items, INT n) {
-    tester.testItems(area, items, n, tested);
-    for (INT k = 0; k < n; ++k) {
-      if (tested[k] != EntryOutcome::matching) continue;
-      DWORD place = static_cast<DWORD>(items[k].entry()) - low;
-      if (place < span) std::atomic_ref(matching[place / 64]).fetch_or(std::uint64_t{1} << (place % 64));
-    }
-  };
-  const bool most = std::int64_t{span} * 2 >= order.count;
-  for (INT at = from; at < to; at += testChunk) {
-    INT some = std::min(testChunk, to - at);
-    const SweepItem* items = order.items + at;
-    sum += RecordSweep::sumOf(items, some);
-    if (most) {
-      // Most of the area: every item is tested and the outcomes outside the stretch dropped,
-      // cheaper than picking out the few.
-      mark(items, some);
-      continue;
-    }
-    INT n = 0;
-    for (INT k = 0; k < some; ++k) {
-      // Without a branch: a short stretch takes few of the items, scattered over the file.
-      chosen[n] = items[k];
-      n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
-    }
-    if (n > 0) mark(chosen, n);
-  }
-  return sum;
-}
-
-}  // namespace
-
 bool RecordSweep::sweepOrdered(const PassArea& area, const SweptOrder& order, INT first, INT count,
-                               const SweepTester& tester, std::vector<std::uint64_t>& matching, int threads) {
+                               const SweepTester& tester, std::vector<std::uint64_t>& matching) {
   matching.assign(static_cast<std::size_t>(std::max<INT>(count, 0) + 63) / 64, 0);
   const DWORD low = static_cast<DWORD>(first);
   const DWORD span = static_cast<DWORD>(std::max<INT>(count, 0));
-  // Each thread takes a stretch of the order, and so of the record file, of its own.
-  const INT parts = std::clamp<INT>(threads, 1, std::max<INT>(order.count / testChunk, 1));
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(parts));
-  auto part = [&](INT p) {
-    INT from = static_cast<INT>(std::int64_t{order.count} * p / parts);
-    INT to = static_cast<INT>(std::int64_t{order.count} * (p + 1) / parts);
-    sums[static_cast<std::size_t>(p)] = testOrdered(area, order, from, to, low, span, tester, matching.data());
-  };
-  std::vector<std::thread> helpers;
-  INT started = 1;
-  for (; started < parts; ++started) {
-    try {
-      helpers.emplace_back(part, started);
-    } catch (const std::system_error&) {
-      break;
+  // Every item is tested, chunk by chunk as the order lies, and the outcomes of the entries
+  // outside the stretch dropped: cheaper than picking out the few, for a stretch of most of
+  // the area.
+  EntryOutcome tested[testChunk];
+  std::uint64_t sum = 0;
+  for (INT at = 0; at < order.count; at += testChunk) {
+    INT some = std::min(testChunk, order.count - at);
+    const SweepItem* items = order.items + at;
+    tester.testItems(area, items, some, tested);
+    sum += sumOf(items, some);
+    for (INT k = 0; k < some; ++k) {
+      if (tested[k] != EntryOutcome::matching) continue;
+      DWORD place = static_cast<DWORD>(items[k].entry()) - low;
+      if (place < span) matching[place / 64] |= std::uint64_t{1} << (place % 64);
     }
   }
-  // What no thread could be started for, the caller does.
-  part(0);
-  for (INT p = started; p < parts; ++p) part(p);
-  for (std::thread& helper : helpers) helper.join();
-  std::uint64_t sum = 0;
-  for (std::uint64_t s : sums) sum += s;
   return sum == order.itemSum;
 }

@@ -368,64 +368,60 @@ void overwrite(const std::filesystem::path& path, std::streamoff at, const std::
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A pass over records laid in another order than the index reads them in the order of the
-// record file, which is kept in the cache folder: read back while the files are those it was
+// A pass on one core over records laid in another order than the index reads them in the
+// order of the record file, which is kept in the cache folder: read back while the files are those it was
 // made for, made anew when they change or the kept order is damaged, and never needed for the
 // pages to be right.
 TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
-  const PassTuning tunings[] = {{1, 1, 64}, {4, 1, 50}};
-  for (const PassTuning& tuning : tunings) {
-    SCOPED_TRACE(tuning.threads);
-    setPassTuning(tuning);
-    std::filesystem::remove_all(cache_);
-    writeArea(6000, true, 11);
-    expectPlainPages(data);
-    std::vector<std::filesystem::path> kept = keptOrders();
-    ASSERT_EQ(kept.size(), 1u);
-    const std::filesystem::path order = kept[0];
-    const ino_t made = inodeOf(order);
-    const std::string sound = contentsOf(order);
-    expectPlainPages(data);
-    EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
+  // One core, where the pass sweeps.
+  setPassTuning({1, 1, 64});
+  writeArea(6000, true, 11);
+  expectPlainPages(data);
+  std::vector<std::filesystem::path> kept = keptOrders();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::filesystem::path order = kept[0];
+  const ino_t made = inodeOf(order);
+  const std::string sound = contentsOf(order);
+  expectPlainPages(data);
+  EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
 
-    // Damage: an item's record offset, the unreadable entries out of order, a short file.
-    const std::uintmax_t size = std::filesystem::file_size(order);
-    const struct Damage {
-      const char* what;
-      std::streamoff at;
-      std::string bytes;
-    } damages[] = {
-        {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
-        {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
-        {"header", 40, std::string(1, '\x7f')},
-    };
-    for (const Damage& damage : damages) {
-      SCOPED_TRACE(damage.what);
-      overwrite(order, damage.at, damage.bytes);
-      ASSERT_TRUE(contentsOf(order) != sound);
-      expectPlainPages(data);
-      ASSERT_EQ(keptOrders().size(), 1u);
-      EXPECT_TRUE(contentsOf(order) == sound) << "made anew";
-    }
-    std::filesystem::resize_file(order, size - 4);
-    expectPlainPages(data);
-    EXPECT_TRUE(contentsOf(order) == sound);
-
-    // The same area laid again in another order, over the same files.
-    writeArea(6000, true, 12);
-    const ino_t old = inodeOf(order);
+  // Damage: an item's record offset, the unreadable entries out of order, a short file.
+  const std::uintmax_t size = std::filesystem::file_size(order);
+  const struct Damage {
+    const char* what;
+    std::streamoff at;
+    std::string bytes;
+  } damages[] = {
+      {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
+      {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
+      {"header", 40, std::string(1, '\x7f')},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    overwrite(order, damage.at, damage.bytes);
+    ASSERT_TRUE(contentsOf(order) != sound);
     expectPlainPages(data);
     ASSERT_EQ(keptOrders().size(), 1u);
-    EXPECT_NE(inodeOf(order), old);
-
-    // A cache folder that cannot be written: the order lasts as long as the session.
-    std::filesystem::remove_all(cache_);
-    { std::ofstream(cache_) << "not a folder"; }
-    writeArea(6000, true, 13);
-    expectPlainPages(data);
-    EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
-    std::filesystem::remove(cache_);
+    EXPECT_TRUE(contentsOf(order) == sound) << "made anew";
   }
+  std::filesystem::resize_file(order, size - 4);
+  expectPlainPages(data);
+  EXPECT_TRUE(contentsOf(order) == sound);
+
+  // The same area laid again in another order, over the same files.
+  writeArea(6000, true, 12);
+  const ino_t old = inodeOf(order);
+  expectPlainPages(data);
+  ASSERT_EQ(keptOrders().size(), 1u);
+  EXPECT_NE(inodeOf(order), old);
+
+  // A cache folder that cannot be written: the order lasts as long as the session.
+  std::filesystem::remove_all(cache_);
+  { std::ofstream(cache_) << "not a folder"; }
+  writeArea(6000, true, 13);
+  expectPlainPages(data);
+  EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
+  std::filesystem::remove(cache_);
 }
 
 // Only the caller's thread reads the tick, once per entry examined: the testing threads never
