@@ -1,5 +1,6 @@
 #include "directory/RecordOrder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "directory/DirectoryPass.h"
@@ -16,6 +18,11 @@
 namespace {
 
 constexpr char magic[8] = {'K', 'C', 'B', 'O', 'R', 'D', 'R', '1'};
+// An order not used for this long is taken out of the cache folder when another is stored (a
+// used one is marked used at most once a day), and so is what a store that never ended left.
+constexpr time_t unusedFor = 30 * 24 * 3600;
+constexpr time_t markedEvery = 24 * 3600;
+constexpr time_t unfinishedFor = 3600;
 
 // The file: this header, the items, the unreadable entries; native byte order, which the
 // magic's check of the sizes below tells apart well enough for a cache of one machine.
@@ -79,6 +86,23 @@ bool makeFolders(const std::string& path) {
     if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Takes out of folder the orders unused for long and what unfinished stores left.
+void pruneOrders(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const std::size_t at = name.find(".order");
+    if (at == std::string::npos) continue;
+    const bool unfinished = at + 6 != name.size();
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime > (unfinished ? unfinishedFor : unusedFor)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 // FNV-1a: the name of a data folder's order, not a secret.
@@ -174,6 +198,7 @@ bool RecordOrder::load(const PassArea& area) {
               static_cast<std::uint64_t>(st.st_size) ==
                   sizeof header + header.itemCount * sizeof(SweepItem) + header.unreadableCount * sizeof(DWORD);
   void* view = fits ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  if (view != MAP_FAILED && ::time(nullptr) - st.st_mtime > markedEvery) ::futimens(fd, nullptr);
   ::close(fd);
   if (view == MAP_FAILED) return false;
   auto held = std::make_unique<Held>();
@@ -192,6 +217,7 @@ void RecordOrder::store() const {
   if (path_.empty() || !held_) return;
   const std::string where = path_.substr(0, path_.rfind('/'));
   if (!makeFolders(where)) return;
+  pruneOrders(where);
   std::string temporary = path_ + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -384,6 +385,10 @@ TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
   const std::string sound = contentsOf(order);
   expectPlainPages(data);
   EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
+  // Read back long after it was made, it is marked used.
+  std::filesystem::last_write_time(order, std::filesystem::file_time_type::clock::now() - std::chrono::hours(72));
+  expectPlainPages(data);
+  EXPECT_GT(std::filesystem::last_write_time(order), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
   // Damage: an item's record offset, the unreadable entries out of order, a short file.
   const std::uintmax_t size = std::filesystem::file_size(order);
@@ -408,12 +413,27 @@ TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
   expectPlainPages(data);
   EXPECT_TRUE(contentsOf(order) == sound);
 
-  // The same area laid again in another order, over the same files.
+  // The same area laid again in another order, over the same files. Storing its order takes
+  // out the orders unused for long and what an unfinished store left, and no other.
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const struct Other {
+    const char* name;
+    std::chrono::hours age;
+    bool stays;
+  } others[] = {{"A08-00000000000000aa.order", std::chrono::hours(24 * 40), false},
+                {"A04-00000000000000bb.order.Xy12Ab", std::chrono::hours(2), false},
+                {"A031-00000000000000cc.order", std::chrono::hours(24 * 20), true},
+                {"A04-00000000000000dd.order.Zz34Cd", std::chrono::hours(0), true}};
+  for (const Other& other : others) {
+    { std::ofstream(order.parent_path() / other.name) << "order"; }
+    std::filesystem::last_write_time(order.parent_path() / other.name, now - other.age);
+  }
   writeArea(6000, true, 12);
   const ino_t old = inodeOf(order);
   expectPlainPages(data);
-  ASSERT_EQ(keptOrders().size(), 1u);
   EXPECT_NE(inodeOf(order), old);
+  for (const Other& other : others)
+    EXPECT_EQ(std::filesystem::exists(order.parent_path() / other.name), other.stays) << other.name;
 
   // A cache folder that cannot be written: the order lasts as long as the session.
   std::filesystem::remove_all(cache_);
