@@ -29,6 +29,8 @@ command -v rg >/dev/null || { echo "search.sh: rg is not installed (make bench-d
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kcb-search-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The orders of records that one-core passes keep go with the data, not into the user's cache.
+export XDG_CACHE_HOME=$work/cache
 "$benchdata" lay "$work"
 "$benchdata" area "$work/3m" 3000000
 "$benchdata" area "$work/10m" 10000000
@@ -108,6 +110,14 @@ for size in 1M 3M 10M; do
     pageRow "$size $name, taskset -c 0" "$dir/$order" "$text" taskset -c 0
     pageRow "$size $name, all $(nproc) cores" "$dir/$order" "$text"
   done
+done
+# A one-core pass in real order first puts the area's entries in the order of their records and
+# keeps that order (the rows above read it back): what the first page costs.
+firstPage() { rm -rf "$XDG_CACHE_HOME"; taskset -c 0 "$kestreldir" --data "$1" search --area 4 "${page[@]}" qqxzzq; }
+for size in 1M 10M; do
+  case $size in 1M) dir=$work text=$work/04.txt ;; 10M) dir=$work/10m text=$work/10m/04.txt ;; esac
+  read -r k g < <(medians firstPage "$dir/shuffled" ";;" taskset -c 0 rg -i -c qqxzzq "$text")
+  echo "| first one page \"qqxzzq\" of $size real order, taskset -c 0, its order of records made and kept | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
 # What mapping the two files costs before anything is read: the page cache may hold one file of
 # the same size in large pieces and another in small pages, as it happened to be written.
