@@ -34,6 +34,10 @@ export XDG_CACHE_HOME=$work/cache
 "$benchdata" lay "$work"
 "$benchdata" area "$work/3m" 3000000
 "$benchdata" area "$work/10m" 10000000
+# Every file is copied once, as a user's data comes to the machine, so that the page cache holds
+# them all alike: as laid, one file of the same size may be held in large pieces and another in
+# small pages, which costs every program that maps it (the mapping rows below show what).
+find "$work" -type f | while read -r file; do cp "$file" "$file.copy" && mv "$file.copy" "$file"; done
 
 # Keywords that no name or address of the sample holds, with or without marks: common letters
 # first, then rare ones.
