@@ -81,7 +81,7 @@ medians() {
 search() { "$kestreldir" --data "$work/$1" search "${@:2}" --name --address --page-size 100 --time-budget 1000000; }
 
 echo "Machine: $(nproc) cores, $(awk -F': *' '/model name/ {print $2; exit}' /proc/cpuinfo), $(uname -sr)"
-echo "$("$kestreldir" --version), $(rg --version 2>/dev/null | awk 'NR == 1'), runs: $runs"
+echo "$("$kestreldir" --version | awk 'NR == 1'), $(rg --version 2>/dev/null | awk 'NR == 1'), runs: $runs"
 echo "Data: 1,000,000 subscribers of 04 ($(stat -c %s "$work/ordered/A04.vns") bytes of records,"\
      "$(stat -c %s "$work/04.txt") bytes of text lines)"
 echo

@@ -30,6 +30,8 @@ constexpr int maxThreads = 64;
 constexpr INT prefetchAhead = 16;
 // Blocks in flight per thread: enough that no thread waits for the caller's walk.
 constexpr int slotsPerThread = 4;
+// The shortest first stretch of a sweep where the area's order is kept.
+constexpr INT orderedFirstStretch = 1 << 14;
 // A testing thread needs a few hundred bytes of stack. Small stacks fit the C library's cache of
 // stacks, so that the threads of a pass are not each given and taken a mapping of 8 MB.
 constexpr std::size_t threadStack = 512 * 1024;
@@ -310,8 +312,14 @@ class DirectoryPass::Run final : public SweepTester {
     int wanted = tuning_.threads > 0 ? tuning_.threads : usableCores();
     if (wanted > 1) return false;
     sweep_ = std::make_unique<RecordSweep>();
-    stretch_ = static_cast<INT>(std::clamp<std::int64_t>(std::max<std::int64_t>(tuning_.parallelFrom, left / 16), 1,
-                                                         RecordSweep::maxEntries));
+    // Where the area's order is kept, the rest after the first stretch costs about one pass in
+    // file order, and records sorted as the sweep goes cost several times that: its first
+    // stretch is shorter.
+    const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
+    const bool orderable = area.order != nullptr && area.order->order(area, order_);
+    const std::int64_t least = orderable ? std::min<INT>(tuning_.parallelFrom, orderedFirstStretch) : tuning_.parallelFrom;
+    stretch_ = static_cast<INT>(
+        std::clamp<std::int64_t>(std::max(least, left / (orderable ? 64 : 16)), 1, RecordSweep::maxEntries));
     return true;
   }
 
