@@ -356,19 +356,26 @@ class DirectoryPass::Run final : public SweepTester {
       sweptServed_ = 0;
     }
     INT n = std::min(tuning_.blockEntries, swept_.count - sweptServed_);
-    const EntryOutcome* outcomes = ordered_ ? orderedOutcomes(sweptServed_, n) : inline_.get() + sweptServed_;
-    block = {swept_.area, swept_.first + sweptServed_, n, outcomes};
+    bool quiet = false;
+    const EntryOutcome* outcomes = ordered_ ? orderedOutcomes(sweptServed_, n, quiet) : inline_.get() + sweptServed_;
+    block = {swept_.area, swept_.first + sweptServed_, n, outcomes, quiet};
     sweptServed_ += n;
     return true;
   }
 
   // The outcomes of n entries of the ordered stretch from its place at on.
-  const EntryOutcome* orderedOutcomes(INT at, INT n) {
-    EntryOutcome* outcomes = callersOutcomes(n);
-    std::fill(outcomes, outcomes + n, EntryOutcome::other);
+  const EntryOutcome* orderedOutcomes(INT at, INT n, bool& quiet) {
     const DWORD first = static_cast<DWORD>(swept_.first + at);
     const DWORD* end = order_.unreadable + order_.unreadableCount;
     while (unreadableAt_ < end && *unreadableAt_ < first) ++unreadableAt_;
+    quiet = (unreadableAt_ == end || *unreadableAt_ - first >= static_cast<DWORD>(n)) && !anyMatchingBit(at, n);
+    if (quiet) {
+      // Most blocks of a rare keyword: one buffer of others serves them all.
+      if (static_cast<INT>(others_.size()) < n) others_.assign(static_cast<std::size_t>(n), EntryOutcome::other);
+      return others_.data();
+    }
+    EntryOutcome* outcomes = callersOutcomes(n);
+    std::fill(outcomes, outcomes + n, EntryOutcome::other);
     for (; unreadableAt_ < end && *unreadableAt_ - first < static_cast<DWORD>(n); ++unreadableAt_)
       outcomes[*unreadableAt_ - first] = EntryOutcome::unreadable;
     for (INT k = 0; k < n;) {
@@ -382,6 +389,19 @@ class DirectoryPass::Run final : public SweepTester {
       ++k;
     }
     return outcomes;
+  }
+
+  // Whether any of places [at, at + n) of the stretch swept matches.
+  bool anyMatchingBit(INT at, INT n) const {
+    for (INT place = at; place < at + n;) {
+      const std::uint64_t word = matchingBits_[static_cast<std::size_t>(place) / 64];
+      const int from = place % 64;
+      const int upTo = static_cast<int>(std::min<INT>(64, from + (at + n - place)));
+      const std::uint64_t below = upTo == 64 ? ~0ull : (std::uint64_t{1} << upTo) - 1;
+      if (word & below & ~((std::uint64_t{1} << from) - 1)) return true;
+      place += upTo - from;
+    }
+    return false;
   }
 
   // The positions of the quick test that the records seen so far held least often go first.
@@ -542,6 +562,7 @@ class DirectoryPass::Run final : public SweepTester {
   bool ordered_ = false;
   SweptOrder order_;
   std::vector<std::uint64_t> matchingBits_;
+  std::vector<EntryOutcome> others_;
   const DWORD* unreadableAt_ = nullptr;
 
   std::vector<pthread_t> threads_;

@@ -44,6 +44,8 @@ struct OutcomeBlock {
   INT first = 0;  // the entry of outcomes[0]
   INT count = 0;
   const EntryOutcome* outcomes = nullptr;
+  // Every outcome is other: a walk may pass the block over as a whole.
+  bool quiet = false;
 };
 
 // How the pass spreads its work; tests make it small to reach every path with small files.

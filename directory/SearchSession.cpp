@@ -210,6 +210,13 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
     const OutcomeBlock& block = s.block;
     const PassArea& area = s.areas[static_cast<std::size_t>(block.area)];
     const bool steady = !tick::sourceSet && block.count >= publishFrom;
+    // A block without a match or an unreadable entry is passed over whole, as its quiet
+    // stretches would be one by one.
+    if (steady && block.quiet && s.walked == 0 && count < s.pageLimit &&
+        (s.ticks ? s.ticks->now() : tickCount()) - started < s.budget) {
+      s.walked = block.count;
+      continue;
+    }
     for (INT& k = s.walked; k < block.count;) {
       INT stretch = std::min(quietStretch, block.count - k);
       if (steady && count < s.pageLimit && !anyMatching(block.outcomes + k, stretch) &&

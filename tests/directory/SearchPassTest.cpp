@@ -186,7 +186,7 @@ class SearchPass : public ::testing::Test {
 
   // count entries whose records lie in the order given by shuffling (or in index order), some
   // damaged; names from a small vocabulary so that keywords match often or rarely.
-  void writeArea(int count, bool shuffled, unsigned seed) {
+  void writeArea(int count, bool shuffled, unsigned seed, bool damaged = true) {
     std::mt19937 random(seed);
     const char16_t* names[] = {u"Nguyễn Văn An", u"Trần Thị Hạnh", u"Lê Quỳnh", u"Đặng Đức", u"Phạm Bích Ngọc"};
     const char16_t* streets[] = {u"Lê Lợi", u"Hàng Bài", u"Kim Mã", u"Trần Hưng Đạo"};
@@ -194,6 +194,8 @@ class SearchPass : public ::testing::Test {
     for (int k = 0; k < count; ++k) {
       std::u16string name = names[random() % 5];
       if (random() % 50 == 0) name += u" Xuyến";
+      // A name that the first entries never hold.
+      if (k >= 1000 && k % 97 == 0) name += u" Hiếm";
       records[static_cast<std::size_t>(k)] =
           directoryRecord(name, std::u16string(1, u'1' + k % 9) + u" " + streets[random() % 4]);
     }
@@ -210,7 +212,7 @@ class SearchPass : public ::testing::Test {
     for (int k = 0; k < count; ++k) {
       DWORD offset = offsets[static_cast<std::size_t>(k)];
       DWORD length = static_cast<DWORD>(records[static_cast<std::size_t>(k)].size());
-      switch (random() % 40) {
+      switch (damaged ? random() % 40 : 4) {
         case 0: length = 200 + random() % 50; break;                             // too long
         case 1: offset = static_cast<DWORD>(recordFile.size()) + 3; break;        // past the end
         case 2: offset = static_cast<DWORD>(recordFile.size()) - length / 2; break;  // over the end
@@ -253,6 +255,7 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
       {u"", 1, 100, 100000, 123},    {u"ngọc", 3, 100, 0, 2400},   {u"an", 3, 55, 2, -7},
       {u"kim", 2, 10, 100000, 5000}, {u"trần", 0, 10, 100000, 0},   {u"bài", 2, 3, 100000, 6000},
       {u"xuyen", 1, 10, 100000, 0, KeywordMatch::ignoringMarks},
+      {u"hiếm", 1, 10, 100000, 0},   {u"HIẾM", 3, 100, 1, 30},
       {u"dang duc", 3, 7, 1, 17, KeywordMatch::ignoringMarks},
       {u"LE LOI", 2, 100, 100000, 0, KeywordMatch::ignoringMarks},
       // The quick test's rarest letters past the 64th unit, beyond any short record.
@@ -329,7 +332,7 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
 // Every page of a session over the area against the plain pass, for a rare keyword and a
 // common one.
 void expectPlainPages(const DataFolder& data) {
-  for (const char16_t* keyword : {u"xuyến", u"đức"}) {
+  for (const char16_t* keyword : {u"xuyến", u"đức", u"hiếm", u"không có"}) {
     SearchRequest request{};
     request.areaCode = 4;
     std::u16string_view(keyword).copy(request.keyword, SearchRequest::keywordCapacity - 1);
@@ -442,6 +445,16 @@ TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
   expectPlainPages(data);
   EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
   std::filesystem::remove(cache_);
+}
+
+// Blocks without a match or an unreadable entry, as a one-core pass over an area in the order
+// kept gives them for a rare keyword, are walked over whole: the pages are still the plain
+// pass's.
+TEST_F(SearchPass, QuietBlocksGiveThePagesOfThePlainPass) {
+  writeArea(20000, true, 21, false);
+  setPassTuning({1, 1, 4096});
+  expectPlainPages(data);
+  EXPECT_EQ(keptOrders().size(), 1u);
 }
 
 // Only the caller's thread reads the tick, once per entry examined: the testing threads never
