@@ -107,8 +107,9 @@ class DirectoryPass::Run final : public SweepTester {
     testAll(IndexEntries{areas_[static_cast<std::size_t>(plan.area)], plan.first}, plan.count, outcomes);
   }
 
-  void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const override {
-    testAll(SweptEntries{area, items}, n, outcomes);
+  void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes,
+                 bool asLaid) const override {
+    testAll(SweptEntries{area, items, !asLaid}, n, outcomes);
   }
 
 #if defined(__x86_64__)
@@ -156,11 +157,13 @@ class DirectoryPass::Run final : public SweepTester {
   struct SweptEntries {
     const PassArea& area;
     const SweepItem* items;
+    bool prefetch;
     void at(INT k, DWORD& offset, DWORD& length) const {
       offset = items[k].offset;
       length = items[k].length();
     }
     const BYTE* ahead(INT k) const {
+      if (!prefetch) return nullptr;
       return std::int64_t{items[k].offset} + 64 < area.recordBytes ? area.records + items[k].offset : nullptr;
     }
   };

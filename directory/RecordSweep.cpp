@@ -83,7 +83,7 @@ void testInOrder(const PassArea& area, const SweepItem* items, INT n, const Swee
   EntryOutcome tested[testChunk];
   for (INT at = 0; at < n; at += testChunk) {
     INT some = std::min(testChunk, n - at);
-    tester.testItems(area, items + at, some, tested);
+    tester.testItems(area, items + at, some, tested, false);
     for (INT k = 0; k < some; ++k) {
       if (tested[k] == EntryOutcome::matching) outcomes[items[at + k].entry()] = EntryOutcome::matching;
     }
@@ -202,7 +202,7 @@ bool RecordSweep::sweepOrdered(const PassArea& area, const SweptOrder& order, IN
   for (INT at = 0; at < order.count; at += testChunk) {
     INT some = std::min(testChunk, order.count - at);
     const SweepItem* items = order.items + at;
-    tester.testItems(area, items, some, tested);
+    tester.testItems(area, items, some, tested, true);
     sum += sumOf(items, some);
     for (INT k = 0; k < some; ++k) {
       if (tested[k] != EntryOutcome::matching) continue;
