@@ -193,7 +193,9 @@ bool RecordOrder::load(const PassArea& area) {
               std::memcmp(header.magic, magic, sizeof magic) == 0 &&
               std::memcmp(header.identity, identity_, sizeof identity_) == 0 &&
               header.entryCount == static_cast<std::uint64_t>(area.entryCount) &&
+              header.entryCount <= static_cast<std::uint64_t>(RecordSweep::maxOrderEntries) &&
               header.recordBytes == static_cast<std::uint64_t>(area.recordBytes) &&
+              header.itemCount <= header.entryCount && header.unreadableCount <= header.entryCount &&
               header.itemCount + header.unreadableCount == header.entryCount &&
               static_cast<std::uint64_t>(st.st_size) ==
                   sizeof header + header.itemCount * sizeof(SweepItem) + header.unreadableCount * sizeof(DWORD);

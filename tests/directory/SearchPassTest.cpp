@@ -415,6 +415,16 @@ TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
   std::filesystem::resize_file(order, size - 4);
   expectPlainPages(data);
   EXPECT_TRUE(contentsOf(order) == sound);
+  // Counts whose sum and sizes wrap around to those of the area and of the file.
+  auto little = [](std::uint64_t v) {
+    std::string bytes(8, '\0');
+    for (int b = 0; b < 8; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(v >> (8 * b));
+    return bytes;
+  };
+  std::filesystem::resize_file(order, 4 * 6000 + 116);
+  overwrite(order, 104, little(~std::uint64_t{0} - 4) + little(6005));
+  expectPlainPages(data);
+  EXPECT_TRUE(contentsOf(order) == sound);
 
   // The same area laid again in another order, over the same files. Storing its order takes
   // out the orders unused for long and what an unfinished store left, and no other.
