@@ -32,6 +32,8 @@ constexpr INT prefetchAhead = 16;
 constexpr int slotsPerThread = 4;
 // The shortest first stretch of a sweep where the area's order is kept.
 constexpr INT orderedFirstStretch = 1 << 14;
+// Records at the start of an area's order tested to tell how often the keyword matches.
+constexpr INT orderSample = 1 << 12;
 // A testing thread needs a few hundred bytes of stack. Small stacks fit the C library's cache of
 // stacks, so that the threads of a pass are not each given and taken a mapping of 8 MB.
 constexpr std::size_t threadStack = 512 * 1024;
@@ -90,16 +92,25 @@ class DirectoryPass::Run final : public SweepTester {
 
   bool next(OutcomeBlock& block) {
     if (sweep_) return nextSwept(block);
+    if (restOrdered_) {
+      if (serveSwept(block)) return true;
+      restOrdered_ = false;
+      startThreadsWhenWorthIt();
+      if (restOrdered_) return next(block);
+    }
     if (threads_.empty()) {
       if (sampling_ && (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) || readsAnywhere())) {
         orderQuickTest();
         if (!sweepWhenWorthIt()) startThreadsWhenWorthIt();
         if (sweep_) return nextSwept(block);
+        if (restOrdered_) return next(block);
       }
       if (threads_.empty()) return nextInline(block);
     }
     return nextFromThreads(block);
   }
+
+  void expectMatches(INT matches) { expectedMatches_ = matches; }
 
 
  private:
@@ -271,6 +282,7 @@ class DirectoryPass::Run final : public SweepTester {
     EntryOutcome* outcomes = callersOutcomes(plan.count);
     if (sampling_) countRecordOrder(plan);
     test(plan, outcomes);
+    if (sampling_) sampledMatches_ += std::count(outcomes, outcomes + plan.count, EntryOutcome::matching);
     block = {plan.area, plan.first, plan.count, outcomes};
     return true;
   }
@@ -358,6 +370,12 @@ class DirectoryPass::Run final : public SweepTester {
       swept_ = plan;
       sweptServed_ = 0;
     }
+    return serveSwept(block);
+  }
+
+  // The next block of the stretch swept; false once it has all been served.
+  bool serveSwept(OutcomeBlock& block) {
+    if (sweptServed_ >= swept_.count) return false;
     INT n = std::min(tuning_.blockEntries, swept_.count - sweptServed_);
     bool quiet = false;
     const EntryOutcome* outcomes = ordered_ ? orderedOutcomes(sweptServed_, n, quiet) : inline_.get() + sweptServed_;
@@ -425,6 +443,10 @@ class DirectoryPass::Run final : public SweepTester {
     int wanted = tuning_.threads > 0 ? tuning_.threads : cores;
     std::int64_t left = entriesLeft();
     if (wanted < 2 || left < tuning_.parallelFrom) return;
+    // An order found damaged is made anew at once.
+    for (int attempt = 0; attempt < 2 && restInOrderWorthIt(); ++attempt) {
+      if (testRestOrdered(std::min(wanted, maxThreads))) return;
+    }
     std::int64_t blocks = (left + tuning_.blockEntries - 1) / tuning_.blockEntries;
     int count = static_cast<int>(std::min<std::int64_t>({wanted, blocks, maxThreads}));
     if (count < 2) return;
@@ -441,6 +463,52 @@ class DirectoryPass::Run final : public SweepTester {
       threads_.push_back(id);
     }
     pthread_attr_destroy(&attributes);
+  }
+
+  // The rest of a large area whose records lie in another order than the index, and whose
+  // order is kept, is tested on every core as its records lie, each thread pieces of the file,
+  // where the page is unlikely to fill before half of it: threads reading records anywhere pay
+  // a cache miss and an address translation for each, but hand over blocks as they go, which a
+  // page that fills early, or a listing of many matches, needs. The rate of matches is taken
+  // from the first blocks and the first records of the file.
+  bool restInOrderWorthIt() {
+    if (!recordsOutOfOrder()) return false;
+    const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
+    if (area.entryCount < tuning_.orderFrom || area.order == nullptr || !area.order->order(area, order_)) return false;
+    const INT sample = std::min<INT>(order_.count, orderSample);
+    EntryOutcome tested[256];
+    std::int64_t matches = sampledMatches_;
+    for (INT at = 0; at < sample; at += 256) {
+      const INT n = std::min<INT>(256, sample - at);
+      testItems(area, order_.items + at, n, tested, true);
+      matches += std::count(tested, tested + n, EntryOutcome::matching);
+    }
+    if (matches == 0) return true;
+    // Expected to fill at (expected / rate) entries: worth it from half of what is left on.
+    const std::int64_t seen = sampledRecords_ + sample;
+    const std::int64_t left = area.entryCount - planEntry_;
+    return expectedMatches_ > 0 && 2 * std::int64_t{expectedMatches_} * seen > matches * left;
+  }
+
+  // Tests the rest of the current area in the order kept (order_) on threads threads: false
+  // when the order turns out damaged (it is then dropped, to be made anew).
+  bool testRestOrdered(int threads) {
+    const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
+    Plan plan{};
+    if (!planNext(area.entryCount - planEntry_, plan)) return false;
+    if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, threads)) {
+      area.order->reject();
+      planArea_ = plan.area;
+      planEntry_ = plan.first;
+      return false;
+    }
+    unreadableAt_ = std::lower_bound(order_.unreadable, order_.unreadable + order_.unreadableCount,
+                                     static_cast<DWORD>(plan.first));
+    ordered_ = true;
+    swept_ = plan;
+    sweptServed_ = 0;
+    restOrdered_ = true;
+    return true;
   }
 
   bool nextFromThreads(OutcomeBlock& block) {
@@ -563,6 +631,10 @@ class DirectoryPass::Run final : public SweepTester {
   INT sweptServed_ = 0;
   // A stretch tested in the order an area's RecordOrder gives.
   bool ordered_ = false;
+  // The rest of an area is being served from such a stretch tested on every core.
+  bool restOrdered_ = false;
+  std::int64_t sampledMatches_ = 0;
+  INT expectedMatches_ = 0;
   SweptOrder order_;
   std::vector<std::uint64_t> matchingBits_;
   std::vector<EntryOutcome> others_;
@@ -587,6 +659,8 @@ DirectoryPass::DirectoryPass(const SearchMatcher& matcher, const RecordKey& key,
 DirectoryPass::~DirectoryPass() = default;
 
 bool DirectoryPass::next(OutcomeBlock& block) { return run_->next(block); }
+
+void DirectoryPass::expectMatches(INT matches) { run_->expectMatches(matches); }
 
 int DirectoryPass::decodeEntry(const PassArea& area, INT i, const RecordKey& key, SubscriberRecord& record) {
   if (i < 0 || i >= area.entryCount) return 0;

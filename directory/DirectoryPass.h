@@ -53,6 +53,7 @@ struct PassTuning {
   int threads = 0;          // testing threads at most; 0: one per core
   INT parallelFrom = 1 << 16;  // entries left from which threads are started
   INT blockEntries = 1 << 14;  // entries of a block tested by a thread
+  INT orderFrom = 1 << 21;     // entries of an area from which threads may read it as it lies
 };
 PassTuning passTuning();
 void setPassTuning(const PassTuning& tuning);
@@ -70,6 +71,9 @@ class DirectoryPass {
   // The next block in index order; false when every area is done. A block stays valid until
   // the next call.
   bool next(OutcomeBlock& block);
+  // How many matches the caller takes before it stops (0: not known), which tells the pass
+  // whether a page is likely to fill early. Before the first block.
+  void expectMatches(INT matches);
 
   // Entry i's record as a lookup gives it (local number, texts, area code): 1, or 0 when the
   // entry is unreadable.

@@ -1,7 +1,10 @@
 #include "directory/RecordSweep.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "directory/DirectoryPass.h"
@@ -23,6 +26,8 @@ constexpr int fineBits = 8;
 constexpr int lineShift = 6;
 // Entries handed to the tester at once.
 constexpr INT testChunk = 512;
+// Items of an order that a thread claims at once.
+constexpr INT orderedPiece = 1 << 15;
 constexpr std::size_t largePage = std::size_t{2} << 20;
 
 }  // namespace
@@ -189,26 +194,79 @@ std::uint64_t RecordSweep::sumOf(const SweepItem* items, INT n) {
   return sum;
 }
 
+namespace {
+
+// Tests items [from, to) of order, setting the bits of matching entries within the stretch;
+// their sum.
+std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT from, INT to, DWORD low, DWORD span,
+                          const SweepTester& tester, std::uint64_t* matching) {
+  EntryOutcome tested[testChunk];
+  SweepItem chosen[testChunk];
+  std::uint64_t sum = 0;
+  auto mark = [&](const SweepItem* items, INT n, bool asLaid) {
+    tester.testItems(area, items, n, tested, asLaid);
+    for (INT k = 0; k < n; ++k) {
+      if (tested[k] != EntryOutcome::matching) continue;
+      DWORD place = static_cast<DWORD>(items[k].entry()) - low;
+      if (place < span) std::atomic_ref(matching[place / 64]).fetch_or(std::uint64_t{1} << (place % 64));
+    }
+  };
+  const bool most = std::int64_t{span} * 2 >= order.count;
+  for (INT at = from; at < to; at += testChunk) {
+    INT some = std::min(testChunk, to - at);
+    const SweepItem* items = order.items + at;
+    sum += RecordSweep::sumOf(items, some);
+    if (most) {
+      // A stretch of most of the area: every item is tested and the outcomes outside the
+      // stretch dropped, cheaper than picking out the few.
+      mark(items, some, true);
+      continue;
+    }
+    INT n = 0;
+    for (INT k = 0; k < some; ++k) {
+      // Without a branch: a short stretch takes few of the items, scattered over the file.
+      chosen[n] = items[k];
+      n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
+    }
+    if (n > 0) mark(chosen, n, false);
+  }
+  return sum;
+}
+
+}  // namespace
+
 bool RecordSweep::sweepOrdered(const PassArea& area, const SweptOrder& order, INT first, INT count,
-                               const SweepTester& tester, std::vector<std::uint64_t>& matching) {
+                               const SweepTester& tester, std::vector<std::uint64_t>& matching, int threads) {
   matching.assign(static_cast<std::size_t>(std::max<INT>(count, 0) + 63) / 64, 0);
   const DWORD low = static_cast<DWORD>(first);
   const DWORD span = static_cast<DWORD>(std::max<INT>(count, 0));
-  // Every item is tested, chunk by chunk as the order lies, and the outcomes of the entries
-  // outside the stretch dropped: cheaper than picking out the few, for a stretch of most of
-  // the area.
-  EntryOutcome tested[testChunk];
-  std::uint64_t sum = 0;
-  for (INT at = 0; at < order.count; at += testChunk) {
-    INT some = std::min(testChunk, order.count - at);
-    const SweepItem* items = order.items + at;
-    tester.testItems(area, items, some, tested, true);
-    sum += sumOf(items, some);
-    for (INT k = 0; k < some; ++k) {
-      if (tested[k] != EntryOutcome::matching) continue;
-      DWORD place = static_cast<DWORD>(items[k].entry()) - low;
-      if (place < span) matching[place / 64] |= std::uint64_t{1} << (place % 64);
+  // The threads take the order a piece at a time, each piece a stretch of the record file:
+  // pieces of the file cost unlike times (the page cache may hold them unlike).
+  const INT parts = std::clamp<INT>(threads, 1, std::max<INT>(order.count / orderedPiece, 1));
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(parts));
+  std::atomic<INT> claimed{0};
+  auto part = [&](INT p) {
+    std::uint64_t sum = 0;
+    for (;;) {
+      const INT from = claimed.fetch_add(orderedPiece, std::memory_order_relaxed);
+      if (from >= order.count) break;
+      sum += testOrdered(area, order, from, from + std::min(order.count - from, orderedPiece), low, span, tester,
+                         matching.data());
+    }
+    sums[static_cast<std::size_t>(p)] = sum;
+  };
+  std::vector<std::thread> helpers;
+  for (INT p = 1; p < parts; ++p) {
+    try {
+      helpers.emplace_back(part, p);
+    } catch (const std::system_error&) {
+      // The pieces no thread takes, the caller does.
+      break;
     }
   }
+  part(0);
+  for (std::thread& helper : helpers) helper.join();
+  std::uint64_t sum = 0;
+  for (std::uint64_t s : sums) sum += s;
   return sum == order.itemSum;
 }

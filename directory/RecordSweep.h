@@ -75,13 +75,13 @@ class RecordSweep {
   // The whole area in the order of its records: false when it has more than maxOrderEntries
   // entries or the room to sort them is not given.
   bool orderOf(const PassArea& area, std::vector<SweepItem>& items, std::vector<DWORD>& unreadable);
-  // Tests entries [first, first + count) of area as order lists them, testing every item of
-  // the order (for a stretch of most of the area): bit k of matching (made count bits long) is
-  // set when entry first + k matches. The order's unreadable entries and those it does not
-  // hold are the caller's. False when the items are not those the order was made with (a
-  // damaged file): the outcomes are then not to be used.
+  // Tests entries [first, first + count) of area as order lists them, on up to threads
+  // threads, each taking pieces of the order and so of the record file: bit k of matching
+  // (made count bits long) is set when entry first + k matches. The order's unreadable entries
+  // and those it does not hold are the caller's. False when the items are not those the order
+  // was made with (a damaged file): the outcomes are then not to be used.
   static bool sweepOrdered(const PassArea& area, const SweptOrder& order, INT first, INT count,
-                           const SweepTester& tester, std::vector<std::uint64_t>& matching);
+                           const SweepTester& tester, std::vector<std::uint64_t>& matching, int threads = 1);
 
   // A sum of n items that any change of an item changes, whatever their order (the order of
   // items is the sweep's choice, what they are is not).

@@ -200,7 +200,10 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
     return stopped;
   };
   if (s.ended) return finish(false, {-1, -1});
-  if (!s.pass) s.pass = std::make_unique<DirectoryPass>(s.matcher, s.key, s.areas, s.from.area, s.from.index);
+  if (!s.pass) {
+    s.pass = std::make_unique<DirectoryPass>(s.matcher, s.key, s.areas, s.from.area, s.from.index);
+    s.pass->expectMatches(s.pageLimit);
+  }
   for (;;) {
     if (s.walked >= s.block.count) {
       if (!s.pass->next(s.block)) return finish(false, {-1, -1});

@@ -261,7 +261,7 @@ TEST_F(SearchPass, PagesAreThoseOfThePlainOrder) {
       // The quick test's rarest letters past the 64th unit, beyond any short record.
       {u"an an an an an an an an an an an an an an an an an an an an an an xq", 3, 10, 100000, 0},
   };
-  const PassTuning tunings[] = {{}, {4, 1, 50}, {3, 100, 7}, {1, 1, 64}};
+  const PassTuning tunings[] = {{}, {4, 1, 50}, {3, 100, 7}, {1, 1, 64}, {4, 1, 64, 1}};
   for (bool shuffled : {false, true}) {
     writeArea(count, shuffled, shuffled ? 3 : 4);
     for (bool withPrivate : {false, true}) {
@@ -377,94 +377,102 @@ void overwrite(const std::filesystem::path& path, std::streamoff at, const std::
 // made for, made anew when they change or the kept order is damaged, and never needed for the
 // pages to be right.
 TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
-  // One core, where the pass sweeps.
-  setPassTuning({1, 1, 64});
-  writeArea(6000, true, 11);
-  expectPlainPages(data);
-  std::vector<std::filesystem::path> kept = keptOrders();
-  ASSERT_EQ(kept.size(), 1u);
-  const std::filesystem::path order = kept[0];
-  const ino_t made = inodeOf(order);
-  const std::string sound = contentsOf(order);
-  expectPlainPages(data);
-  EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
-  // Read back long after it was made, it is marked used.
-  std::filesystem::last_write_time(order, std::filesystem::file_time_type::clock::now() - std::chrono::hours(72));
-  expectPlainPages(data);
-  EXPECT_GT(std::filesystem::last_write_time(order), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-
-  // Damage: an item's record offset, the unreadable entries out of order, a short file.
-  const std::uintmax_t size = std::filesystem::file_size(order);
-  const struct Damage {
-    const char* what;
-    std::streamoff at;
-    std::string bytes;
-  } damages[] = {
-      {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
-      {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
-      {"header", 40, std::string(1, '\x7f')},
-  };
-  for (const Damage& damage : damages) {
-    SCOPED_TRACE(damage.what);
-    overwrite(order, damage.at, damage.bytes);
-    ASSERT_TRUE(contentsOf(order) != sound);
+  // One core, where the pass sweeps; several, where the threads leave the area to the order
+  // for the keywords that are not likely to fill a page early.
+  const PassTuning tunings[] = {{1, 1, 64}, {4, 1, 64, 1}};
+  for (const PassTuning& tuning : tunings) {
+    SCOPED_TRACE(tuning.threads);
+    setPassTuning(tuning);
+    std::filesystem::remove_all(cache_);
+    writeArea(6000, true, 11);
     expectPlainPages(data);
-    ASSERT_EQ(keptOrders().size(), 1u);
-    EXPECT_TRUE(contentsOf(order) == sound) << "made anew";
-  }
-  std::filesystem::resize_file(order, size - 4);
-  expectPlainPages(data);
-  EXPECT_TRUE(contentsOf(order) == sound);
-  // Counts whose sum and sizes wrap around to those of the area and of the file.
-  auto little = [](std::uint64_t v) {
-    std::string bytes(8, '\0');
-    for (int b = 0; b < 8; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(v >> (8 * b));
-    return bytes;
-  };
-  std::filesystem::resize_file(order, 4 * 6000 + 116);
-  overwrite(order, 104, little(~std::uint64_t{0} - 4) + little(6005));
-  expectPlainPages(data);
-  EXPECT_TRUE(contentsOf(order) == sound);
+    std::vector<std::filesystem::path> kept = keptOrders();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::filesystem::path order = kept[0];
+    const ino_t made = inodeOf(order);
+    const std::string sound = contentsOf(order);
+    expectPlainPages(data);
+    EXPECT_EQ(inodeOf(order), made) << "read back, not made again";
+    // Read back long after it was made, it is marked used.
+    std::filesystem::last_write_time(order, std::filesystem::file_time_type::clock::now() - std::chrono::hours(72));
+    expectPlainPages(data);
+    EXPECT_GT(std::filesystem::last_write_time(order), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
-  // The same area laid again in another order, over the same files. Storing its order takes
-  // out the orders unused for long and what an unfinished store left, and no other.
-  const auto now = std::filesystem::file_time_type::clock::now();
-  const struct Other {
-    const char* name;
-    std::chrono::hours age;
-    bool stays;
-  } others[] = {{"A08-00000000000000aa.order", std::chrono::hours(24 * 40), false},
-                {"A04-00000000000000bb.order.Xy12Ab", std::chrono::hours(2), false},
-                {"A031-00000000000000cc.order", std::chrono::hours(24 * 20), true},
-                {"A04-00000000000000dd.order.Zz34Cd", std::chrono::hours(0), true}};
-  for (const Other& other : others) {
-    { std::ofstream(order.parent_path() / other.name) << "order"; }
-    std::filesystem::last_write_time(order.parent_path() / other.name, now - other.age);
-  }
-  writeArea(6000, true, 12);
-  const ino_t old = inodeOf(order);
-  expectPlainPages(data);
-  EXPECT_NE(inodeOf(order), old);
-  for (const Other& other : others)
-    EXPECT_EQ(std::filesystem::exists(order.parent_path() / other.name), other.stays) << other.name;
+    // Damage: an item's record offset, the unreadable entries out of order, a short file.
+    const std::uintmax_t size = std::filesystem::file_size(order);
+    const struct Damage {
+      const char* what;
+      std::streamoff at;
+      std::string bytes;
+    } damages[] = {
+        {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
+        {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
+        {"header", 40, std::string(1, '\x7f')},
+    };
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(damage.what);
+      overwrite(order, damage.at, damage.bytes);
+      ASSERT_TRUE(contentsOf(order) != sound);
+      expectPlainPages(data);
+      ASSERT_EQ(keptOrders().size(), 1u);
+      EXPECT_TRUE(contentsOf(order) == sound) << "made anew";
+    }
+    std::filesystem::resize_file(order, size - 4);
+    expectPlainPages(data);
+    EXPECT_TRUE(contentsOf(order) == sound);
+    // Counts whose sum and sizes wrap around to those of the area and of the file.
+    auto little = [](std::uint64_t v) {
+      std::string bytes(8, '\0');
+      for (int b = 0; b < 8; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(v >> (8 * b));
+      return bytes;
+    };
+    std::filesystem::resize_file(order, 4 * 6000 + 116);
+    overwrite(order, 104, little(~std::uint64_t{0} - 4) + little(6005));
+    expectPlainPages(data);
+    EXPECT_TRUE(contentsOf(order) == sound);
 
-  // A cache folder that cannot be written: the order lasts as long as the session.
-  std::filesystem::remove_all(cache_);
-  { std::ofstream(cache_) << "not a folder"; }
-  writeArea(6000, true, 13);
-  expectPlainPages(data);
-  EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
-  std::filesystem::remove(cache_);
+    // The same area laid again in another order, over the same files. Storing its order takes
+    // out the orders unused for long and what an unfinished store left, and no other.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const struct Other {
+      const char* name;
+      std::chrono::hours age;
+      bool stays;
+    } others[] = {{"A08-00000000000000aa.order", std::chrono::hours(24 * 40), false},
+                  {"A04-00000000000000bb.order.Xy12Ab", std::chrono::hours(2), false},
+                  {"A031-00000000000000cc.order", std::chrono::hours(24 * 20), true},
+                  {"A04-00000000000000dd.order.Zz34Cd", std::chrono::hours(0), true}};
+    for (const Other& other : others) {
+      { std::ofstream(order.parent_path() / other.name) << "order"; }
+      std::filesystem::last_write_time(order.parent_path() / other.name, now - other.age);
+    }
+    writeArea(6000, true, 12);
+    const ino_t old = inodeOf(order);
+    expectPlainPages(data);
+    EXPECT_NE(inodeOf(order), old);
+    for (const Other& other : others)
+      EXPECT_EQ(std::filesystem::exists(order.parent_path() / other.name), other.stays) << other.name;
+
+    // A cache folder that cannot be written: the order lasts as long as the session.
+    std::filesystem::remove_all(cache_);
+    { std::ofstream(cache_) << "not a folder"; }
+    writeArea(6000, true, 13);
+    expectPlainPages(data);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache_));
+    std::filesystem::remove(cache_);
+  }
 }
 
-// Blocks without a match or an unreadable entry, as a one-core pass over an area in the order
-// kept gives them for a rare keyword, are walked over whole: the pages are still the plain
-// pass's.
+// Blocks without a match or an unreadable entry, as a pass over an area in the order kept
+// gives them for a rare keyword, are walked over whole: the pages are still the plain pass's.
 TEST_F(SearchPass, QuietBlocksGiveThePagesOfThePlainPass) {
   writeArea(20000, true, 21, false);
-  setPassTuning({1, 1, 4096});
-  expectPlainPages(data);
-  EXPECT_EQ(keptOrders().size(), 1u);
+  for (const PassTuning& tuning : {PassTuning{1, 1, 4096}, PassTuning{4, 1, 4096, 1}}) {
+    SCOPED_TRACE(tuning.threads);
+    setPassTuning(tuning);
+    expectPlainPages(data);
+    EXPECT_EQ(keptOrders().size(), 1u);
+  }
 }
 
 // Only the caller's thread reads the tick, once per entry examined: the testing threads never
