@@ -331,7 +331,7 @@ class DirectoryPass::Run final : public SweepTester {
     // file order, and records sorted as the sweep goes cost several times that: its first
     // stretch is shorter.
     const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
-    const bool orderable = area.order != nullptr && area.order->order(area, order_);
+    const bool orderable = orderKept(area);
     const std::int64_t least = orderable ? std::min<INT>(tuning_.parallelFrom, orderedFirstStretch) : tuning_.parallelFrom;
     stretch_ = static_cast<INT>(
         std::clamp<std::int64_t>(std::max(least, left / (orderable ? 64 : 16)), 1, RecordSweep::maxEntries));
@@ -340,37 +340,50 @@ class DirectoryPass::Run final : public SweepTester {
 
   bool nextSwept(OutcomeBlock& block) {
     if (sweptServed_ >= swept_.count) {
-      const int planArea = planArea_;
-      const INT planEntry = planEntry_;
-      if (planArea < 0 || planArea >= static_cast<int>(areas_.size())) return false;
-      const PassArea& area = areas_[static_cast<std::size_t>(planArea)];
+      if (planArea_ < 0 || planArea_ >= static_cast<int>(areas_.size())) return false;
+      const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
       // An order's stretch costs a look at every item of the area: a short stretch is sorted as
       // the sweep goes, and the rest of the area after it is one stretch. Without an order, a
       // stretch is at most what one sweep sorts.
-      const bool orderable = area.order != nullptr && area.order->order(area, order_);
-      const INT wanted = std::min(stretch_, area.entryCount - planEntry);
-      ordered_ = orderable && std::int64_t{wanted} * 2 >= order_.count;
+      const bool orderable = orderKept(area);
+      const INT wanted = std::min(stretch_, area.entryCount - planEntry_);
+      const bool ordered = orderable && std::int64_t{wanted} * 2 >= order_.count;
       Plan plan{};
-      if (!planNext(ordered_ ? wanted : std::min(wanted, RecordSweep::maxEntries), plan)) return false;
-      if (ordered_) {
-        if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_)) {
-          // A damaged order read back: the stretch again, with the order made anew.
-          area.order->reject();
-          planArea_ = planArea;
-          planEntry_ = planEntry;
-          return nextSwept(block);
-        }
-        const DWORD* end = order_.unreadable + order_.unreadableCount;
-        unreadableAt_ = std::lower_bound(order_.unreadable, end, static_cast<DWORD>(plan.first));
+      if (!planNext(ordered ? wanted : std::min(wanted, RecordSweep::maxEntries), plan)) return false;
+      if (ordered) {
+        // A damaged order read back: the stretch again, with the order made anew.
+        if (!sweepOrderedStretch(area, plan, 1)) return nextSwept(block);
       } else {
         sweep_->sweep(area, plan.first, plan.count, *this, callersOutcomes(plan.count));
+        ordered_ = false;
+        swept_ = plan;
+        sweptServed_ = 0;
       }
       stretch_ = orderable ? INT32_MAX
                            : static_cast<INT>(std::min<std::int64_t>(std::int64_t{stretch_} * 4, RecordSweep::maxEntries));
-      swept_ = plan;
-      sweptServed_ = 0;
     }
     return serveSwept(block);
+  }
+
+  // Whether the area's order is kept (then in order_), read back or made now.
+  bool orderKept(const PassArea& area) { return area.order != nullptr && area.order->order(area, order_); }
+
+  // Tests the stretch plan of area in the order kept, on threads threads, and serves it next;
+  // false when the order turns out damaged: it is dropped, to be made anew, and the stretch is
+  // planned again.
+  bool sweepOrderedStretch(const PassArea& area, const Plan& plan, int threads) {
+    if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, threads)) {
+      area.order->reject();
+      planArea_ = plan.area;
+      planEntry_ = plan.first;
+      return false;
+    }
+    unreadableAt_ = std::lower_bound(order_.unreadable, order_.unreadable + order_.unreadableCount,
+                                     static_cast<DWORD>(plan.first));
+    ordered_ = true;
+    swept_ = plan;
+    sweptServed_ = 0;
+    return true;
   }
 
   // The next block of the stretch swept; false once it has all been served.
@@ -474,7 +487,7 @@ class DirectoryPass::Run final : public SweepTester {
   bool restInOrderWorthIt() {
     if (!recordsOutOfOrder()) return false;
     const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
-    if (area.entryCount < tuning_.orderFrom || area.order == nullptr || !area.order->order(area, order_)) return false;
+    if (area.entryCount < tuning_.orderFrom || !orderKept(area)) return false;
     const INT sample = std::min<INT>(order_.count, orderSample);
     EntryOutcome tested[256];
     std::int64_t matches = sampledMatches_;
@@ -491,22 +504,11 @@ class DirectoryPass::Run final : public SweepTester {
   }
 
   // Tests the rest of the current area in the order kept (order_) on threads threads: false
-  // when the order turns out damaged (it is then dropped, to be made anew).
+  // when the order turns out damaged.
   bool testRestOrdered(int threads) {
     const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
     Plan plan{};
-    if (!planNext(area.entryCount - planEntry_, plan)) return false;
-    if (!RecordSweep::sweepOrdered(area, order_, plan.first, plan.count, *this, matchingBits_, threads)) {
-      area.order->reject();
-      planArea_ = plan.area;
-      planEntry_ = plan.first;
-      return false;
-    }
-    unreadableAt_ = std::lower_bound(order_.unreadable, order_.unreadable + order_.unreadableCount,
-                                     static_cast<DWORD>(plan.first));
-    ordered_ = true;
-    swept_ = plan;
-    sweptServed_ = 0;
+    if (!planNext(area.entryCount - planEntry_, plan) || !sweepOrderedStretch(area, plan, threads)) return false;
     restOrdered_ = true;
     return true;
   }

@@ -2,18 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "directory/DirectoryPass.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -116,16 +117,11 @@ std::uint64_t hashOf(const std::string& text) {
 
 struct RecordOrder::Held {
   // Read from the cache...
-  const BYTE* mapped = nullptr;
-  std::size_t mappedBytes = 0;
+  std::unique_ptr<platform::MappedFile> mapped;
   // ...or made.
   std::vector<SweepItem> items;
   std::vector<DWORD> unreadable;
   SweptOrder order;
-
-  ~Held() {
-    if (mapped != nullptr) ::munmap(const_cast<BYTE*>(mapped), mappedBytes);
-  }
 };
 
 std::string RecordOrder::folder() {
@@ -186,6 +182,11 @@ bool RecordOrder::load(const PassArea& area) {
   if (path_.empty()) return false;
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
+  FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
   Header header{};
   struct stat st {};
   bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -199,14 +200,13 @@ bool RecordOrder::load(const PassArea& area) {
               header.itemCount + header.unreadableCount == header.entryCount &&
               static_cast<std::uint64_t>(st.st_size) ==
                   sizeof header + header.itemCount * sizeof(SweepItem) + header.unreadableCount * sizeof(DWORD);
-  void* view = fits ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-  if (view != MAP_FAILED && ::time(nullptr) - st.st_mtime > markedEvery) ::futimens(fd, nullptr);
-  ::close(fd);
-  if (view == MAP_FAILED) return false;
   auto held = std::make_unique<Held>();
-  held->mapped = static_cast<const BYTE*>(view);
-  held->mappedBytes = static_cast<std::size_t>(st.st_size);
-  const auto* items = reinterpret_cast<const SweepItem*>(held->mapped + sizeof header);
+  if (fits) held->mapped = std::make_unique<platform::MappedFile>(file);
+  fits = fits && held->mapped->isOpen() && held->mapped->size() == static_cast<std::size_t>(st.st_size);
+  if (fits && ::time(nullptr) - st.st_mtime > markedEvery) ::futimens(fd, nullptr);
+  std::fclose(file);
+  if (!fits) return false;
+  const auto* items = reinterpret_cast<const SweepItem*>(held->mapped->data() + sizeof header);
   const auto* unreadable = reinterpret_cast<const DWORD*>(items + header.itemCount);
   if (!soundUnreadable(unreadable, header.unreadableCount, header.entryCount, header.unreadableSum)) return false;
   held->order = {items, static_cast<INT>(header.itemCount), unreadable, static_cast<INT>(header.unreadableCount),

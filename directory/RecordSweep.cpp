@@ -160,17 +160,15 @@ void RecordSweep::sweep(const PassArea& area, INT first, INT count, const SweepT
   auto unreadable = [&](INT i) { outcomes[i] = EntryOutcome::unreadable; };
   auto test = [&](const SweepItem* items, INT n) { testInOrder(area, items, n, tester, outcomes); };
   if (sortByRecord(area, first, count, false, unreadable, test)) return;
-  // Without the room to sort them, the entries are tested in index order.
-  std::fill(outcomes, outcomes + count, EntryOutcome::other);
+  // Without the room to sort them, the entries that the count found readable are tested in
+  // index order.
   std::vector<SweepItem> inOrder;
   inOrder.reserve(static_cast<std::size_t>(count));
   const BYTE* index = area.index + static_cast<std::size_t>(first) * IndexFile::entrySize;
   for (INT i = 0; i < count; ++i) {
+    if (outcomes[i] == EntryOutcome::unreadable) continue;
     const BYTE* entry = index + static_cast<std::size_t>(i) * IndexFile::entrySize;
-    DWORD offset = readLittleEndian(entry + 4);
-    DWORD length = readLittleEndian(entry + 8);
-    if (area.holds(offset, length)) inOrder.push_back(SweepItem::of(offset, length, i));
-    else outcomes[i] = EntryOutcome::unreadable;
+    inOrder.push_back(SweepItem::of(readLittleEndian(entry + 4), readLittleEndian(entry + 8), i));
   }
   testInOrder(area, inOrder.data(), static_cast<INT>(inOrder.size()), tester, outcomes);
 }

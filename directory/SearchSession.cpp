@@ -191,7 +191,8 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
   State& s = *state_;
   // A publisher kept from the page before is read for the start too: its count may lag the
   // clock a little, never the other way round.
-  const DWORD started = s.ticks ? s.ticks->now() : tickCount();
+  auto ticksNow = [&s] { return s.ticks ? s.ticks->now() : tickCount(); };
+  const DWORD started = ticksNow();
   INT skipped = 0;
   auto finish = [&](bool stopped, AreaPosition next) {
     if (unreadable) *unreadable += skipped;
@@ -216,14 +217,14 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
     // A block without a match or an unreadable entry is passed over whole, as its quiet
     // stretches would be one by one.
     if (steady && block.quiet && s.walked == 0 && count < s.pageLimit &&
-        (s.ticks ? s.ticks->now() : tickCount()) - started < s.budget) {
+        ticksNow() - started < s.budget) {
       s.walked = block.count;
       continue;
     }
     for (INT& k = s.walked; k < block.count;) {
       INT stretch = std::min(quietStretch, block.count - k);
       if (steady && count < s.pageLimit && !anyMatching(block.outcomes + k, stretch) &&
-          (s.ticks ? s.ticks->now() : tickCount()) - started < s.budget) {
+          ticksNow() - started < s.budget) {
         skipped += countUnreadable(block.outcomes + k, stretch);
         k += stretch;
         continue;
@@ -235,7 +236,7 @@ bool SearchSession::walkPage(Store store, bool reads, INT& count, AreaPosition& 
         EntryOutcome outcome = block.outcomes[i - block.first];
         if (outcome == EntryOutcome::unreadable) ++skipped;
         if (outcome == EntryOutcome::matching && count < SearchResults::capacity && store(area, block.area, i)) ++count;
-        DWORD now = s.ticks ? s.ticks->now() : tickCount();
+        DWORD now = ticksNow();
         if (count >= s.pageLimit || now - started >= s.budget) {
           AreaPosition next = following(s.areas, block.area, i);
           if (next.area < 0) s.ended = true;
