@@ -38,6 +38,8 @@ export XDG_CACHE_HOME=$work/cache
 # them all alike: as laid, one file of the same size may be held in large pieces and another in
 # small pages, which costs every program that maps it (the mapping rows below show what).
 find "$work" -type f | while read -r file; do cp "$file" "$file.copy" && mv "$file.copy" "$file"; done
+# Written out before the first row, so that no row runs while the copies go to the disk.
+sync
 
 # Keywords that no name or address of the sample holds, with or without marks: common letters
 # first, then rare ones.
