@@ -329,9 +329,15 @@ class DirectoryPass::Run final : public SweepTester {
     sweep_ = std::make_unique<RecordSweep>();
     // Where the area's order is kept, the rest after the first stretch costs about one pass in
     // file order, and records sorted as the sweep goes cost several times that: its first
-    // stretch is shorter.
+    // stretch is shorter. Even a short one reads records all over the file, which costs about
+    // what mapping the file whole does: where the page is unlikely to fill before half of the
+    // rest, there is none, and the rest is one stretch in the order kept.
     const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
     const bool orderable = orderKept(area);
+    if (orderable && fillsLate(area)) {
+      stretch_ = INT32_MAX;
+      return true;
+    }
     const std::int64_t least = orderable ? std::min<INT>(tuning_.parallelFrom, orderedFirstStretch) : tuning_.parallelFrom;
     stretch_ = static_cast<INT>(
         std::clamp<std::int64_t>(std::max(least, left / (orderable ? 64 : 16)), 1, RecordSweep::maxEntries));
@@ -487,7 +493,12 @@ class DirectoryPass::Run final : public SweepTester {
   bool restInOrderWorthIt() {
     if (!recordsOutOfOrder()) return false;
     const PassArea& area = areas_[static_cast<std::size_t>(planArea_)];
-    if (area.entryCount < tuning_.orderFrom || !orderKept(area)) return false;
+    return area.entryCount >= tuning_.orderFrom && orderKept(area) && fillsLate(area);
+  }
+
+  // Whether the page is unlikely to fill before half of what is left of area, whose order is
+  // in order_: judged from the matches of the first blocks and of the first records of the file.
+  bool fillsLate(const PassArea& area) const {
     const INT sample = std::min<INT>(order_.count, orderSample);
     EntryOutcome tested[256];
     std::int64_t matches = sampledMatches_;
