@@ -140,9 +140,11 @@ for size in 1M 10M; do
   echo "| CPU time (user + system) of one page, $size real order | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
 number=$(head -1 "$work/numbers.txt" | tr -d '\n')
-read -r k t < <(medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)
+# The starts take a few milliseconds each, and a burst of the machine's other work moves the
+# median of a few: they are timed over five times the runs.
+read -r k t < <(runs=$((runs * 5)) medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)
 echo "| \`kestreldir lookup N\` (process) | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
-read -r k t < <(medians "$program" --version ";;" /bin/true)
+read -r k t < <(runs=$((runs * 5)) medians "$program" --version ";;" /bin/true)
 echo "| \`kestrelcallerbox --version\` | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
 settled=$("$benchmarks" --benchmark_filter='BM_ProgramStartUntilSettled' --benchmark_repetitions="$runs" \
           --benchmark_report_aggregates_only=true 2>/dev/null | awk '/_median/ {print $2}')
