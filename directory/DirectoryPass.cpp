@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,10 @@ constexpr int maxThreads = 64;
 constexpr INT prefetchAhead = 16;
 // Blocks in flight per thread: enough that no thread waits for the caller's walk.
 constexpr int slotsPerThread = 4;
+// The threads' first blocks are shorter, so that a page that fills soon after the first blocks
+// has its outcomes soon; and a thread sees that the pass has ended between stretches of a block
+// this long.
+constexpr INT firstThreadBlock = 2048;
 // The shortest first stretch of a sweep where the area's order is kept.
 constexpr INT orderedFirstStretch = 1 << 14;
 // Records at the start of an area's order tested to tell how often the keyword matches.
@@ -86,6 +91,7 @@ class DirectoryPass::Run final : public SweepTester {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
+    ended_.store(true, std::memory_order_relaxed);
     slotFreed_.notify_all();
     for (pthread_t t : threads_) pthread_join(t, nullptr);
   }
@@ -99,7 +105,8 @@ class DirectoryPass::Run final : public SweepTester {
       if (restOrdered_) return next(block);
     }
     if (threads_.empty()) {
-      if (sampling_ && (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) || readsAnywhere())) {
+      if (sampling_ && (inlineBlocks_ == static_cast<int>(std::size(inlineSizes)) ||
+                        (readsAnywhere() && !fillsWithNextInlineBlock()))) {
         orderQuickTest();
         if (!sweepWhenWorthIt()) startThreadsWhenWorthIt();
         if (sweep_) return nextSwept(block);
@@ -301,6 +308,15 @@ class DirectoryPass::Run final : public SweepTester {
   // caller's thread alone while the first blocks are sampled: such a file is sampled less.
   bool readsAnywhere() const { return inlineBlocks_ >= 2 && recordsOutOfOrder(); }
 
+  // Whether the matches of the first blocks say that the page fills within the next one: it is
+  // cheaper tested here than by threads that start for it.
+  bool fillsWithNextInlineBlock() const {
+    if (sampledMatches_ == 0 || expectedMatches_ <= 0 || inlineBlocks_ >= static_cast<int>(std::size(inlineSizes)))
+      return false;
+    const std::int64_t reach = sampledRecords_ + inlineSizes[inlineBlocks_];
+    return std::int64_t{expectedMatches_} * sampledRecords_ <= sampledMatches_ * reach;
+  }
+
   // Whether fewer than half the entries sampled have their record right after the one before's.
   bool recordsOutOfOrder() const { return followingRecords_ * 2 < sampledRecords_; }
 
@@ -470,6 +486,7 @@ class DirectoryPass::Run final : public SweepTester {
     int count = static_cast<int>(std::min<std::int64_t>({wanted, blocks, maxThreads}));
     if (count < 2) return;
     slots_.resize(static_cast<std::size_t>(count * slotsPerThread));
+    shortBlocks_ = static_cast<std::uint64_t>(count);
     for (Slot& s : slots_) s.outcomes.reset(new EntryOutcome[static_cast<std::size_t>(tuning_.blockEntries)]);
     threads_.reserve(static_cast<std::size_t>(count));
     // A thread that cannot be started leaves the work to those that could, or to the caller.
@@ -552,7 +569,8 @@ class DirectoryPass::Run final : public SweepTester {
       slotFreed_.wait(lock, [&] { return stopping_ || planEnded_ || planned_ - consumed_ < slots_.size(); });
       if (stopping_ || planEnded_) return;
       Plan plan{};
-      if (!planNext(tuning_.blockEntries, plan)) {
+      const INT size = planned_ < shortBlocks_ ? std::min(tuning_.blockEntries, firstThreadBlock) : tuning_.blockEntries;
+      if (!planNext(size, plan)) {
         planEnded_ = true;
         readyChanged_.notify_all();
         return;
@@ -563,7 +581,9 @@ class DirectoryPass::Run final : public SweepTester {
       slot.sequence = sequence;
       slot.plan = plan;
       lock.unlock();
-      test(plan, slot.outcomes.get());
+      // A block left unfinished when the pass ends is never served.
+      for (INT at = 0; at < plan.count && !ended_.load(std::memory_order_relaxed); at += firstThreadBlock)
+        test({plan.area, plan.first + at, std::min(firstThreadBlock, plan.count - at)}, slot.outcomes.get() + at);
       lock.lock();
       slot.ready = true;
       readyChanged_.notify_all();
@@ -663,6 +683,10 @@ class DirectoryPass::Run final : public SweepTester {
   bool holding_ = false;        // the caller holds block consumed_
   bool planEnded_ = false;
   bool stopping_ = false;
+  // Set with stopping_, read by the threads without the lock between stretches of a block.
+  std::atomic<bool> ended_{false};
+  // The first blocks that the threads claim, one each, are short.
+  std::uint64_t shortBlocks_ = 0;
 };
 
 DirectoryPass::DirectoryPass(const SearchMatcher& matcher, const RecordKey& key, std::span<const PassArea> areas,
