@@ -213,13 +213,16 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
   for (INT at = from; at < to; at += testChunk) {
     INT some = std::min(testChunk, to - at);
     const SweepItem* items = order.items + at;
-    sum += RecordSweep::sumOf(items, some);
     if (most) {
       // A stretch of most of the area: every item is tested and the outcomes outside the
-      // stretch dropped, cheaper than picking out the few.
+      // stretch dropped, cheaper than picking out the few. The items are summed after the
+      // test has read them beside their records: summed first, they were read on their own,
+      // a page of them at a time.
       mark(items, some, true);
+      sum += RecordSweep::sumOf(items, some);
       continue;
     }
+    sum += RecordSweep::sumOf(items, some);
     INT n = 0;
     for (INT k = 0; k < some; ++k) {
       // Without a branch: a short stretch takes few of the items, scattered over the file.
