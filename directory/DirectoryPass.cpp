@@ -89,9 +89,8 @@ class DirectoryPass::Run final : public SweepTester {
   ~Run() {
     {
       std::lock_guard lock(mutex_);
-      stopping_ = true;
+      stopping_.store(true, std::memory_order_relaxed);
     }
-    ended_.store(true, std::memory_order_relaxed);
     slotFreed_.notify_all();
     for (pthread_t t : threads_) pthread_join(t, nullptr);
   }
@@ -118,7 +117,6 @@ class DirectoryPass::Run final : public SweepTester {
   }
 
   void expectMatches(INT matches) { expectedMatches_ = matches; }
-
 
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
@@ -582,7 +580,7 @@ class DirectoryPass::Run final : public SweepTester {
       slot.plan = plan;
       lock.unlock();
       // A block left unfinished when the pass ends is never served.
-      for (INT at = 0; at < plan.count && !ended_.load(std::memory_order_relaxed); at += firstThreadBlock)
+      for (INT at = 0; at < plan.count && !stopping_.load(std::memory_order_relaxed); at += firstThreadBlock)
         test({plan.area, plan.first + at, std::min(firstThreadBlock, plan.count - at)}, slot.outcomes.get() + at);
       lock.lock();
       slot.ready = true;
@@ -682,9 +680,8 @@ class DirectoryPass::Run final : public SweepTester {
   std::uint64_t consumed_ = 0;  // blocks the caller has finished with
   bool holding_ = false;        // the caller holds block consumed_
   bool planEnded_ = false;
-  bool stopping_ = false;
-  // Set with stopping_, read by the threads without the lock between stretches of a block.
-  std::atomic<bool> ended_{false};
+  // Set under the lock; read by the threads without it too, between stretches of a block.
+  std::atomic<bool> stopping_{false};
   // The first blocks that the threads claim, one each, are short.
   std::uint64_t shortBlocks_ = 0;
 };

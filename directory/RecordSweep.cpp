@@ -28,7 +28,6 @@ constexpr int lineShift = 6;
 constexpr INT testChunk = 512;
 // Items of an order that a thread claims at once.
 constexpr INT orderedPiece = 1 << 15;
-constexpr std::size_t largePage = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ class RecordSweep::Items {
       release();
       // Address space for the longest sweep at once; only what is written is given memory.
       std::size_t wanted = std::max<std::size_t>(n, maxEntries);
-      std::size_t bytes = (wanted * sizeof(SweepItem) + largePage - 1) / largePage * largePage;
+      std::size_t bytes = wanted * sizeof(SweepItem);
       void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (at == MAP_FAILED) return nullptr;
       items_ = static_cast<SweepItem*>(at);
@@ -215,21 +214,20 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
     const SweepItem* items = order.items + at;
     if (most) {
       // A stretch of most of the area: every item is tested and the outcomes outside the
-      // stretch dropped, cheaper than picking out the few. The items are summed after the
-      // test has read them beside their records: summed first, they were read on their own,
-      // a page of them at a time.
+      // stretch dropped, cheaper than picking out the few.
       mark(items, some, true);
-      sum += RecordSweep::sumOf(items, some);
-      continue;
+    } else {
+      INT n = 0;
+      for (INT k = 0; k < some; ++k) {
+        // Without a branch: a short stretch takes few of the items, scattered over the file.
+        chosen[n] = items[k];
+        n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
+      }
+      if (n > 0) mark(chosen, n, false);
     }
+    // Summed once read for the test: summed first, the items were read on their own, a page
+    // of them at a time.
     sum += RecordSweep::sumOf(items, some);
-    INT n = 0;
-    for (INT k = 0; k < some; ++k) {
-      // Without a branch: a short stretch takes few of the items, scattered over the file.
-      chosen[n] = items[k];
-      n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
-    }
-    if (n > 0) mark(chosen, n, false);
   }
   return sum;
 }
