@@ -398,16 +398,23 @@ TEST_F(SearchPass, AKeptOrderOfTheRecordsServesOnlyTheFilesItWasMadeFor) {
     expectPlainPages(data);
     EXPECT_GT(std::filesystem::last_write_time(order), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
-    // Damage: an item's record offset, the unreadable entries out of order, a short file.
+    // Damage: an item's record offset, the unreadable entries out of order, a short file. The
+    // bytes of the item and of the header (a time in nanoseconds) are flipped, so that they
+    // differ whatever they were.
     const std::uintmax_t size = std::filesystem::file_size(order);
+    auto flipped = [&sound](std::size_t at, std::size_t n) {
+      std::string bytes = sound.substr(at, n);
+      for (char& c : bytes) c = static_cast<char>(~c);
+      return bytes;
+    };
     const struct Damage {
       const char* what;
       std::streamoff at;
       std::string bytes;
     } damages[] = {
-        {"item", 136 + 8 * 700, std::string("\x10\x20", 2)},
+        {"item", 136 + 8 * 700, flipped(136 + 8 * 700, 2)},
         {"unreadable entries", static_cast<std::streamoff>(size) - 8, std::string(8, '\xff')},
-        {"header", 40, std::string(1, '\x7f')},
+        {"header", 40, flipped(40, 1)},
     };
     for (const Damage& damage : damages) {
       SCOPED_TRACE(damage.what);
