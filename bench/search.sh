@@ -34,12 +34,24 @@ export XDG_CACHE_HOME=$work/cache
 "$benchdata" lay "$work"
 "$benchdata" area "$work/3m" 3000000
 "$benchdata" area "$work/10m" 10000000
-# Every file is copied once, as a user's data comes to the machine, so that the page cache holds
-# them all alike: as laid, one file of the same size may be held in large pieces and another in
-# small pages, which costs every program that maps it (the mapping rows below show what).
-find "$work" -type f | while read -r file; do cp "$file" "$file.copy" && mv "$file.copy" "$file"; done
-# Written out before the first row, so that no row runs while the copies go to the disk.
+# Written out before the first row, so that no row runs while the files go to the disk.
 sync
+
+# Drops every file of the folders and files given from the page cache and reads it back whole,
+# in order, as a file is read once. How the cache holds a file depends on how its pages came
+# there (written, read through a mapping, read in order, or dropped by the machine and read
+# again) and changes what mapping it costs by more than two times here, whatever reads it.
+# Every file a row compares is put in this one state just before the row, so that its ratio is
+# the programs' and not the cache's.
+settle() {
+  local path paths=()
+  for path in "$@"; do [[ -e $path ]] && paths+=("$path"); done
+  find "${paths[@]}" -type f -print0 | while IFS= read -r -d '' file; do
+    sync -- "$file"
+    dd if="$file" iflag=nocache count=0 status=none
+    cat -- "$file" >/dev/null
+  done
+}
 
 # Keywords that no name or address of the sample holds, with or without marks: common letters
 # first, then rare ones.
@@ -95,6 +107,7 @@ onePage() { "$kestreldir" --data "$1" search --area 4 "${page[@]}" qqxzzq; }
 echo "| Case | kestreldir | ripgrep (rg -i -c) | ratio | floor | load |"
 echo "|---|---|---|---|---|---|"
 listingRow() {
+  settle "$work/$2" "$4" "$XDG_CACHE_HOME"
   read -r k g < <(medians listing "$work/$2" "$3" ";;" rg -i -c "$3" "$4")
   echo "| \`search --all $3\`, $1 | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 }
@@ -105,12 +118,16 @@ listingRow "3M, index order" 3m/ordered "Kim" "$work/3m/04.txt"
 pageRow() {
   local label=$1 folder=$2 text=$3
   shift 3
+  settle "$folder" "$text" "$XDG_CACHE_HOME"
   read -r k g f < <(medians "$@" "$kestreldir" --data "$folder" search --area 4 "${page[@]}" qqxzzq ";;" \
                             "$@" rg -i -c qqxzzq "$text" ";;" "$@" "$benchdata" floor "$folder")
   echo "| one page \"qqxzzq\", $label | $k ms | $g ms | $(ratio "$k" "$g") | $f ms ($(ratio "$k" "$f")) | $(load) |"
 }
 for size in 1M 3M 10M; do
   case $size in 1M) dir=$work text=$work/04.txt ;; 3M) dir=$work/3m text=$work/3m/04.txt ;; 10M) dir=$work/10m text=$work/10m/04.txt ;; esac
+  # The order of records that one-core passes keep is made before the rows, so that they all
+  # read it back as it stands after settle.
+  taskset -c 0 "$kestreldir" --data "$dir/shuffled" search --area 4 "${page[@]}" qqxzzq >/dev/null || true
   for order in ordered shuffled; do
     name=$([[ $order == ordered ]] && echo "index order" || echo "real order")
     pageRow "$size $name, taskset -c 0" "$dir/$order" "$text" taskset -c 0
@@ -122,24 +139,28 @@ done
 firstPage() { rm -rf "$XDG_CACHE_HOME"; taskset -c 0 "$kestreldir" --data "$1" search --area 4 "${page[@]}" qqxzzq; }
 for size in 1M 10M; do
   case $size in 1M) dir=$work text=$work/04.txt ;; 10M) dir=$work/10m text=$work/10m/04.txt ;; esac
+  settle "$dir/shuffled" "$text"
   read -r k g < <(medians firstPage "$dir/shuffled" ";;" taskset -c 0 rg -i -c qqxzzq "$text")
   echo "| first one page \"qqxzzq\" of $size real order, taskset -c 0, its order of records made and kept | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
-# What mapping the two files costs before anything is read: the page cache may hold one file of
-# the same size in large pieces and another in small pages, as it happened to be written.
+# What mapping the two files costs before anything is read, both settled alike: the rows of
+# the two orders above are only comparable while this ratio stays near 1.
 for size in 1M 10M; do
   case $size in 1M) dir=$work ;; 10M) dir=$work/10m ;; esac
+  settle "$dir/ordered" "$dir/shuffled"
   read -r o s < <(medians "$benchdata" map "$dir/ordered" ";;" "$benchdata" map "$dir/shuffled")
   echo "| mapping both files of 04 (all pages) and unmapping them, $size, index order / real order | $o ms / $s ms | | $(ratio "$s" "$o") | | $(load) |"
 done
 for size in 1M 10M; do
   case $size in 1M) dir=$work/shuffled text=$work/04.txt ;; 10M) dir=$work/10m/shuffled text=$work/10m/04.txt ;; esac
+  settle "$dir" "$text" "$XDG_CACHE_HOME"
   kc=() gc=()
   for ((r = 0; r < runs; r++)); do kc+=("$(cpu onePage "$dir")"); gc+=("$(cpu rg -i -c qqxzzq "$text")"); done
   k=$(median "${kc[@]}") g=$(median "${gc[@]}")
   echo "| CPU time (user + system) of one page, $size real order | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
 number=$(head -1 "$work/numbers.txt" | tr -d '\n')
+settle "$work/ordered"
 # The starts take a few milliseconds each, and a burst of the machine's other work moves the
 # median of a few: they are timed over five times the runs.
 read -r k t < <(runs=$((runs * 5)) medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)
@@ -160,6 +181,7 @@ for keyword in "${keywords[@]}"; do
   if rg -i -q "$keyword" "$work/04.txt"; then echo "search.sh: rg finds '$keyword'" >&2; exit 2; fi
 done
 
+settle "$work/ordered" "$work/shuffled" "$work/04.txt"
 echo "| Keyword | kestreldir, index order | kestreldir, shuffled | rg -i -c | --fold, index order | --fold, shuffled |"
 echo "|---|---|---|---|---|---|"
 for keyword in "${keywords[@]}"; do
