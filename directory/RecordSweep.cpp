@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,11 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/LittleEndian.h"
+#include "directory/SearchMatcher.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 static_assert(maxRecordLength < 256 && RecordSweep::maxEntries <= (1 << 24), "an item holds a length and a place");
 
@@ -182,13 +188,47 @@ bool RecordSweep::orderOf(const PassArea& area, std::vector<SweepItem>& items, s
       [&](const SweepItem* sorted, INT n) { items.insert(items.end(), sorted, sorted + n); });
 }
 
-std::uint64_t RecordSweep::sumOf(const SweepItem* items, INT n) {
+namespace {
+
+constexpr std::uint64_t sumFactor = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t sumOfEach(const SweepItem* items, INT n) {
   std::uint64_t sum = 0;
   for (INT k = 0; k < n; ++k) {
-    std::uint64_t z = (std::uint64_t{items[k].offset} | std::uint64_t{items[k].lengthAndEntry} << 32) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = (std::uint64_t{items[k].offset} | std::uint64_t{items[k].lengthAndEntry} << 32) * sumFactor;
     sum += z ^ (z >> 32);
   }
   return sum;
+}
+
+#if defined(__x86_64__)
+// The same sum four items a step: an item is the 64-bit word of its two halves (little-endian),
+// and the product's low 64 bits are made from 32-bit products, which AVX2 has.
+__attribute__((target("avx2"))) std::uint64_t sumOfFours(const SweepItem* items, INT n) {
+  static_assert(sizeof(SweepItem) == 8, "an item is one 64-bit word");
+  const __m256i factor = _mm256_set1_epi64x(static_cast<long long>(sumFactor));
+  const __m256i factorHigh = _mm256_srli_epi64(factor, 32);
+  __m256i sums = _mm256_setzero_si256();
+  INT k = 0;
+  for (; k + 4 <= n; k += 4) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(items + k));
+    __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), factor), _mm256_mul_epu32(x, factorHigh));
+    __m256i z = _mm256_add_epi64(_mm256_mul_epu32(x, factor), _mm256_slli_epi64(cross, 32));
+    sums = _mm256_add_epi64(sums, _mm256_xor_si256(z, _mm256_srli_epi64(z, 32)));
+  }
+  alignas(32) std::uint64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3] + sumOfEach(items + k, n - k);
+}
+#endif
+
+}  // namespace
+
+std::uint64_t RecordSweep::sumOf(const SweepItem* items, INT n) {
+#if defined(__x86_64__)
+  if (SearchMatcher::wideCompares()) return sumOfFours(items, n);
+#endif
+  return sumOfEach(items, n);
 }
 
 namespace {
@@ -202,6 +242,8 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
   std::uint64_t sum = 0;
   auto mark = [&](const SweepItem* items, INT n, bool asLaid) {
     tester.testItems(area, items, n, tested, asLaid);
+    // Most chunks hold no match: looked for at once, not outcome by outcome.
+    if (std::memchr(tested, static_cast<int>(EntryOutcome::matching), static_cast<std::size_t>(n)) == nullptr) return;
     for (INT k = 0; k < n; ++k) {
       if (tested[k] != EntryOutcome::matching) continue;
       DWORD place = static_cast<DWORD>(items[k].entry()) - low;

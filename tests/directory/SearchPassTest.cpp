@@ -27,6 +27,7 @@
 #include "directory/FindNoCase.h"
 #include "directory/MarkFolding.h"
 #include "directory/RecordKey.h"
+#include "directory/RecordSweep.h"
 #include "directory/SearchMatcher.h"
 #include "directory/SearchRequest.h"
 #include "directory/SearchResults.h"
@@ -689,3 +690,25 @@ TEST(SearchMatcher, QuickTestKeepsLongKeywordsAnywhere) {
 }
 
 }  // namespace
+
+// The sum kept in the header of an order file: files made by earlier builds hold what this
+// formula gives, whichever way the processor lets sumOf add it up.
+TEST(RecordSweep, TheSumOfItemsIsTheOneKeptInOrderFiles) {
+  std::mt19937_64 random(7);
+  std::vector<SweepItem> items(1000);
+  for (SweepItem& item : items) {
+    std::uint64_t word = random();
+    item = {static_cast<DWORD>(word), static_cast<DWORD>(word >> 32)};
+  }
+  auto kept = [&](std::size_t from, std::size_t n) {
+    std::uint64_t sum = 0;
+    for (std::size_t k = from; k < from + n; ++k) {
+      std::uint64_t z = (std::uint64_t{items[k].offset} | std::uint64_t{items[k].lengthAndEntry} << 32) * 0x9E3779B97F4A7C15ull;
+      sum += z ^ (z >> 32);
+    }
+    return sum;
+  };
+  for (std::size_t from : {0, 1, 3})
+    for (std::size_t n : {0, 1, 3, 4, 5, 8, 13, 997})
+      EXPECT_EQ(RecordSweep::sumOf(items.data() + from, static_cast<INT>(n)), kept(from, n)) << from << " " << n;
+}
