@@ -78,6 +78,8 @@ bool anyMatching(const EntryOutcome* outcomes, INT n) {
 }
 
 INT countUnreadable(const EntryOutcome* outcomes, INT n) {
+  // Most stretches hold none: looked for at once, before they are counted one by one.
+  if (std::memchr(outcomes, static_cast<int>(EntryOutcome::unreadable), static_cast<std::size_t>(n)) == nullptr) return 0;
   INT count = 0;
   for (INT k = 0; k < n; ++k) count += outcomes[k] == EntryOutcome::unreadable ? 1 : 0;
   return count;
