@@ -47,10 +47,7 @@ class SweepTester {
  public:
   // Writes the outcome of each of n readable entries of area to outcomes[0, n) (matching or
   // other).
-  // asLaid: the items' records lie one after the other, which the processor reads ahead by
-  // itself.
-  virtual void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes,
-                         bool asLaid) const = 0;
+  virtual void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const = 0;
 
  protected:
   ~SweepTester() = default;
