@@ -15,9 +15,11 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
+#include "directory/LittleEndian.h"
 #include "messages/Messages.h"
 #include "platform/FileOps.h"
 #include "platform/FileSystem.h"
+#include "platform/MappedFile.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -187,6 +189,47 @@ std::string DataFolder::areasGeneration(const std::vector<INT>& areaCodes) const
   return generation;
 }
 
+namespace {
+
+// Entries whose local number is below the one before, counted chunk after chunk of an index;
+// the first of them named.
+struct OrderCheck {
+  INT outOfOrder = 0;
+  std::string first;
+  std::int64_t previous = INT64_MIN;
+
+  // n entries of bytes, the first of them entry at of the index.
+  void add(const BYTE* bytes, INT n, INT at) {
+    INT found = 0;
+    std::int64_t before = previous;
+    for (INT k = 0; k < n; ++k) {
+      // Asked for ahead: the processor's own read-ahead alone leaves this pass waiting on memory.
+      if (k % 4 == 0 && k + 256 < n) __builtin_prefetch(bytes + static_cast<std::size_t>(k + 256) * IndexFile::entrySize);
+      const std::int64_t number = static_cast<INT>(readLittleEndian(bytes + static_cast<std::size_t>(k) * IndexFile::entrySize));
+      found += number < before ? 1 : 0;
+      before = number;
+    }
+    if (found > 0 && outOfOrder == 0) nameFirst(bytes, n, at);
+    outOfOrder += found;
+    previous = before;
+  }
+
+  void nameFirst(const BYTE* bytes, INT n, INT at) {
+    std::int64_t before = previous;
+    for (INT k = 0; k < n; ++k) {
+      const std::int64_t number = static_cast<INT>(readLittleEndian(bytes + static_cast<std::size_t>(k) * IndexFile::entrySize));
+      if (number < before) {
+        first = "entry " + std::to_string(at + k) + " (local number " + std::to_string(number) +
+                ") comes after local number " + std::to_string(before);
+        return;
+      }
+      before = number;
+    }
+  }
+};
+
+}  // namespace
+
 std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
   std::vector<std::string> lines;
   const std::u16string indexPath = indexFilePath(engineFolder(), areaCode);
@@ -198,23 +241,25 @@ std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
     lines.push_back(name + ": the last entry is cut short, " + std::to_string(size % IndexFile::entrySize) + " of " +
                     std::to_string(IndexFile::entrySize) + " bytes (left out)");
   const INT count = IndexFile::entryCount(index.get());
-  constexpr INT block = 4096;
-  std::vector<BYTE> bytes(static_cast<std::size_t>(block) * IndexFile::entrySize);
-  INT outOfOrder = 0;
-  std::string first;
-  std::int64_t previous = INT64_MIN;
-  for (INT at = 0; at < count; at += block) {
-    const INT n = std::min(block, count - at);
-    const std::size_t got = platform::readAt(index.get(), std::int64_t{at} * IndexFile::entrySize, bytes.data(),
-                                             static_cast<std::size_t>(n) * IndexFile::entrySize);
-    for (INT k = 0; k < n && got >= static_cast<std::size_t>(k + 1) * IndexFile::entrySize; ++k) {
-      const INT number = IndexFile::decodeEntry(bytes.data() + static_cast<std::size_t>(k) * IndexFile::entrySize).localNumber;
-      if (number < previous && outOfOrder++ == 0)
-        first = "entry " + std::to_string(at + k) + " (local number " + std::to_string(number) +
-                ") comes after local number " + std::to_string(previous);
-      previous = number;
+  OrderCheck check;
+  // Every lookup that misses reads the whole index for this: mapped, it is one pass over
+  // memory; read a block at a time where it cannot be mapped.
+  platform::MappedFile mapped(index.get());
+  if (mapped.isOpen() && mapped.size() >= static_cast<std::size_t>(count) * IndexFile::entrySize) {
+    if (count > 0) check.add(mapped.data(), count, 0);
+  } else {
+    constexpr INT block = 4096;
+    std::vector<BYTE> bytes(static_cast<std::size_t>(block) * IndexFile::entrySize);
+    for (INT at = 0; at < count; at += block) {
+      const INT n = std::min(block, count - at);
+      const std::size_t got = platform::readAt(index.get(), std::int64_t{at} * IndexFile::entrySize, bytes.data(),
+                                               static_cast<std::size_t>(n) * IndexFile::entrySize);
+      check.add(bytes.data(), static_cast<INT>(got / IndexFile::entrySize), at);
+      if (got < static_cast<std::size_t>(n) * IndexFile::entrySize) break;
     }
   }
+  const INT outOfOrder = check.outOfOrder;
+  const std::string& first = check.first;
   if (outOfOrder > 0)
     lines.push_back(name + ": " + std::to_string(outOfOrder) + (outOfOrder == 1 ? " entry" : " entries") +
                     " out of order, the first " + first + "; lookups may miss the numbers around them");
