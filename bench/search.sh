@@ -165,6 +165,9 @@ settle "$work/ordered"
 # median of a few: they are timed over five times the runs.
 read -r k t < <(runs=$((runs * 5)) medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)
 echo "| \`kestreldir lookup N\` (process) | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
+# A number the area does not hold: the index is then read whole, to tell whether it is in order.
+read -r k t < <(runs=$((runs * 5)) medians "$kestreldir" --data "$work/ordered" lookup 0499999999 ";;" /bin/true)
+echo "| \`kestreldir lookup N\`, N not held (process) | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
 read -r k t < <(runs=$((runs * 5)) medians "$program" --version ";;" /bin/true)
 echo "| \`kestrelcallerbox --version\` | $k ms | /bin/true $t ms | $(ratio "$k" "$t") | | $(load) |"
 settled=$("$benchmarks" --benchmark_filter='BM_ProgramStartUntilSettled' --benchmark_repetitions="$runs" \
