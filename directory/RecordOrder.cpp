@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "directory/CacheFolder.h"
 #include "directory/DirectoryPass.h"
 #include "platform/MappedFile.h"
 
@@ -39,21 +39,6 @@ struct Header {
 };
 static_assert(sizeof(Header) == 136 && sizeof(SweepItem) == 8);
 
-std::uint64_t nanoseconds(const timespec& t) {
-  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
-}
-
-bool identify(int fd, std::uint64_t* identity) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  identity[0] = st.st_dev;
-  identity[1] = st.st_ino;
-  identity[2] = static_cast<std::uint64_t>(st.st_size);
-  identity[3] = nanoseconds(st.st_mtim);
-  identity[4] = nanoseconds(st.st_ctim);
-  return true;
-}
-
 std::uint64_t unreadableSum(const DWORD* unreadable, std::uint64_t n) {
   std::uint64_t seen = 0;
   for (std::uint64_t k = 0; k < n; ++k) seen = (seen + unreadable[k] + 1) * 0x9E3779B97F4A7C15ull;
@@ -67,26 +52,6 @@ bool soundUnreadable(const DWORD* unreadable, std::uint64_t n, std::uint64_t ent
     if (unreadable[k] >= entryCount || (k > 0 && unreadable[k] <= unreadable[k - 1])) return false;
   }
   return unreadableSum(unreadable, n) == sum;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Makes every folder of path that is missing, for the user alone.
-bool makeFolders(const std::string& path) {
-  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-    if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // Takes out of folder the orders unused for long and what unfinished stores left.
@@ -106,13 +71,6 @@ void pruneOrders(const std::string& folder) {
   ::closedir(dir);
 }
 
-// FNV-1a: the name of a data folder's order, not a secret.
-std::uint64_t hashOf(const std::string& text) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
-  return h;
-}
-
 }  // namespace
 
 struct RecordOrder::Held {
@@ -124,30 +82,12 @@ struct RecordOrder::Held {
   SweptOrder order;
 };
 
-std::string RecordOrder::folder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/kestrelcallerbox/order";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/kestrelcallerbox/order";
-  return {};
-}
+std::string RecordOrder::folder() { return cache::folder(); }
 
 RecordOrder::RecordOrder(INT areaCode, int indexFile, int recordFile) {
-  known_ = identify(indexFile, identity_) && identify(recordFile, identity_ + 5);
-  if (!known_) return;
-  std::string where = folder();
-  if (where.empty()) return;
-  // One order per index file where it lies, made anew when the file changes.
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", indexFile);
-  char target[PATH_MAX];
-  ssize_t n = ::readlink(link, target, sizeof target - 1);
-  std::string name = n > 0 ? std::string(target, static_cast<std::size_t>(n))
-                           : std::to_string(identity_[0]) + ":" + std::to_string(identity_[1]);
-  char file[64];
-  std::snprintf(file, sizeof file, "/A0%d-%016llx.order", static_cast<int>(areaCode),
-                static_cast<unsigned long long>(hashOf(name)));
-  path_ = where + file;
+  static_assert(sizeof identity_ == 2 * cache::identityWords * sizeof(std::uint64_t), "both files' identities");
+  known_ = cache::identify(indexFile, identity_) && cache::identify(recordFile, identity_ + cache::identityWords);
+  if (known_) path_ = cache::fileFor(areaCode, indexFile, ".order");
 }
 
 RecordOrder::~RecordOrder() = default;
@@ -218,7 +158,7 @@ bool RecordOrder::load(const PassArea& area) {
 void RecordOrder::store() const {
   if (path_.empty() || !held_) return;
   const std::string where = path_.substr(0, path_.rfind('/'));
-  if (!makeFolders(where)) return;
+  if (!cache::makeFolders(where)) return;
   pruneOrders(where);
   std::string temporary = path_ + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
@@ -233,9 +173,9 @@ void RecordOrder::store() const {
   header.recordBytes = identity_[7];
   header.itemSum = o.itemSum;
   header.unreadableSum = unreadableSum(o.unreadable, header.unreadableCount);
-  bool written = writeAll(fd, &header, sizeof header) &&
-                 writeAll(fd, o.items, header.itemCount * sizeof(SweepItem)) &&
-                 writeAll(fd, o.unreadable, header.unreadableCount * sizeof(DWORD));
+  bool written = cache::writeAll(fd, &header, sizeof header) &&
+                 cache::writeAll(fd, o.items, header.itemCount * sizeof(SweepItem)) &&
+                 cache::writeAll(fd, o.unreadable, header.unreadableCount * sizeof(DWORD));
   written = ::close(fd) == 0 && written;
   // Another process may be storing the same order: whichever is renamed last stays, and both
   // are whole.

@@ -15,6 +15,7 @@
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
 #include "directory/IndexFile.h"
+#include "directory/IndexOrderMemo.h"
 #include "directory/LittleEndian.h"
 #include "messages/Messages.h"
 #include "platform/FileOps.h"
@@ -240,10 +241,13 @@ std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
   if (size > 0 && size % IndexFile::entrySize != 0)
     lines.push_back(name + ": the last entry is cut short, " + std::to_string(size % IndexFile::entrySize) + " of " +
                     std::to_string(IndexFile::entrySize) + " bytes (left out)");
+  // Read whole once for each build of the file, not at every lookup that misses.
+  const IndexOrderMemo memo(areaCode, ::fileno(index.get()));
+  if (memo.inOrder()) return lines;
   const INT count = IndexFile::entryCount(index.get());
   OrderCheck check;
-  // Every lookup that misses reads the whole index for this: mapped, it is one pass over
-  // memory; read a block at a time where it cannot be mapped.
+  // Mapped, the whole index is one pass over memory; read a block at a time where it cannot be
+  // mapped.
   platform::MappedFile mapped(index.get());
   if (mapped.isOpen() && mapped.size() >= static_cast<std::size_t>(count) * IndexFile::entrySize) {
     if (count > 0) check.add(mapped.data(), count, 0);
@@ -260,6 +264,7 @@ std::vector<std::string> DataFolder::indexDamage(INT areaCode) const {
   }
   const INT outOfOrder = check.outOfOrder;
   const std::string& first = check.first;
+  memo.remember(outOfOrder == 0);
   if (outOfOrder > 0)
     lines.push_back(name + ": " + std::to_string(outOfOrder) + (outOfOrder == 1 ? " entry" : " entries") +
                     " out of order, the first " + first + "; lookups may miss the numbers around them");

@@ -1,0 +1,73 @@
+#include "directory/IndexOrderMemo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "directory/CacheFolder.h"
+
+namespace {
+
+constexpr char magic[8] = {'K', 'C', 'B', 'S', 'O', 'R', 'T', '1'};
+
+struct Memo {
+  char magic[8];
+  std::uint64_t identity[cache::identityWords];
+};
+static_assert(sizeof(Memo) == 48);
+
+// A memo that cannot be read or written is no error of the caller's, whose errno (that of a
+// failed write, say) stays as it was.
+struct KeptErrno {
+  int saved = errno;
+  ~KeptErrno() { errno = saved; }
+};
+
+}  // namespace
+
+IndexOrderMemo::IndexOrderMemo(INT areaCode, int indexFile) {
+  const KeptErrno kept;
+  static_assert(sizeof identity_ == cache::identityWords * sizeof(std::uint64_t), "one file's identity");
+  struct stat st {};
+  if (!cache::identify(indexFile, identity_) || ::fstat(indexFile, &st) != 0) return;
+  changed_ = std::max(st.st_mtime, st.st_ctime);
+  path_ = cache::fileFor(areaCode, indexFile, ".inorder");
+}
+
+bool IndexOrderMemo::inOrder() const {
+  const KeptErrno kept;
+  if (path_.empty()) return false;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  Memo memo{};
+  const bool read = ::read(fd, &memo, sizeof memo) == static_cast<ssize_t>(sizeof memo);
+  ::close(fd);
+  return read && std::memcmp(memo.magic, magic, sizeof magic) == 0 &&
+         std::memcmp(memo.identity, identity_, sizeof identity_) == 0;
+}
+
+void IndexOrderMemo::remember(bool inOrder, std::time_t now) const {
+  const KeptErrno kept;
+  if (path_.empty()) return;
+  if (!inOrder) {
+    ::unlink(path_.c_str());
+    return;
+  }
+  // Whole seconds: two apart are at least one apart.
+  if (now - changed_ < 2 || this->inOrder()) return;
+  const std::string where = path_.substr(0, path_.rfind('/'));
+  if (!cache::makeFolders(where)) return;
+  std::string temporary = path_ + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return;
+  Memo memo{};
+  std::memcpy(memo.magic, magic, sizeof magic);
+  std::memcpy(memo.identity, identity_, sizeof identity_);
+  bool written = cache::writeAll(fd, &memo, sizeof memo);
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
+}
