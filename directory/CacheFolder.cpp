@@ -1,5 +1,6 @@
 #include "directory/CacheFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
+
+constexpr time_t unusedFor = 30 * 24 * 3600;
+constexpr time_t unfinishedFor = 3600;
 
 std::uint64_t nanoseconds(const timespec& t) {
   return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
@@ -84,6 +89,29 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+void prune(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    std::size_t at = std::string::npos;
+    std::size_t length = 0;
+    for (const char* suffix : {".order", ".inorder"}) {
+      if (const std::size_t found = name.find(suffix); found != std::string::npos) {
+        at = found;
+        length = std::char_traits<char>::length(suffix);
+      }
+    }
+    if (at == std::string::npos) continue;
+    const bool unfinished = at + length != name.size();
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime > (unfinished ? unfinishedFor : unusedFor)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace cache

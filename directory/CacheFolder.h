@@ -27,4 +27,9 @@ bool makeFolders(const std::string& path);
 
 bool writeAll(int fd, const void* data, std::size_t size);
 
+// Takes out of folder the orders of records unused for a month, the memos of an index in order
+// written a month ago or more (read again, the index is checked again), and what a store that
+// never ended left an hour ago or more.
+void prune(const std::string& folder);
+
 }  // namespace cache

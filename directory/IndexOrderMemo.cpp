@@ -61,6 +61,7 @@ void IndexOrderMemo::remember(bool inOrder, std::time_t now) const {
   if (now - changed_ < 2 || this->inOrder()) return;
   const std::string where = path_.substr(0, path_.rfind('/'));
   if (!cache::makeFolders(where)) return;
+  cache::prune(where);
   std::string temporary = path_ + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return;

@@ -1,6 +1,5 @@
 #include "directory/RecordOrder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,11 +18,9 @@
 namespace {
 
 constexpr char magic[8] = {'K', 'C', 'B', 'O', 'R', 'D', 'R', '1'};
-// An order not used for this long is taken out of the cache folder when another is stored (a
-// used one is marked used at most once a day), and so is what a store that never ended left.
-constexpr time_t unusedFor = 30 * 24 * 3600;
+// A used order is marked used (its time of last change) at most once a day: the cache folder's
+// pruning takes out those unused for long.
 constexpr time_t markedEvery = 24 * 3600;
-constexpr time_t unfinishedFor = 3600;
 
 // The file: this header, the items, the unreadable entries; native byte order, which the
 // magic's check of the sizes below tells apart well enough for a cache of one machine.
@@ -52,23 +49,6 @@ bool soundUnreadable(const DWORD* unreadable, std::uint64_t n, std::uint64_t ent
     if (unreadable[k] >= entryCount || (k > 0 && unreadable[k] <= unreadable[k - 1])) return false;
   }
   return unreadableSum(unreadable, n) == sum;
-}
-
-// Takes out of folder the orders unused for long and what unfinished stores left.
-void pruneOrders(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const time_t now = ::time(nullptr);
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    const std::size_t at = name.find(".order");
-    if (at == std::string::npos) continue;
-    const bool unfinished = at + 6 != name.size();
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtime > (unfinished ? unfinishedFor : unusedFor)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
-  }
-  ::closedir(dir);
 }
 
 }  // namespace
@@ -159,7 +139,7 @@ void RecordOrder::store() const {
   if (path_.empty() || !held_) return;
   const std::string where = path_.substr(0, path_.rfind('/'));
   if (!cache::makeFolders(where)) return;
-  pruneOrders(where);
+  cache::prune(where);
   std::string temporary = path_ + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return;

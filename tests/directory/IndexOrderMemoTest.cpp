@@ -31,6 +31,14 @@ class CacheHome {
     std::filesystem::remove_all(root_);
   }
   std::filesystem::path index() const { return root_ / "data" / "A04.idx"; }
+  std::filesystem::path cached(const std::string& name) const { return root_ / "cache" / "kestrelcallerbox" / "order" / name; }
+  // A file of the cache folder, last changed ago seconds before now.
+  void writeCached(const std::string& name, std::time_t ago) const {
+    std::filesystem::create_directories(cached(name).parent_path());
+    std::ofstream(cached(name)) << "x";
+    const timespec times[2] = {{std::time(nullptr) - ago, 0}, {std::time(nullptr) - ago, 0}};
+    ::utimensat(AT_FDCWD, cached(name).c_str(), times, 0);
+  }
   // As the directory's writer replaces a file: written beside it, then renamed over it.
   void writeIndex(const std::string& bytes) const {
     const std::filesystem::path next = index().string() + ".new";
@@ -108,4 +116,25 @@ TEST(IndexOrderMemo, WithoutACacheFolderOrAFileItKnowsNothingAndKeepsErrno) {
   nowhere.remember(true, later);
   EXPECT_FALSE(nowhere.inOrder());
   if (savedHome) ::setenv("HOME", savedHome->c_str(), 1);
+}
+
+TEST(IndexOrderMemo, AMemoWrittenTakesOutWhatIsOldInTheCacheFolder) {
+  CacheHome home;
+  home.writeIndex(std::string(12, '\1'));
+  constexpr std::time_t day = 24 * 3600;
+  home.writeCached("A08-0000000000000001.inorder", 40 * day);
+  home.writeCached("A08-0000000000000002.inorder", 2 * day);
+  home.writeCached("A08-0000000000000003.inorder.a1b2c3", 2 * 3600);
+  home.writeCached("A08-0000000000000004.order", 40 * day);
+  home.writeCached("A08-0000000000000005.order", 2 * day);
+  home.writeCached("notes.txt", 40 * day);
+  OpenIndex index(home.index());
+  IndexOrderMemo(4, index.fd).remember(true, index.changed() + 10);
+  EXPECT_FALSE(std::filesystem::exists(home.cached("A08-0000000000000001.inorder")));
+  EXPECT_TRUE(std::filesystem::exists(home.cached("A08-0000000000000002.inorder")));
+  EXPECT_FALSE(std::filesystem::exists(home.cached("A08-0000000000000003.inorder.a1b2c3")));
+  EXPECT_FALSE(std::filesystem::exists(home.cached("A08-0000000000000004.order")));
+  EXPECT_TRUE(std::filesystem::exists(home.cached("A08-0000000000000005.order")));
+  EXPECT_TRUE(std::filesystem::exists(home.cached("notes.txt")));
+  EXPECT_TRUE(IndexOrderMemo(4, index.fd).inOrder());
 }
