@@ -27,51 +27,7 @@ std::uint64_t hashOf(const std::string& text) {
   return h;
 }
 
-}  // namespace
-
-namespace cache {
-
-bool identify(int fd, std::uint64_t* identity) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  identity[0] = st.st_dev;
-  identity[1] = st.st_ino;
-  identity[2] = static_cast<std::uint64_t>(st.st_size);
-  identity[3] = nanoseconds(st.st_mtim);
-  identity[4] = nanoseconds(st.st_ctim);
-  return true;
-}
-
-std::string folder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/kestrelcallerbox/order";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/kestrelcallerbox/order";
-  return {};
-}
-
-std::string fileFor(INT areaCode, int indexFile, const char* suffix) {
-  std::string where = folder();
-  if (where.empty()) return {};
-  // One file per index file where it lies, made anew when the file changes.
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", indexFile);
-  char target[PATH_MAX];
-  ssize_t n = ::readlink(link, target, sizeof target - 1);
-  std::string name;
-  if (n > 0) {
-    name.assign(target, static_cast<std::size_t>(n));
-  } else {
-    struct stat st {};
-    if (::fstat(indexFile, &st) != 0) return {};
-    name = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  }
-  char file[64];
-  std::snprintf(file, sizeof file, "/A0%d-%016llx%s", static_cast<int>(areaCode),
-                static_cast<unsigned long long>(hashOf(name)), suffix);
-  return where + file;
-}
-
+// Makes every folder of path that is missing, for the user alone.
 bool makeFolders(const std::string& path) {
   for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
     if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -112,6 +68,58 @@ void prune(const std::string& folder) {
     if (now - st.st_mtime > (unfinished ? unfinishedFor : unusedFor)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+namespace cache {
+
+bool identify(int fd, std::uint64_t* identity) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  identity[0] = st.st_dev;
+  identity[1] = st.st_ino;
+  identity[2] = static_cast<std::uint64_t>(st.st_size);
+  identity[3] = nanoseconds(st.st_mtim);
+  identity[4] = nanoseconds(st.st_ctim);
+  return true;
+}
+
+std::string folder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/kestrelcallerbox/order";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/kestrelcallerbox/order";
+  return {};
+}
+
+std::string fileFor(INT areaCode, int indexFile, const std::uint64_t* identity, const char* suffix) {
+  std::string where = folder();
+  if (where.empty()) return {};
+  // One file per index file where it lies, made anew when the file changes.
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", indexFile);
+  char target[PATH_MAX];
+  ssize_t n = ::readlink(link, target, sizeof target - 1);
+  std::string name = n > 0 ? std::string(target, static_cast<std::size_t>(n))
+                           : std::to_string(identity[0]) + ":" + std::to_string(identity[1]);
+  char file[64];
+  std::snprintf(file, sizeof file, "/A0%d-%016llx%s", static_cast<int>(areaCode),
+                static_cast<unsigned long long>(hashOf(name)), suffix);
+  return where + file;
+}
+
+void store(const std::string& path, std::initializer_list<Piece> pieces) {
+  const std::string where = path.substr(0, path.rfind('/'));
+  if (!makeFolders(where)) return;
+  prune(where);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return;
+  bool written = true;
+  for (const Piece& piece : pieces) written = written && writeAll(fd, piece.data, piece.size);
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 }  // namespace cache

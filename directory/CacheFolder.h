@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "device/types.h"
@@ -18,18 +19,21 @@ bool identify(int fd, std::uint64_t* identity);
 // The folder, from the environment: empty when neither XDG_CACHE_HOME nor HOME is set.
 std::string folder();
 
-// The file of the cache folder for the index file open as indexFile (named after where it
-// lies), with suffix; empty without a cache folder.
-std::string fileFor(INT areaCode, int indexFile, const char* suffix);
+// The file of the cache folder for the index file open as indexFile, whose identity is given
+// (named after where the file lies), with suffix; empty without a cache folder.
+std::string fileFor(INT areaCode, int indexFile, const std::uint64_t* identity, const char* suffix);
 
-// Makes every folder of path that is missing, for the user alone.
-bool makeFolders(const std::string& path);
+struct Piece {
+  const void* data;
+  std::size_t size;
+};
 
-bool writeAll(int fd, const void* data, std::size_t size);
-
-// Takes out of folder the orders of records unused for a month, the memos of an index in order
-// written a month ago or more (read again, the index is checked again), and what a store that
-// never ended left an hour ago or more.
-void prune(const std::string& folder);
+// Writes pieces one after the other as the file at path of the cache folder, whole or not at
+// all: written beside it, then renamed over it, so that of two processes storing the same file
+// the one renamed last stays. The folder is made for the user alone where missing, and what is
+// old in it taken out first: the orders of records unused for a month, the memos of an index
+// in order written a month ago or more (read again, the index is checked again), and what a
+// store that never ended left an hour ago or more.
+void store(const std::string& path, std::initializer_list<Piece> pieces);
 
 }  // namespace cache

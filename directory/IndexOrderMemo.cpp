@@ -1,10 +1,8 @@
 #include "directory/IndexOrderMemo.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,10 +30,7 @@ struct KeptErrno {
 IndexOrderMemo::IndexOrderMemo(INT areaCode, int indexFile) {
   const KeptErrno kept;
   static_assert(sizeof identity_ == cache::identityWords * sizeof(std::uint64_t), "one file's identity");
-  struct stat st {};
-  if (!cache::identify(indexFile, identity_) || ::fstat(indexFile, &st) != 0) return;
-  changed_ = std::max(st.st_mtime, st.st_ctime);
-  path_ = cache::fileFor(areaCode, indexFile, ".inorder");
+  if (cache::identify(indexFile, identity_)) path_ = cache::fileFor(areaCode, indexFile, identity_, ".inorder");
 }
 
 bool IndexOrderMemo::inOrder() const {
@@ -57,18 +52,12 @@ void IndexOrderMemo::remember(bool inOrder, std::time_t now) const {
     ::unlink(path_.c_str());
     return;
   }
-  // Whole seconds: two apart are at least one apart.
-  if (now - changed_ < 2 || this->inOrder()) return;
-  const std::string where = path_.substr(0, path_.rfind('/'));
-  if (!cache::makeFolders(where)) return;
-  cache::prune(where);
-  std::string temporary = path_ + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return;
+  // The file's last change is its ctime (never before its mtime), in whole seconds: two
+  // apart are at least one apart.
+  const auto changed = static_cast<std::time_t>(identity_[4] / 1000000000u);
+  if (now - changed < 2) return;
   Memo memo{};
   std::memcpy(memo.magic, magic, sizeof magic);
   std::memcpy(memo.identity, identity_, sizeof identity_);
-  bool written = cache::writeAll(fd, &memo, sizeof memo);
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
+  cache::store(path_, {{&memo, sizeof memo}});
 }

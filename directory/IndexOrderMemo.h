@@ -24,7 +24,6 @@ class IndexOrderMemo {
   void remember(bool inOrder, std::time_t now = std::time(nullptr)) const;
 
  private:
-  std::uint64_t identity_[5] = {};
-  std::time_t changed_ = 0;
+  std::uint64_t identity_[5] = {};  // cache::identify's
   std::string path_;
 };

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -67,7 +65,7 @@ std::string RecordOrder::folder() { return cache::folder(); }
 RecordOrder::RecordOrder(INT areaCode, int indexFile, int recordFile) {
   static_assert(sizeof identity_ == 2 * cache::identityWords * sizeof(std::uint64_t), "both files' identities");
   known_ = cache::identify(indexFile, identity_) && cache::identify(recordFile, identity_ + cache::identityWords);
-  if (known_) path_ = cache::fileFor(areaCode, indexFile, ".order");
+  if (known_) path_ = cache::fileFor(areaCode, indexFile, identity_, ".order");
 }
 
 RecordOrder::~RecordOrder() = default;
@@ -137,12 +135,6 @@ bool RecordOrder::load(const PassArea& area) {
 
 void RecordOrder::store() const {
   if (path_.empty() || !held_) return;
-  const std::string where = path_.substr(0, path_.rfind('/'));
-  if (!cache::makeFolders(where)) return;
-  cache::prune(where);
-  std::string temporary = path_ + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return;
   const SweptOrder& o = held_->order;
   Header header{};
   std::memcpy(header.magic, magic, sizeof magic);
@@ -153,11 +145,7 @@ void RecordOrder::store() const {
   header.recordBytes = identity_[7];
   header.itemSum = o.itemSum;
   header.unreadableSum = unreadableSum(o.unreadable, header.unreadableCount);
-  bool written = cache::writeAll(fd, &header, sizeof header) &&
-                 cache::writeAll(fd, o.items, header.itemCount * sizeof(SweepItem)) &&
-                 cache::writeAll(fd, o.unreadable, header.unreadableCount * sizeof(DWORD));
-  written = ::close(fd) == 0 && written;
-  // Another process may be storing the same order: whichever is renamed last stays, and both
-  // are whole.
-  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) ::unlink(temporary.c_str());
+  cache::store(path_, {{&header, sizeof header},
+                       {o.items, header.itemCount * sizeof(SweepItem)},
+                       {o.unreadable, header.unreadableCount * sizeof(DWORD)}});
 }
