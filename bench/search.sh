@@ -26,6 +26,7 @@ for binary in "$kestreldir" "$benchdata" "$benchmarks" "$program"; do
   [[ -x $binary ]] || { echo "search.sh: $binary is missing (make bench-search builds it)" >&2; exit 2; }
 done
 command -v rg >/dev/null || { echo "search.sh: rg is not installed (make bench-deps installs it)" >&2; exit 2; }
+programs=("$kestreldir" "$program" "$benchdata" "$(command -v rg)" /bin/true)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kcb-search-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -118,7 +119,7 @@ listingRow "3M, index order" 3m/ordered "Kim" "$work/3m/04.txt"
 pageRow() {
   local label=$1 folder=$2 text=$3
   shift 3
-  settle "$folder" "$text" "$XDG_CACHE_HOME"
+  settle "$folder" "$text" "$XDG_CACHE_HOME" "${programs[@]}"
   read -r k g f < <(medians "$@" "$kestreldir" --data "$folder" search --area 4 "${page[@]}" qqxzzq ";;" \
                             "$@" rg -i -c qqxzzq "$text" ";;" "$@" "$benchdata" floor "$folder")
   echo "| one page \"qqxzzq\", $label | $k ms | $g ms | $(ratio "$k" "$g") | $f ms ($(ratio "$k" "$f")) | $(load) |"
@@ -160,7 +161,10 @@ for size in 1M 10M; do
   echo "| CPU time (user + system) of one page, $size real order | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
 number=$(head -1 "$work/numbers.txt" | tr -d '\n')
-settle "$work/ordered"
+# The programs' own files too: the build's output lies in the page cache as the linker wrote it,
+# in small pieces, where an installed copy is read in as a whole; the start of a lookup took
+# some 6 % longer from the former. /bin/true is settled alike.
+settle "$work/ordered" "${programs[@]}"
 # The starts take a few milliseconds each, and a burst of the machine's other work moves the
 # median of a few: they are timed over five times the runs.
 read -r k t < <(runs=$((runs * 5)) medians "$kestreldir" --data "$work/ordered" lookup "$number" ";;" /bin/true)

@@ -1,5 +1,7 @@
 #include "LookupCommand.h"
 
+#include <cerrno>
+
 #include "BatchLookup.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
@@ -24,9 +26,13 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     DirectoryStore store(folder.engineFolder(), 0);
     // The private entry answers first, as in the engine's lookup; asked once, the private file
     // also says whether the number is private, and that it could be read.
+    errno = 0;
     o.isPrivate = store.findPrivate(o.areaCode, o.localNumber, o.record) == 1;
-    // A private entry that cannot be read could hide behind any answer.
-    if (!o.isPrivate) unreadable = folder.unreadablePrivateStore();
+    // A private entry that cannot be read could hide behind any answer. The file was read
+    // through, or is not there, when the search leaves errno at 0 or ENOENT; only another
+    // failure to open it is asked again, for its message (a missing file costs a search of the
+    // data folder each time it is asked for).
+    if (!o.isPrivate && errno != 0 && errno != ENOENT) unreadable = folder.unreadablePrivateStore();
     o.found = o.isPrivate || store.lookupListed(o.areaCode, o.localNumber, o.record) == 1;
     if (!o.found) missing = folder.missingAreaFile(o.areaCode);
     if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
