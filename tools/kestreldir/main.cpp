@@ -21,6 +21,7 @@
 #include "SampleCommand.h"
 #include "SearchCommand.h"
 #include "messages/Messages.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
   // A file grown past the size limit (ulimit -f) fails its write with EFBIG, which is
   // reported with the file's name, instead of ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The tool ends with its command: the files it mapped go with the process.
+  platform::leaveMappingsToExit();
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) {

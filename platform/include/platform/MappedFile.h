@@ -37,4 +37,11 @@ class MappedFile {
   bool open_ = false;
 };
 
+// For a program that ends when its work does: a mapping let go of is then left in place for the
+// end of the process, which takes the whole address space down at once. Unmapping it while the
+// process still runs costs more: every core that ran one of its threads is asked to drop what
+// it cached of the page tables. The pages are the file's own, so nothing is held that the
+// system could not take back.
+void leaveMappingsToExit();
+
 }  // namespace platform

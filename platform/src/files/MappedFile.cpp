@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -19,7 +20,11 @@ namespace {
 // A stretch of a mapping smaller than this is not worth a thread of its own.
 constexpr std::size_t releaseStretch = std::size_t{8} << 20;
 
+std::atomic<bool> leftToExit{false};
+
 }  // namespace
+
+void leaveMappingsToExit() { leftToExit.store(true, std::memory_order_relaxed); }
 
 MappedFile::MappedFile(LPCWSTR path) {
   device::FileStream file = device::openFile(path, u"rb");
@@ -51,6 +56,11 @@ MappedFile::~MappedFile() { release(); }
 
 void MappedFile::release(int threads) {
   if (data_ == nullptr) return;
+  if (leftToExit.load(std::memory_order_relaxed)) {
+    data_ = nullptr;
+    size_ = 0;
+    return;
+  }
   BYTE* data = const_cast<BYTE*>(data_);
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t pieces = std::min(static_cast<std::size_t>(std::max(threads, 1)), size_ / releaseStretch);
