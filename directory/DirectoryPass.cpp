@@ -143,44 +143,45 @@ class DirectoryPass::Run final : public SweepTester {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundLow))} |
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(foundHigh))} << 32;
   }
-  // The same with the needles of rows[c] from position at.
-  template <int count>
-  __attribute__((target("avx2"))) static std::uint64_t screenMask(const BYTE* stored, const BYTE* const* rows, int at) {
-    __m256i low[count];
-    __m256i high[count];
-    for (int c = 0; c < count; ++c) {
-      low[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[c] + at));
-      high[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[c] + at + 32));
-    }
-    return screenMask<count>(stored, low, high);
-  }
 
 #endif
 
-  // Entries in index order, as the index gives them.
-  struct IndexEntries {
+  // What the entries' tests read of their area, held by value: the outcomes they write are
+  // bytes, which could be any object's as far as the compiler knows, and fields read through
+  // the area would be read again after every outcome.
+  struct AreaBytes {
+    explicit AreaBytes(const PassArea& area) : area(area), records(area.records), recordBytes(area.recordBytes) {}
     const PassArea& area;
-    INT first;
+    const BYTE* records;
+    std::int64_t recordBytes;
+    // Where the record at offset begins, when at least a cache line of it lies in the file.
+    const BYTE* recordAt(DWORD offset) const { return std::int64_t{offset} + 64 < recordBytes ? records + offset : nullptr; }
+  };
+  // Entries in index order, as the index gives them.
+  struct IndexEntries : AreaBytes {
+    IndexEntries(const PassArea& area, INT first)
+        : AreaBytes(area), entries(area.index + static_cast<std::size_t>(first) * IndexFile::entrySize) {}
+    const BYTE* entries;  // the first one's
     void at(INT k, DWORD& offset, DWORD& length) const {
-      const BYTE* e = area.index + static_cast<std::size_t>(first + k) * IndexFile::entrySize;
+      const BYTE* e = entries + static_cast<std::size_t>(k) * IndexFile::entrySize;
       offset = readLittleEndian(e + 4);
       length = readLittleEndian(e + 8);
     }
-    const BYTE* ahead(INT k) const { return recordAt(area, first + k); }
+    const BYTE* ahead(INT k) const {
+      return recordAt(readLittleEndian(entries + static_cast<std::size_t>(k) * IndexFile::entrySize + 4));
+    }
   };
   // Entries in the order of their records, as a sweep gives them. Their records are asked for
   // ahead even where they lie one after the other: the processor's own read-ahead alone left a
   // pass over a large file in the order kept waiting on them (about a fifth of its time).
-  struct SweptEntries {
-    const PassArea& area;
+  struct SweptEntries : AreaBytes {
+    SweptEntries(const PassArea& area, const SweepItem* items) : AreaBytes(area), items(items) {}
     const SweepItem* items;
     void at(INT k, DWORD& offset, DWORD& length) const {
       offset = items[k].offset;
       length = items[k].length();
     }
-    const BYTE* ahead(INT k) const {
-      return std::int64_t{items[k].offset} + 64 < area.recordBytes ? area.records + items[k].offset : nullptr;
-    }
+    const BYTE* ahead(INT k) const { return recordAt(items[k].offset); }
   };
 
   template <class Entries>
@@ -214,16 +215,21 @@ class DirectoryPass::Run final : public SweepTester {
   // where it could lie: they are turned away here, 32 bytes a compare, with the needles in
   // registers; the others take the whole test.
   template <int count, class Entries>
-  __attribute__((target("avx2"))) void testScreened(const Entries& entries, INT n, EntryOutcome* outcomes) const {
-    const PassArea& area = entries.area;
+  __attribute__((target("avx2"))) void testScreened(const Entries& given, INT n, EntryOutcome* outcomes) const {
+    const Entries entries = given;
     __m256i low[count];
     __m256i high[count];
+    __m256i secondLow[count];
+    __m256i secondHigh[count];
     for (int c = 0; c < count; ++c) {
       low[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c]));
       high[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c] + 32));
+      secondLow[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c] + 64));
+      secondHigh[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(screen_.rows[c] + 96));
     }
     const int shift = screen_.offset;
-    const std::int64_t wholeBefore = area.recordBytes - 64;
+    const BYTE* const records = entries.records;
+    const std::int64_t wholeBefore = entries.recordBytes - 64;
     for (INT k = 0; k < n; ++k) {
       // Records of a file in another order lie anywhere: their memory is asked for ahead, so
       // that several are on their way at once.
@@ -233,21 +239,21 @@ class DirectoryPass::Run final : public SweepTester {
       entries.at(k, offset, length);
       if (length <= 64 && std::int64_t{offset} <= wholeBefore) {
         // The bytes after the record are another's: a keyword byte found there is none.
-        std::uint64_t found = screenMask<count>(area.records + offset, low, high) & lowBits(length);
+        std::uint64_t found = screenMask<count>(records + offset, low, high) & lowBits(length);
         if (!anyFrom(found, 0, shift)) {
           outcomes[k] = EntryOutcome::other;
           continue;
         }
       } else if (length <= 128 && std::int64_t{offset} + 64 <= wholeBefore) {
-        const BYTE* stored = area.records + offset;
+        const BYTE* stored = records + offset;
         std::uint64_t first = screenMask<count>(stored, low, high);
-        std::uint64_t second = screenMask<count>(stored + 64, screen_.rows, 64) & lowBits(length - 64);
+        std::uint64_t second = screenMask<count>(stored + 64, secondLow, secondHigh) & lowBits(length - 64);
         if (!anyFrom(first, second, shift)) {
           outcomes[k] = EntryOutcome::other;
           continue;
         }
       }
-      outcomes[k] = outcomeOf(area, offset, length);
+      outcomes[k] = outcomeOf(entries.area, offset, length);
     }
   }
 #endif
@@ -585,13 +591,6 @@ class DirectoryPass::Run final : public SweepTester {
       slot.ready = true;
       readyChanged_.notify_all();
     }
-  }
-
-  // Where entry i's record begins, when at least a cache line of it lies in the file.
-  static const BYTE* recordAt(const PassArea& area, INT i) {
-    const BYTE* entry = area.index + static_cast<std::size_t>(i) * IndexFile::entrySize;
-    DWORD offset = readLittleEndian(entry + 4);
-    return std::int64_t{offset} + 64 < area.recordBytes ? area.records + offset : nullptr;
   }
 
   EntryOutcome outcomeOf(const PassArea& area, INT i) const {
