@@ -24,9 +24,16 @@ int DirectoryStore::lookup(INT areaCode, INT localNumber, SubscriberRecord& reco
 }
 
 int DirectoryStore::lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record) {
+  ListedLookup found;
+  return lookupListed(areaCode, localNumber, record, found);
+}
+
+int DirectoryStore::lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record, ListedLookup& found) {
+  found = {};
   // Only read, so read-only data reads; a missing file is still missing.
   device::FileStream indexFile, recordFile;
   if (!openAreaFiles(folder_, areaCode, indexFile, recordFile)) return 0;
+  found.filesOpened = true;
 
   record.clearTexts();
   INT n = IndexFile::entryCount(indexFile.get());
@@ -38,7 +45,11 @@ int DirectoryStore::lookupListed(INT areaCode, INT localNumber, SubscriberRecord
   if (entryBytes == nullptr) return 0;
   IndexEntry entry = IndexFile::decodeEntry(entryBytes);
   BYTE bytes[recordBufferSize];
-  if (!readDirectoryRecord(recordFile.get(), entry, bytes)) return 0;
+  if (!readDirectoryRecord(recordFile.get(), entry, bytes)) {
+    found.damagedAt = i;
+    found.damagedEntry = entry;
+    return 0;
+  }
 
   decodeDirectoryRecord(bytes, static_cast<int>(entry.length), record, RecordKey::forFolder(folder_));
   record.localNumber = localNumber;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "device/types.h"
+#include "directory/IndexFile.h"
 #include "directory/SearchResults.h"
 
 struct SearchRequest;
@@ -19,6 +20,14 @@ struct AreaPosition {
   INT index = 0;
 };
 
+// What a lookup in an area's directory found before it answered.
+struct ListedLookup {
+  bool filesOpened = false;  // both of the area's files, as a pair
+  // The number's entry, when the index holds it and its record could not be read: -1 otherwise.
+  INT damagedAt = -1;
+  IndexEntry damagedEntry{};
+};
+
 class DirectoryStore {
  public:
   // folder is not owned and must outlive the store.
@@ -30,6 +39,8 @@ class DirectoryStore {
   int lookup(INT areaCode, INT localNumber, SubscriberRecord& record);
   // 1 with record filled from the area code's directory alone, or 0.
   int lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record);
+  // The same, telling a caller that explains a 0 what was found on the way.
+  int lookupListed(INT areaCode, INT localNumber, SubscriberRecord& record, ListedLookup& found);
   // 1 with record filled from the first private entry of this number, or 0 (record untouched).
   int findPrivate(INT areaCode, INT localNumber, SubscriberRecord& record);
   // Private matches at the start of records (at most SearchResults::capacity, first in file

@@ -7,6 +7,7 @@
 #include "DataFolder.h"
 #include "LookupAnswer.h"
 #include "Output.h"
+#include "directory/DataFiles.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SubscriberRecord.h"
 #include "platform/Utf.h"
@@ -33,9 +34,14 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     // failure to open it is asked again, for its message (a missing file costs a search of the
     // data folder each time it is asked for).
     if (!o.isPrivate && errno != 0 && errno != ENOENT) unreadable = folder.unreadablePrivateStore();
-    o.found = o.isPrivate || store.lookupListed(o.areaCode, o.localNumber, o.record) == 1;
-    if (!o.found) missing = folder.missingAreaFile(o.areaCode);
-    if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, o.localNumber);
+    // A number not found is what a caller the directory does not know gives: what the lookup
+    // found on the way says why, without the area's files opened and searched again.
+    ListedLookup listed;
+    o.found = o.isPrivate || store.lookupListed(o.areaCode, o.localNumber, o.record, listed) == 1;
+    if (!o.found && !listed.filesOpened) missing = folder.missingAreaFile(o.areaCode);
+    if (!o.found && missing.empty() && listed.damagedAt >= 0)
+      damaged = folder.damagedEntryText(recordFilePath(folder.engineFolder(), o.areaCode), listed.damagedAt,
+                                        listed.damagedEntry);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
   // The private store is asked first, so its failure is named first; the area's follows.
