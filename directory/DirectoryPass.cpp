@@ -120,11 +120,12 @@ class DirectoryPass::Run final : public SweepTester {
 
  private:
   void test(const Plan& plan, EntryOutcome* outcomes) const {
-    testAll(IndexEntries{areas_[static_cast<std::size_t>(plan.area)], plan.first}, plan.count, outcomes);
+    testAll(IndexEntries{areas_[static_cast<std::size_t>(plan.area)], plan.first, plan.count}, plan.count, outcomes);
   }
 
-  void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const override {
-    testAll(SweptEntries{area, items}, n, outcomes);
+  void testItems(const PassArea& area, const SweepItem* items, INT n, INT following,
+                 EntryOutcome* outcomes) const override {
+    testAll(SweptEntries{area, items, following}, n, outcomes);
   }
 
 #if defined(__x86_64__)
@@ -150,17 +151,19 @@ class DirectoryPass::Run final : public SweepTester {
   // bytes, which could be any object's as far as the compiler knows, and fields read through
   // the area would be read again after every outcome.
   struct AreaBytes {
-    explicit AreaBytes(const PassArea& area) : area(area), records(area.records), recordBytes(area.recordBytes) {}
+    AreaBytes(const PassArea& area, INT following)
+        : area(area), records(area.records), recordBytes(area.recordBytes), following(following) {}
     const PassArea& area;
     const BYTE* records;
     std::int64_t recordBytes;
+    INT following;  // entries from the first whose records may be asked for ahead
     // Where the record at offset begins, when at least a cache line of it lies in the file.
     const BYTE* recordAt(DWORD offset) const { return std::int64_t{offset} + 64 < recordBytes ? records + offset : nullptr; }
   };
   // Entries in index order, as the index gives them.
   struct IndexEntries : AreaBytes {
-    IndexEntries(const PassArea& area, INT first)
-        : AreaBytes(area), entries(area.index + static_cast<std::size_t>(first) * IndexFile::entrySize) {}
+    IndexEntries(const PassArea& area, INT first, INT following)
+        : AreaBytes(area, following), entries(area.index + static_cast<std::size_t>(first) * IndexFile::entrySize) {}
     const BYTE* entries;  // the first one's
     void at(INT k, DWORD& offset, DWORD& length) const {
       const BYTE* e = entries + static_cast<std::size_t>(k) * IndexFile::entrySize;
@@ -175,7 +178,8 @@ class DirectoryPass::Run final : public SweepTester {
   // ahead even where they lie one after the other: the processor's own read-ahead alone left a
   // pass over a large file in the order kept waiting on them (about a fifth of its time).
   struct SweptEntries : AreaBytes {
-    SweptEntries(const PassArea& area, const SweepItem* items) : AreaBytes(area), items(items) {}
+    SweptEntries(const PassArea& area, const SweepItem* items, INT following)
+        : AreaBytes(area, following), items(items) {}
     const SweepItem* items;
     void at(INT k, DWORD& offset, DWORD& length) const {
       offset = items[k].offset;
@@ -196,7 +200,7 @@ class DirectoryPass::Run final : public SweepTester {
     }
 #endif
     for (INT k = 0; k < n; ++k) {
-      if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
+      if (k + prefetchAhead < entries.following) prefetchRecord(entries.ahead(k + prefetchAhead));
       DWORD offset = 0;
       DWORD length = 0;
       entries.at(k, offset, length);
@@ -233,7 +237,7 @@ class DirectoryPass::Run final : public SweepTester {
     for (INT k = 0; k < n; ++k) {
       // Records of a file in another order lie anywhere: their memory is asked for ahead, so
       // that several are on their way at once.
-      if (k + prefetchAhead < n) prefetchRecord(entries.ahead(k + prefetchAhead));
+      if (k + prefetchAhead < entries.following) prefetchRecord(entries.ahead(k + prefetchAhead));
       DWORD offset = 0;
       DWORD length = 0;
       entries.at(k, offset, length);
@@ -524,7 +528,7 @@ class DirectoryPass::Run final : public SweepTester {
     std::int64_t matches = sampledMatches_;
     for (INT at = 0; at < sample; at += 256) {
       const INT n = std::min<INT>(256, sample - at);
-      testItems(area, order_.items + at, n, tested);
+      testItems(area, order_.items + at, n, order_.count - at, tested);
       matches += std::count(tested, tested + n, EntryOutcome::matching);
     }
     if (matches == 0) return true;

@@ -93,7 +93,7 @@ void testInOrder(const PassArea& area, const SweepItem* items, INT n, const Swee
   EntryOutcome tested[testChunk];
   for (INT at = 0; at < n; at += testChunk) {
     INT some = std::min(testChunk, n - at);
-    tester.testItems(area, items + at, some, tested);
+    tester.testItems(area, items + at, some, n - at, tested);
     for (INT k = 0; k < some; ++k) {
       if (tested[k] == EntryOutcome::matching) outcomes[items[at + k].entry()] = EntryOutcome::matching;
     }
@@ -240,8 +240,10 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
   EntryOutcome tested[testChunk];
   SweepItem chosen[testChunk];
   std::uint64_t sum = 0;
-  auto mark = [&](const SweepItem* items, INT n) {
-    tester.testItems(area, items, n, tested);
+  // following: the items from items on that lie in memory, the next chunk's among them, so
+  // that the records at the start of each chunk are on their way as the others are.
+  auto mark = [&](const SweepItem* items, INT n, INT following) {
+    tester.testItems(area, items, n, following, tested);
     // Most chunks hold no match: looked for at once, not outcome by outcome.
     if (std::memchr(tested, static_cast<int>(EntryOutcome::matching), static_cast<std::size_t>(n)) == nullptr) return;
     for (INT k = 0; k < n; ++k) {
@@ -257,7 +259,7 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
     if (most) {
       // A stretch of most of the area: every item is tested and the outcomes outside the
       // stretch dropped, cheaper than picking out the few.
-      mark(items, some);
+      mark(items, some, order.count - at);
     } else {
       INT n = 0;
       for (INT k = 0; k < some; ++k) {
@@ -265,7 +267,7 @@ std::uint64_t testOrdered(const PassArea& area, const SweptOrder& order, INT fro
         chosen[n] = items[k];
         n += static_cast<DWORD>(items[k].entry()) - low < span ? 1 : 0;
       }
-      if (n > 0) mark(chosen, n);
+      if (n > 0) mark(chosen, n, n);
     }
     // Summed once read for the test: summed first, the items were read on their own, a page
     // of them at a time.

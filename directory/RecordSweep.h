@@ -46,8 +46,9 @@ struct SweptOrder {
 class SweepTester {
  public:
   // Writes the outcome of each of n readable entries of area to outcomes[0, n) (matching or
-  // other).
-  virtual void testItems(const PassArea& area, const SweepItem* items, INT n, EntryOutcome* outcomes) const = 0;
+  // other). items[n, following) come next, and their records may be asked for ahead.
+  virtual void testItems(const PassArea& area, const SweepItem* items, INT n, INT following,
+                         EntryOutcome* outcomes) const = 0;
 
  protected:
   ~SweepTester() = default;
