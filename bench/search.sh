@@ -144,6 +144,17 @@ for size in 1M 10M; do
   read -r k g < <(medians firstPage "$dir/shuffled" ";;" taskset -c 0 rg -i -c qqxzzq "$text")
   echo "| first one page \"qqxzzq\" of $size real order, taskset -c 0, its order of records made and kept | $k ms | $g ms | $(ratio "$k" "$g") | | $(load) |"
 done
+# The two orders of 10M against each other in turn, within one row: the rows above set each
+# order against ripgrep, and the machine's speed moves between rows by more than the orders
+# differ (the floor at 10M took 38 ms in one row and 75 ms in the next).
+settle "$work/10m/ordered" "$work/10m/shuffled" "$XDG_CACHE_HOME" "${programs[@]}"
+for cores in one all; do
+  pin=() label="all $(nproc) cores"
+  [[ $cores == one ]] && pin=(taskset -c 0) label="taskset -c 0"
+  read -r s o < <(medians "${pin[@]}" "$kestreldir" --data "$work/10m/shuffled" search --area 4 "${page[@]}" qqxzzq ";;" \
+                          "${pin[@]}" "$kestreldir" --data "$work/10m/ordered" search --area 4 "${page[@]}" qqxzzq)
+  echo "| one page \"qqxzzq\", 10M, $label, real order / index order in turn | $s ms / $o ms | | $(ratio "$s" "$o") | | $(load) |"
+done
 # What mapping the two files costs before anything is read, both settled alike: the rows of
 # the two orders above are only comparable while this ratio stays near 1.
 for size in 1M 10M; do
