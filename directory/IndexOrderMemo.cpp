@@ -29,7 +29,6 @@ struct KeptErrno {
 
 IndexOrderMemo::IndexOrderMemo(INT areaCode, int indexFile) {
   const KeptErrno kept;
-  static_assert(sizeof identity_ == cache::identityWords * sizeof(std::uint64_t), "one file's identity");
   if (cache::identify(indexFile, identity_)) path_ = cache::fileFor(areaCode, indexFile, identity_, ".inorder");
 }
 

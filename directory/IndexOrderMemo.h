@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device/types.h"
+#include "directory/CacheFolder.h"
 
 class IndexOrderMemo {
  public:
@@ -24,6 +25,6 @@ class IndexOrderMemo {
   void remember(bool inOrder, std::time_t now = std::time(nullptr)) const;
 
  private:
-  std::uint64_t identity_[5] = {};  // cache::identify's
+  std::uint64_t identity_[cache::identityWords] = {};
   std::string path_;
 };

@@ -14,6 +14,7 @@
 #include "directory/DataFiles.h"
 #include "directory/DirectoryRecord.h"
 #include "directory/DirectoryStore.h"
+#include "directory/SubscriberRecord.h"
 #include "directory/IndexFile.h"
 #include "directory/IndexOrderMemo.h"
 #include "directory/LittleEndian.h"
@@ -136,14 +137,16 @@ std::string DataFolder::unreadablePrivateStore() const {
 }
 
 std::string DataFolder::damagedEntry(INT areaCode, INT localNumber) const {
-  device::FileStream index, records;
-  if (!openAreaFiles(engineFolder(), areaCode, index, records)) return {};
   DirectoryStore store(engineFolder(), 0);
-  INT i = store.findEntry(localNumber, index.get());
-  IndexEntry entry{};
-  BYTE bytes[recordBufferSize];
-  if (i < 0 || !IndexFile::readEntry(index.get(), i, entry) || readDirectoryRecord(records.get(), entry, bytes)) return {};
-  return damagedEntryText(recordFilePath(engineFolder(), areaCode), i, entry);
+  SubscriberRecord record{};
+  ListedLookup found;
+  store.lookupListed(areaCode, localNumber, record, found);
+  return damagedEntry(areaCode, found);
+}
+
+std::string DataFolder::damagedEntry(INT areaCode, const ListedLookup& found) const {
+  if (found.damagedAt < 0) return {};
+  return damagedEntryText(recordFilePath(engineFolder(), areaCode), found.damagedAt, found.damagedEntry);
 }
 
 std::vector<std::string> DataFolder::damagedEntries(INT areaCode, INT from, INT to, std::size_t shown,
@@ -199,6 +202,10 @@ struct OrderCheck {
   std::string first;
   std::int64_t previous = INT64_MIN;
 
+  static std::int64_t numberAt(const BYTE* bytes, INT k) {
+    return static_cast<INT>(readLittleEndian(bytes + static_cast<std::size_t>(k) * IndexFile::entrySize));
+  }
+
   // n entries of bytes, the first of them entry at of the index.
   void add(const BYTE* bytes, INT n, INT at) {
     INT found = 0;
@@ -206,7 +213,7 @@ struct OrderCheck {
     for (INT k = 0; k < n; ++k) {
       // Asked for ahead: the processor's own read-ahead alone leaves this pass waiting on memory.
       if (k % 4 == 0 && k + 256 < n) __builtin_prefetch(bytes + static_cast<std::size_t>(k + 256) * IndexFile::entrySize);
-      const std::int64_t number = static_cast<INT>(readLittleEndian(bytes + static_cast<std::size_t>(k) * IndexFile::entrySize));
+      const std::int64_t number = numberAt(bytes, k);
       found += number < before ? 1 : 0;
       before = number;
     }
@@ -218,7 +225,7 @@ struct OrderCheck {
   void nameFirst(const BYTE* bytes, INT n, INT at) {
     std::int64_t before = previous;
     for (INT k = 0; k < n; ++k) {
-      const std::int64_t number = static_cast<INT>(readLittleEndian(bytes + static_cast<std::size_t>(k) * IndexFile::entrySize));
+      const std::int64_t number = numberAt(bytes, k);
       if (number < before) {
         first = "entry " + std::to_string(at + k) + " (local number " + std::to_string(number) +
                 ") comes after local number " + std::to_string(before);

@@ -12,6 +12,7 @@
 #include "device/types.h"
 
 struct IndexEntry;
+struct ListedLookup;
 
 class DataFolder {
  public:
@@ -45,6 +46,8 @@ class DataFolder {
   // When the index of areaCode holds localNumber but its record cannot be read, the record
   // file and the entry; else empty.
   std::string damagedEntry(INT areaCode, INT localNumber) const;
+  // The same from what a lookup of areaCode found on the way, without a search of its own.
+  std::string damagedEntry(INT areaCode, const ListedLookup& found) const;
   // The damaged entries among entries from..to-1 of areaCode's index, a line for each of the
   // first shown; count is set to how many there are in all.
   std::vector<std::string> damagedEntries(INT areaCode, INT from, INT to, std::size_t shown, INT& count) const;

@@ -7,7 +7,6 @@
 #include "DataFolder.h"
 #include "LookupAnswer.h"
 #include "Output.h"
-#include "directory/DataFiles.h"
 #include "directory/DirectoryStore.h"
 #include "directory/SubscriberRecord.h"
 #include "platform/Utf.h"
@@ -39,9 +38,7 @@ int runLookup(const CommandLine& line, const DataFolder& folder) {
     ListedLookup listed;
     o.found = o.isPrivate || store.lookupListed(o.areaCode, o.localNumber, o.record, listed) == 1;
     if (!o.found && !listed.filesOpened) missing = folder.missingAreaFile(o.areaCode);
-    if (!o.found && missing.empty() && listed.damagedAt >= 0)
-      damaged = folder.damagedEntryText(recordFilePath(folder.engineFolder(), o.areaCode), listed.damagedAt,
-                                        listed.damagedEntry);
+    if (!o.found && missing.empty()) damaged = folder.damagedEntry(o.areaCode, listed);
   }
   writeOut(line.json ? lookupJson(o) : lookupText(o));
   // The private store is asked first, so its failure is named first; the area's follows.
